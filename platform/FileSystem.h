@@ -1,0 +1,53 @@
+// Windows-style file names on a Linux file system: '\' separates folders, every component is looked up
+// without regard to case relative to the working folder, wildcard searches give sorted results.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Translates a name as the game writes it ("Models\Boat.zk3") into a path of this file system. Each
+// component that exists is matched without regard to case (an exact match wins); the components from the
+// first one that does not exist on are kept as written, so a file about to be created gets a sensible name.
+std::string ResolvePath(std::string_view name);
+
+// fopen of the resolved name. Returns null when it cannot be opened.
+FILE* OpenFile(std::string_view name, const char* mode);
+
+// True when a file or folder of that name (or matching that wildcard pattern, '*' and '?' in the last
+// component, without regard to case) exists.
+bool PathExists(std::string_view nameOrPattern);
+bool IsDirectory(std::string_view name);
+bool IsRegularFile(std::string_view name);
+
+// Creates one folder; false when it could not be made.
+bool MakeDirectory(std::string_view name);
+
+// The entries of a folder that match a wildcard pattern ("Missions\*.ini"), as bare entry names (no folder),
+// sorted byte-wise so that every machine sees the same order. "." and ".." are never listed.
+std::vector<std::string> FindFiles(std::string_view pattern);
+
+// A stamp that stays the same while the file is unchanged: the creation (birth) time where the file system
+// records one, else the modification time; in 100-nanosecond units. False when the file does not exist.
+bool GetFileStamp(std::string_view name, uint64_t& stamp);
+
+// The size of a file in bytes, or -1 when it does not exist.
+int64_t GetFileSize(std::string_view name);
+
+// Reads a whole file. False when it cannot be opened or read.
+bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
+
+// Writes a file through a temporary file and a rename, so a failed write never loses the old content.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+std::string GetCurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+// Wildcard match of one name against a pattern of '*' and '?', without regard to ASCII case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+} // namespace platform
