@@ -82,7 +82,7 @@ void ResolveFolder(std::string_view name, std::string& folder, std::string& last
         const std::string& part = parts[i];
         if (part.empty()) {
             if (i == 0 && absolute)
-                path = "/";
+                path.assign(1, '/');
             continue;
         }
         if (part == "." || part == ".." || !resolving) {
