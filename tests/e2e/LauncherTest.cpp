@@ -1,0 +1,93 @@
+// autorun under Xvfb: the splash picture fills the display's width, the game program beside the launcher
+// starts with no arguments in the launcher's current folder, and a missing game program is reported.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder holding a copy of autorun, and a data folder to start it from.
+struct LauncherFolders {
+    e2e::TempFolder install;
+    e2e::TempFolder data;
+    std::string autorun;
+    LauncherFolders() {
+        autorun = install / "autorun";
+        std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/autorun", autorun);
+    }
+};
+
+TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
+    LauncherFolders folders;
+    std::string record = folders.data / "record.txt";
+    std::string game = folders.install / "korvane";
+    {
+        std::ofstream script(game);
+        script << "#!/bin/sh\n{ echo \"args=$#\"; echo \"cwd=$(pwd)\"; echo \"marker=$KORVANE_E2E_MARKER\"; "
+                  "} > '"
+               << record << "'\n";
+    }
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+
+    e2e::Process autorun(folders.autorun, {}, folders.data.Path(), {"KORVANE_E2E_MARKER=from-launcher"});
+    ASSERT_TRUE(autorun.Started());
+    ASSERT_FALSE(e2e::FindWindow("Autorun", 10000).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    e2e::Picture screen;
+    ASSERT_TRUE(e2e::CaptureScreen(screen));
+    ASSERT_EQ(screen.width, 1024);
+    ASSERT_EQ(screen.height, 768);
+    // On a 1024 x 768 display the 800 x 600 picture is drawn 1024 x 768: the sun (at 560, 360 in the
+    // picture) is bright and warm, the sky's top left corner is dark blue, the cliff bottom left is dark.
+    const uint8_t* sun = screen.At(560 * 1024 / 800, 355 * 768 / 600);
+    EXPECT_GT(sun[0], 200);
+    EXPECT_GT(sun[1], 150);
+    const uint8_t* sky = screen.At(10, 10);
+    EXPECT_GT(sky[2], sky[0]);
+    EXPECT_LT(sky[0], 80);
+    const uint8_t* cliff = screen.At(20, 740);
+    EXPECT_LT(cliff[0] + cliff[1] + cliff[2], 150);
+
+    int exitCode = -1;
+    ASSERT_TRUE(autorun.WaitForExit(15000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(e2e::WaitUntil(5000, [&] { return std::filesystem::exists(record); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string text = ReadText(record);
+    EXPECT_NE(text.find("args=0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("cwd=" + folders.data.Path() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("marker=from-launcher\n"), std::string::npos) << text;
+}
+
+TEST(Launcher, AMissingGameProgramIsReportedAndTheExitCodeIsNotZero) {
+    LauncherFolders folders;
+    e2e::TempFolder logs;
+    std::string output = logs / "autorun.txt";
+    e2e::Process autorun(folders.autorun, {}, folders.data.Path(), {}, output);
+    ASSERT_TRUE(autorun.Started());
+    // The error box comes after the first second; dismiss it with Enter until the launcher ends.
+    int exitCode = -1;
+    bool ended = e2e::WaitUntil(20000, [&] {
+        e2e::PressEnterInWindows("Autorun");
+        return autorun.WaitForExit(300, exitCode);
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_NE(exitCode, 0);
+    std::string text = ReadText(output);
+    EXPECT_NE(text.find("could not be started"), std::string::npos) << text;
+    EXPECT_NE(text.find(folders.install / "korvane"), std::string::npos) << text;
+}
+
+} // namespace
