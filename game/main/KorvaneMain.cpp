@@ -1,13 +1,15 @@
-// korvane's entry point: chooses the real platform backend and runs the application shell.
+// korvane's entry point: installs the real platform backends and runs the application shell.
 #include "engine/IniErrors.h"
+#include "engine/Shell.h"
+#include "game/Game.h"
 #include "platform/ShellOpen.h"
+#include "platform/sdl/SdlBackends.h"
 
-#include <cstdio>
-
-int main() {
+int main(int argc, char** argv) {
     platform::SetShellOpener(platform::XdgOpen);
+    platform::sdl::InstallSdlErrorBox();
+    platform::sdl::InstallSdlWindow();
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
-    std::fprintf(stderr, "korvane: the application shell is not built yet\n");
-    return 1;
+    return ShellMain(argc, argv, GetGameFactory());
 }

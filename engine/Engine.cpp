@@ -1,0 +1,79 @@
+// Engine: frame clock, camera tracking and the managers.
+#include "engine/Engine.h"
+
+#include "engine/Settings.h"
+#include "engine/SettingsTable.h"
+#include "platform/Clock.h"
+
+int g_mouseSpeed = 100;
+Engine* g_engine = nullptr;
+
+Engine::Engine() {
+    g_mouseSpeed = ClampMouseSpeed(GetSettingInt("", "MouseSpeed", SettingDefault("MouseSpeed")));
+}
+
+Engine::~Engine() = default;
+
+void Engine::OnKey(int key, bool down) {
+    SceneNode::OnKey(key, down);
+}
+
+bool Engine::Init() {
+    m_camera = nullptr;
+    m_particleManager = nullptr;
+    m_soundManager = nullptr;
+    m_textureManager = nullptr;
+    m_modelCache = nullptr;
+    m_textManager = nullptr;
+    m_paused = false;
+    m_timeScale = 1.0f;
+    m_lastTime = platform::TimeGetTime();
+    m_gameTime = 0;
+    m_realTime = 0;
+    m_previousEyeValid = false;
+    return true;
+}
+
+void Engine::Shutdown() {
+    DeleteChildren();
+}
+
+void Engine::Frame() {
+    uint32_t now = platform::TimeGetTime();
+    float dt = static_cast<float>(now - m_lastTime) * 0.001f;
+    m_lastTime = now;
+    m_realDt = dt >= kMaxFrameSeconds ? kMaxFrameSeconds : dt;
+    m_realTime += m_realDt;
+    m_gameDt = m_paused ? 0.0f : m_realDt * m_timeScale;
+    m_gameTime += m_gameDt;
+    Update(m_gameDt);
+}
+
+int Engine::RenderScene() {
+    return 0;
+}
+
+void Engine::SetCamera(Camera* camera) {
+    m_camera = camera;
+    m_previousEyeValid = false;
+    m_cameraVelocity = {};
+}
+
+float Engine::ScaleMouseAxis(int counts) const {
+    return static_cast<float>(counts) * m_timeScale * static_cast<float>(g_mouseSpeed) * 0.02f;
+}
+
+void Engine::TrackCameraEye(const platform::Vec3& eye) {
+    if (m_previousEyeValid) {
+        m_cameraVelocity = eye - m_previousEye;
+        if (m_gameDt > 0.00001f)
+            m_cameraVelocity = m_cameraVelocity / m_gameDt;
+    } else {
+        m_previousEyeValid = true;
+    }
+    m_previousEye = eye;
+}
+
+void Engine::ResetFrameClock() {
+    m_lastTime = platform::TimeGetTime();
+}

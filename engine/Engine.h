@@ -1,0 +1,92 @@
+// Engine: the base class of the game object. It owns the frame clock (real and game time, pause, time
+// scale), the current camera and its velocity, and the managers every other part needs, which are its
+// first children: textures, text, models, particles and sound.
+#pragma once
+
+#include "engine/SceneNode.h"
+#include "platform/MathTypes.h"
+
+#include <cstdint>
+
+class Camera;
+class TextureManager;
+class TextManager;
+class ModelCache;
+class ParticleManager;
+class SoundManager;
+
+// Mouse speed in percent (10..100), read by the Engine constructor from "MouseSpeed"; the options screen
+// writes it back. Lives for the whole run.
+extern int g_mouseSpeed;
+
+class Engine : public SceneNode {
+public:
+    // Longest real frame the clocks advance by: a frame after a long load counts as this much.
+    static constexpr float kMaxFrameSeconds = 0.2f;
+
+    Engine();
+    ~Engine() override;
+
+    void OnKey(int key, bool down) override;
+
+    // Resets the clocks and the camera, creates the managers as children; true when all of it worked.
+    virtual bool Init();
+    // Deletes every child, last added first.
+    virtual void Shutdown();
+    // Advances the clocks by the time since the previous frame and updates the whole tree.
+    virtual void Frame();
+    // Draws the draw list; returns the number of primitives drawn.
+    virtual int RenderScene();
+
+    // Makes camera current (null for none) and forgets the camera velocity.
+    void SetCamera(Camera* camera);
+    Camera* GetCamera() const { return m_camera; }
+
+    // The mouse movement of one axis for this frame in aiming units: counts x time scale x g_mouseSpeed x
+    // 0.02.
+    float ScaleMouseAxis(int counts) const;
+    // Follows the current camera's eye at the end of a frame: the velocity is the eye's movement per
+    // second of game time (the plain movement when no game time passed); the first frame after a camera
+    // change only records the eye.
+    void TrackCameraEye(const platform::Vec3& eye);
+    platform::Vec3 GetCameraVelocity() const { return m_cameraVelocity; }
+
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
+    float GetTimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale; }
+    float GetGameDt() const { return m_gameDt; }
+    float GetRealDt() const { return m_realDt; }
+    float GetGameTime() const { return m_gameTime; }
+    float GetRealTime() const { return m_realTime; }
+    // Starts the next frame's interval now, so that time spent loading is not counted as a frame.
+    void ResetFrameClock();
+
+    TextureManager* GetTextureManager() const { return m_textureManager; }
+    TextManager* GetTextManager() const { return m_textManager; }
+    ModelCache* GetModelCache() const { return m_modelCache; }
+    ParticleManager* GetParticleManager() const { return m_particleManager; }
+    SoundManager* GetSoundManager() const { return m_soundManager; }
+
+protected:
+    bool m_paused = false;
+    float m_timeScale = 1.0f;
+    uint32_t m_lastTime = 0;
+    float m_gameDt = 0;
+    float m_realDt = 0;
+    float m_gameTime = 0;
+    float m_realTime = 0;
+    Camera* m_camera = nullptr;
+    platform::Vec3 m_previousEye;
+    bool m_previousEyeValid = false;
+    platform::Vec3 m_cameraVelocity;
+    ParticleManager* m_particleManager = nullptr;
+    SoundManager* m_soundManager = nullptr;
+    TextureManager* m_textureManager = nullptr;
+    ModelCache* m_modelCache = nullptr;
+    TextManager* m_textManager = nullptr;
+};
+
+// The game object seen as its engine part: the same object as g_game. Set by the shell when it creates the
+// game object, cleared when it deletes it.
+extern Engine* g_engine;
