@@ -3,12 +3,14 @@
 #include "engine/Shell.h"
 #include "game/Game.h"
 #include "platform/ShellOpen.h"
+#include "platform/net/EnetPeerSession.h"
 #include "platform/sdl/SdlBackends.h"
 
 int main(int argc, char** argv) {
     platform::SetShellOpener(platform::XdgOpen);
     platform::sdl::InstallSdlErrorBox();
     platform::sdl::InstallSdlWindow();
+    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
     return ShellMain(argc, argv, GetGameFactory());
