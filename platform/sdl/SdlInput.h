@@ -1,0 +1,51 @@
+// The real backend's keyboard and mouse: SDL events turned into the game's key codes, mouse movement from
+// absolute pointer positions (robust where relative mode is not, as on virtual X servers), the wheel in 120
+// units per notch, focus changes as lost devices, and the characters the key presses and text input carry.
+#pragma once
+
+#include "platform/BufferedKeyboard.h"
+#include "platform/BufferedMouse.h"
+#include "platform/InputDevices.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace platform::sdl {
+
+class SdlInput : public InputSystem {
+public:
+    // Becomes the receiver of DispatchInputEvent and NoteCursorWarp until destroyed.
+    SdlInput();
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    int32_t CreateKeyboard(std::shared_ptr<KeyboardDevice>* device) override;
+    int32_t CreateMouse(std::shared_ptr<MouseDevice>* device) override;
+
+    // Feeds one event of the window's event pump; appends the characters it carries (in the game's code
+    // page) to characters when that is not null.
+    void HandleEvent(const SDL_Event& event, std::string* characters);
+    // The window moved the pointer to (x, y) in window coordinates: the motion this causes is no movement.
+    void OnCursorWarped(int x, int y);
+
+private:
+    void SetFocus(bool focused);
+
+    std::shared_ptr<BufferedKeyboard> m_keyboard;
+    std::shared_ptr<BufferedMouse> m_mouse;
+    bool m_havePointer = false;
+    int m_pointerX = 0;
+    int m_pointerY = 0;
+    float m_wheelRemainder = 0;
+};
+
+// Hands an event to the live SdlInput (nothing when there is none). The window's event pump calls this for
+// every event it takes, before it handles the event itself.
+void DispatchInputEvent(const SDL_Event& event, std::string* characters);
+// Tells the live SdlInput that the window warped the pointer (window coordinates).
+void NoteCursorWarp(int x, int y);
+
+} // namespace platform::sdl
