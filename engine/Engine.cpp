@@ -1,6 +1,7 @@
 // Engine: frame clock, camera tracking and the managers.
 #include "engine/Engine.h"
 
+#include "engine/InputLayer.h"
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "platform/Clock.h"
@@ -57,6 +58,18 @@ void Engine::SetCamera(Camera* camera) {
     m_camera = camera;
     m_previousEyeValid = false;
     m_cameraVelocity = {};
+}
+
+uint8_t Engine::IsKeyDown(int key) const {
+    return g_inputLayer ? g_inputLayer->GetKeyState(key) : 0;
+}
+
+uint8_t Engine::IsMouseButtonDown(int button) const {
+    return g_inputLayer ? g_inputLayer->GetMouseButton(button) : 0;
+}
+
+float Engine::GetMouseAxis(int axis) const {
+    return g_inputLayer ? ScaleMouseAxis(g_inputLayer->GetMouseMovement(axis)) : 0.0f;
 }
 
 float Engine::ScaleMouseAxis(int counts) const {

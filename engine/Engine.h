@@ -42,6 +42,12 @@ public:
     void SetCamera(Camera* camera);
     Camera* GetCamera() const { return m_camera; }
 
+    // The key's state byte from the input layer (bit 7 set while held); 0 without an input layer.
+    uint8_t IsKeyDown(int key) const;
+    // Non-zero while the mouse button (0-3) is held.
+    uint8_t IsMouseButtonDown(int button) const;
+    // The input layer's movement of one axis (0 x, 1 y, 2 wheel) for this frame, scaled as ScaleMouseAxis.
+    float GetMouseAxis(int axis) const;
     // The mouse movement of one axis for this frame in aiming units: counts x time scale x g_mouseSpeed x
     // 0.02.
     float ScaleMouseAxis(int counts) const;

@@ -139,7 +139,7 @@ ErrorResult InputLayer::PollKeyboard() {
         ReleaseKeysLetGoDuringLoss(fresh, records, count);
     }
     for (int i = 0; i < count; ++i)
-        DispatchKey(records[i].key, (records[i].data & 0x80) ? 1 : 0);
+        DispatchKey(records[i].key, (records[i].data & 0x80) != 0);
     return {};
 }
 
@@ -159,7 +159,7 @@ void InputLayer::ReleaseKeysLetGoDuringLoss(const uint8_t fresh[256], const KeyR
     }
     for (int key = 0; key < 256; ++key) {
         if ((m_keysBeforeLoss[key] & 0x80) && !downBeforeRecords[key])
-            DispatchKey(key, 0);
+            DispatchKey(key, false);
     }
 }
 
@@ -193,7 +193,7 @@ ErrorResult InputLayer::PollMouseOnce(bool retry) {
         uint8_t now = state.buttons[button] >> 7;
         m_buttons[button] = now;
         if (now != before[button])
-            DispatchMouseButton(button, now);
+            DispatchMouseButton(button, now != 0);
     }
     m_movement[0] = state.x;
     m_movement[1] = state.y;
@@ -209,14 +209,14 @@ void InputLayer::AddMouseButtonHandler(MouseButtonCallback callback, void* userD
     m_mouseHandlers.push_front({callback, userData});
 }
 
-void InputLayer::DispatchKey(int key, int down) {
+void InputLayer::DispatchKey(int key, bool down) {
     for (const Handler<KeyCallback>& handler : m_keyHandlers) {
         if (handler.callback(handler.userData, key, down) == 0)
             break;
     }
 }
 
-void InputLayer::DispatchMouseButton(int button, int down) {
+void InputLayer::DispatchMouseButton(int button, bool down) {
     for (const Handler<MouseButtonCallback>& handler : m_mouseHandlers) {
         if (handler.callback(handler.userData, button, down) == 0)
             break;

@@ -13,9 +13,9 @@
 #include <memory>
 
 // (user data, game key code, down) -> 0 stops the event from reaching the callbacks after this one.
-using KeyCallback = int (*)(void* userData, int key, int down);
+using KeyCallback = int (*)(void* userData, int key, bool down);
 // (user data, button 0-3, down) -> 0 stops the event from reaching the callbacks after this one.
-using MouseButtonCallback = int (*)(void* userData, int button, int down);
+using MouseButtonCallback = int (*)(void* userData, int button, bool down);
 
 class InputLayer {
 public:
@@ -53,8 +53,8 @@ private:
         void* userData;
     };
 
-    void DispatchKey(int key, int down);
-    void DispatchMouseButton(int button, int down);
+    void DispatchKey(int key, bool down);
+    void DispatchMouseButton(int button, bool down);
     void LoseKeyboard();
     void LoseMouse();
     void ReleaseKeysLetGoDuringLoss(const uint8_t fresh[256], const platform::KeyRecord* records, int count);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FatalError.h"
+#include "engine/InputLayer.h"
 #include "engine/Log.h"
 #include "engine/MemoryManager.h"
 #include "engine/ProfileCounter.h"
@@ -160,6 +161,12 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
 }
 
 int Init() {
+    // A missing device simply delivers no input, so the result is not needed.
+    g_inputLayer = new InputLayer;
+    g_inputLayer->Init(false);
+    g_inputLayer->AddKeyHandler(OnKeyInput, nullptr);
+    g_inputLayer->AddMouseButtonHandler(OnMouseButtonInput, nullptr);
+    Log("InputLayer worked");
     Log("ProfileInit worked");
     if (g_factory.create)
         g_engine = g_factory.create();
@@ -178,6 +185,9 @@ void Cleanup() {
             g_factory.destroyed();
     }
     Log("g_game shutdown ok");
+    delete g_inputLayer;
+    g_inputLayer = nullptr;
+    Log("delete inputlayer worked");
 }
 
 void HandleWindowEvent(const platform::WindowEvent& event) {
@@ -239,6 +249,8 @@ void RunFrame() {
     uint32_t t0 = platform::TimeGetTime();
     if (g_frameNumber == 2)
         FatalCondition(g_engine && g_engine->Init(), "Game Failed to Init()");
+    if (g_inputLayer)
+        g_inputLayer->Poll();
     if (g_frameNumber > 1 && g_engine)
         g_engine->Frame();
     if (CheckDevice())

@@ -20,8 +20,8 @@ enum class WindowEventType {
     Activated,   // the window got the keyboard focus
     Deactivated, // the window lost the keyboard focus
     Minimized,
-    Restored,       // shown again, or moved or resized: the rectangles are to be read again
-    Character,      // a typed character: Escape 27, Backspace 8, Enter 13, Tab 9, printable text as Latin-1
+    Restored,  // shown again, or moved or resized: the rectangles are to be read again
+    Character, // a typed character: Escape 27, Backspace 8, Enter 13, Tab 9, text in the game's code page
     CloseRequested, // the user (or RequestClose) asked to close the window
     Quit,           // the event stream has ended: the main loop stops when it takes this
 };

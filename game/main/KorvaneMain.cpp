@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     platform::sdl::InstallSdlErrorBox();
     platform::sdl::InstallSdlWindow();
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    platform::sdl::InstallSdlInput();
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
     return ShellMain(argc, argv, GetGameFactory());

@@ -5,6 +5,8 @@ namespace platform::sdl {
 
 // The main window on SDL2 with an OpenGL context.
 void InstallSdlWindow();
+// The keyboard and mouse devices on SDL2 events.
+void InstallSdlInput();
 // The error box as an SDL message box (stderr when no display can show it).
 void InstallSdlErrorBox();
 

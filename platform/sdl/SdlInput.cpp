@@ -1,8 +1,9 @@
 // SDL keyboard, mouse and character events for the input devices.
 #include "platform/sdl/SdlInput.h"
 
-#include "platform/CharacterInput.h"
 #include "platform/KeyCodes.h"
+#include "platform/sdl/SdlBackends.h"
+#include "platform/sdl/SdlEvents.h"
 
 #include <cmath>
 
@@ -18,6 +19,10 @@ namespace {
 
 // The live input system, set while one exists (the program makes one before the input layer).
 SdlInput* g_liveInput = nullptr;
+
+void ListenToPump(const SDL_Event& event, void* userData) {
+    static_cast<SdlInput*>(userData)->HandleEvent(event);
+}
 
 // SDL numbers the buttons left 1, middle 2, right 3, then the side buttons; the game left 0, right 1,
 // middle 2, fourth 3.
@@ -51,9 +56,11 @@ unsigned GameButtonMask(uint32_t sdlMask) {
 SdlInput::SdlInput()
     : m_keyboard(std::make_shared<BufferedKeyboard>()), m_mouse(std::make_shared<BufferedMouse>()) {
     g_liveInput = this;
+    AddSdlEventListener(ListenToPump, this);
 }
 
 SdlInput::~SdlInput() {
+    RemoveSdlEventListener(ListenToPump, this);
     if (g_liveInput == this)
         g_liveInput = nullptr;
 }
@@ -81,7 +88,7 @@ void SdlInput::SetFocus(bool focused) {
     m_mouse->OnFocus(focused);
 }
 
-void SdlInput::HandleEvent(const SDL_Event& event, std::string* characters) {
+void SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -92,17 +99,8 @@ void SdlInput::HandleEvent(const SDL_Event& event, std::string* characters) {
             SetFocus(true);
         if (!event.key.repeat)
             m_keyboard->OnKeyEvent(key, down, event.key.timestamp);
-        if (down && characters) {
-            int c = ControlCharacterForKey(key);
-            if (c != 0)
-                characters->push_back(static_cast<char>(c));
-        }
         break;
     }
-    case SDL_TEXTINPUT:
-        if (characters)
-            AppendCodePageText(event.text.text, characters);
-        break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             break;
@@ -150,14 +148,15 @@ void SdlInput::OnCursorWarped(int x, int y) {
     m_pointerY = y;
 }
 
-void DispatchInputEvent(const SDL_Event& event, std::string* characters) {
-    if (g_liveInput)
-        g_liveInput->HandleEvent(event, characters);
-}
-
 void NoteCursorWarp(int x, int y) {
     if (g_liveInput)
         g_liveInput->OnCursorWarped(x, y);
+}
+
+void InstallSdlInput() {
+    // Lives until process exit, so the input layer's devices never outlive it.
+    static SdlInput input;
+    SetInputSystem(&input);
 }
 
 } // namespace platform::sdl

@@ -1,6 +1,6 @@
 // The real backend's keyboard and mouse: SDL events turned into the game's key codes, mouse movement from
 // absolute pointer positions (robust where relative mode is not, as on virtual X servers), the wheel in 120
-// units per notch, focus changes as lost devices, and the characters the key presses and text input carry.
+// units per notch, and focus changes as lost devices. It listens to the window's event pump.
 #pragma once
 
 #include "platform/BufferedKeyboard.h"
@@ -10,13 +10,12 @@
 #include <SDL.h>
 
 #include <memory>
-#include <string>
 
 namespace platform::sdl {
 
 class SdlInput : public InputSystem {
 public:
-    // Becomes the receiver of DispatchInputEvent and NoteCursorWarp until destroyed.
+    // Listens to the window's event pump and receives NoteCursorWarp until destroyed.
     SdlInput();
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
@@ -25,9 +24,8 @@ public:
     int32_t CreateKeyboard(std::shared_ptr<KeyboardDevice>* device) override;
     int32_t CreateMouse(std::shared_ptr<MouseDevice>* device) override;
 
-    // Feeds one event of the window's event pump; appends the characters it carries (in the game's code
-    // page) to characters when that is not null.
-    void HandleEvent(const SDL_Event& event, std::string* characters);
+    // Feeds one event of the window's event pump.
+    void HandleEvent(const SDL_Event& event);
     // The window moved the pointer to (x, y) in window coordinates: the motion this causes is no movement.
     void OnCursorWarped(int x, int y);
 
@@ -42,9 +40,6 @@ private:
     float m_wheelRemainder = 0;
 };
 
-// Hands an event to the live SdlInput (nothing when there is none). The window's event pump calls this for
-// every event it takes, before it handles the event itself.
-void DispatchInputEvent(const SDL_Event& event, std::string* characters);
 // Tells the live SdlInput that the window warped the pointer (window coordinates).
 void NoteCursorWarp(int x, int y);
 

@@ -1,40 +1,22 @@
 // The SDL2 main window: creation with an OpenGL context, the event stream, the cursor.
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/CharacterInput.h"
+#include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlInput.h"
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace platform::sdl {
 
 namespace {
-
-// Decodes one UTF-8 sequence at text[i], advancing i; returns -1 for a malformed sequence.
-int DecodeUtf8(const char* text, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0) {
-        ++i;
-        return -1;
-    }
-    int code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        unsigned char c = byte(i + k);
-        if ((c & 0xC0) != 0x80) {
-            i += k;
-            return -1;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    i += length;
-    return code;
-}
 
 bool ShowSdlErrorBox(const char* caption, const char* text) {
     const char* display = std::getenv("DISPLAY");
@@ -119,35 +101,19 @@ void SdlWindow::Translate(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN: {
-        int character = 0;
-        switch (event.key.keysym.sym) {
-        case SDLK_ESCAPE:
-            character = 27;
-            break;
-        case SDLK_BACKSPACE:
-            character = 8;
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            character = 13;
-            break;
-        case SDLK_TAB:
-            character = 9;
-            break;
-        default:
-            break;
-        }
-        if (character)
+        // Key repeats carry their character again, so a held Backspace keeps deleting.
+        GameKey key = GameKeyFromPhysicalKey(event.key.keysym.scancode);
+        if (int character = ControlCharacterForKey(key))
             m_pending.push_back({WindowEventType::Character, character});
         break;
     }
-    case SDL_TEXTINPUT:
-        for (size_t i = 0; event.text.text[i];) {
-            int code = DecodeUtf8(event.text.text, i);
-            if (code >= 32 && code < 256 && code != 127)
-                m_pending.push_back({WindowEventType::Character, code});
-        }
+    case SDL_TEXTINPUT: {
+        std::string characters;
+        AppendCodePageText(event.text.text, &characters);
+        for (char c : characters)
+            m_pending.push_back({WindowEventType::Character, static_cast<unsigned char>(c)});
         break;
+    }
     default:
         break;
     }
@@ -228,8 +194,12 @@ void SdlWindow::GetScreenSize(int& width, int& height) const {
 }
 
 void SdlWindow::WarpCursor(int x, int y) {
-    if (m_window)
+    if (m_window) {
         SDL_WarpMouseGlobal(x, y);
+        int windowX = 0, windowY = 0;
+        SDL_GetWindowPosition(m_window, &windowX, &windowY);
+        NoteCursorWarp(x - windowX, y - windowY);
+    }
 }
 
 void SdlWindow::ShowCursor(bool visible) {

@@ -35,13 +35,13 @@ struct Recorder {
     int result = 1;
 };
 
-int RecordKey(void* user, int key, int down) {
+int RecordKey(void* user, int key, bool down) {
     auto* r = static_cast<Recorder*>(user);
     r->events.push_back({r->name, key, down});
     return r->result;
 }
 
-int RecordButton(void* user, int button, int down) {
+int RecordButton(void* user, int button, bool down) {
     auto* r = static_cast<Recorder*>(user);
     r->events.push_back({r->name, button, down});
     return r->result;
