@@ -1,39 +1,65 @@
 // Scene-node forwarding, child lists and deletion.
 #include "engine/SceneNode.h"
 
+#include <vector>
+
+namespace {
+// Depth of the walks running now, and the nodes whose destruction waits for the outermost one to return,
+// in destruction order.
+int g_walkDepth = 0;
+std::vector<SceneNode*> g_pendingDestruction;
+
+struct WalkScope {
+    WalkScope() { ++g_walkDepth; }
+    ~WalkScope() {
+        if (--g_walkDepth != 0)
+            return;
+        // Destructors run outside any walk; one that deletes more nodes does so at once.
+        std::vector<SceneNode*> pending;
+        pending.swap(g_pendingDestruction);
+        for (SceneNode* node : pending)
+            delete node;
+    }
+};
+} // namespace
+
 SceneNode::~SceneNode() = default;
 
 void SceneNode::OnKey(int key, bool down) {
+    WalkScope walk;
     for (SceneNode* child = m_firstChild; child;) {
         SceneNode* current = child;
-        if (current->m_active)
+        if (current->m_active && !current->m_deletePending)
             current->OnKey(key, down);
         child = current->m_nextSibling;
     }
 }
 
 void SceneNode::OnChar(int character) {
+    WalkScope walk;
     for (SceneNode* child = m_firstChild; child;) {
         SceneNode* current = child;
-        if (current->m_active)
+        if (current->m_active && !current->m_deletePending)
             current->OnChar(character);
         child = current->m_nextSibling;
     }
 }
 
 void SceneNode::OnMouseButton(int button, bool down) {
+    WalkScope walk;
     for (SceneNode* child = m_firstChild; child;) {
         SceneNode* current = child;
-        if (current->m_active)
+        if (current->m_active && !current->m_deletePending)
             current->OnMouseButton(button, down);
         child = current->m_nextSibling;
     }
 }
 
 void SceneNode::Update(float dt) {
+    WalkScope walk;
     for (SceneNode* child = m_firstChild; child;) {
         SceneNode* current = child;
-        if (current->m_active)
+        if (current->m_active && !current->m_deletePending)
             current->Update(dt);
         child = current->m_nextSibling;
     }
@@ -50,7 +76,7 @@ void SceneNode::SetActive(bool active) {
 void SceneNode::HandleNetMessage(NetMessage*) {}
 
 bool SceneNode::AddChild(SceneNode* node) {
-    if (!node || node->m_parent)
+    if (!node || node->m_parent || node->m_deletePending)
         return false;
     for (const SceneNode* n = this; n; n = n->m_parent)
         if (n == node)
@@ -85,6 +111,10 @@ void SceneNode::RemoveChild(SceneNode* node) {
 }
 
 void SceneNode::DeleteChildren() {
+    DetachAndDeleteChildren();
+}
+
+void SceneNode::DetachAndDeleteChildren() {
     while (m_firstChild) {
         SceneNode* prev = nullptr;
         SceneNode* last = m_firstChild;
@@ -97,9 +127,31 @@ void SceneNode::DeleteChildren() {
         else
             m_firstChild = nullptr;
         last->m_parent = nullptr;
-        last->DeleteChildren();
-        delete last;
+        last->DetachAndDeleteChildren();
+        Destroy(last);
     }
+}
+
+void SceneNode::Destroy(SceneNode* node) {
+    if (g_walkDepth > 0) {
+        node->m_deletePending = true;
+        g_pendingDestruction.push_back(node);
+    } else {
+        delete node;
+    }
+}
+
+void SceneNode::DeleteNode(SceneNode* node) {
+    if (!node || node->m_deletePending)
+        return;
+    if (node->m_parent)
+        node->m_parent->RemoveChild(node);
+    node->DetachAndDeleteChildren();
+    Destroy(node);
+}
+
+bool SceneNode::IsWalking() {
+    return g_walkDepth > 0;
 }
 
 bool SceneNode::IsActiveInTree() const {

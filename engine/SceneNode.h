@@ -29,9 +29,16 @@ public:
     // Unlinks the node from the child list and clears its parent; a node not in the list only loses its
     // parent.
     void RemoveChild(SceneNode* node);
-    // Deletes every child, last added first, each subtree depth first. During a walk of the tree the
-    // children are unlinked at once and destroyed when the outermost walk has returned.
+    // Deletes every child, last added first, each subtree depth first; every node is out of its parent's
+    // list before it is destroyed. During a walk of the tree (a forwarded key, character, mouse button or
+    // update) the nodes are unlinked at once and destroyed, in the same order, when the outermost walk has
+    // returned, so that the walk never reads a destroyed node.
     void DeleteChildren();
+    // Unlinks node from its parent, deletes its children as DeleteChildren does, then deletes it; during a
+    // walk the destruction waits for the outermost walk as above. Null does nothing.
+    static void DeleteNode(SceneNode* node);
+    // True while a walk of any tree is running.
+    static bool IsWalking();
     // True when this node and every ancestor are active.
     bool IsActiveInTree() const;
 
@@ -45,4 +52,12 @@ protected:
     SceneNode* m_nextSibling = nullptr;
     SceneNode* m_firstChild = nullptr;
     bool m_active = true;
+
+private:
+    // Unlinks every child (last first, depth first) and destroys it, or queues it while a walk runs.
+    void DetachAndDeleteChildren();
+    static void Destroy(SceneNode* node);
+
+    // Set once the node has been unlinked for a destruction that waits for the walk to end; walks skip it.
+    bool m_deletePending = false;
 };
