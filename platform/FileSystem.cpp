@@ -196,6 +196,14 @@ bool GetFileStamp(std::string_view name, uint64_t& stamp) {
     return true;
 }
 
+bool GetFileWriteTime(std::string_view name, uint64_t& time) {
+    struct stat st;
+    if (::stat(ResolvePath(name).c_str(), &st) != 0)
+        return false;
+    time = static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000ull + st.st_mtim.tv_nsec / 100;
+    return true;
+}
+
 int64_t GetFileSize(std::string_view name) {
     struct stat st;
     if (::stat(ResolvePath(name).c_str(), &st) != 0)

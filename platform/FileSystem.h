@@ -34,6 +34,8 @@ std::vector<std::string> FindFiles(std::string_view pattern);
 // A stamp that stays the same while the file is unchanged: the creation (birth) time where the file system
 // records one, else the modification time; in 100-nanosecond units. False when the file does not exist.
 bool GetFileStamp(std::string_view name, uint64_t& stamp);
+// The last modification time, in the same units. False when the file does not exist.
+bool GetFileWriteTime(std::string_view name, uint64_t& time);
 
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t GetFileSize(std::string_view name);

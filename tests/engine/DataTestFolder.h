@@ -32,6 +32,7 @@ public:
         m_root = mkdtemp(pattern);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_root);
+        setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
         SetFatalHook(ThrowOnFatal);
         platform::SetShellOpener(nullptr);
         platform::ClearRecordedShellOpens();
@@ -57,10 +58,10 @@ public:
         s << in.rdbuf();
         return s.str();
     }
-    // The lines written to error.ini so far, without their line feeds.
-    static std::vector<std::string> ErrorLines() {
+    // The lines written to this folder's error.ini so far, without their line feeds.
+    std::vector<std::string> ErrorLines() const {
         std::vector<std::string> lines;
-        std::istringstream in(Read(kIniErrorFileName));
+        std::istringstream in(Read(m_root + "/" + kIniErrorFileName));
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;

@@ -69,7 +69,7 @@ TEST_F(IniFileTest, ParsesCategoriesEntriesAndComments) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Describe(c.text), c.expected) << c.what;
-    EXPECT_TRUE(DataTestFolder::ErrorLines().empty());
+    EXPECT_TRUE(folder.ErrorLines().empty());
 }
 
 // One getter call on the value of key "k" in category "[C]" of file "t.ini".
@@ -176,7 +176,7 @@ TEST_F(IniFileTest, TypedGettersValuesAndErrorTexts) {
             ini.FindCategory("C");
             EXPECT_EQ(c.read(ini), c.expected) << c.value;
         }
-        EXPECT_EQ(DataTestFolder::ErrorLines(), c.errors) << c.value;
+        EXPECT_EQ(folder.ErrorLines(), c.errors) << c.value;
     }
 }
 
@@ -206,15 +206,15 @@ TEST_F(IniFileTest, MissingKeysLeaveOutputsAndListGettersClearThem) {
         EXPECT_EQ(v.x + v.y + v.z + lo + hi, 0);
         ini.GetInt("other", i);
     }
-    EXPECT_EQ(DataTestFolder::ErrorLines(), (Lines{
-                                                "entry \"a\" not found, see C : t.ini",
-                                                "entry \"b\" not found, see C : t.ini",
-                                                "entry \"c\" not found, see C : t.ini",
-                                                "entry \"d\" not found, see C : t.ini",
-                                                "entry \"e\" not found, see C : t.ini",
-                                                "entry \"g\" not found, see C : t.ini",
-                                                "entry \"h\" not found, see C : t.ini",
-                                            }));
+    EXPECT_EQ(folder.ErrorLines(), (Lines{
+                                       "entry \"a\" not found, see C : t.ini",
+                                       "entry \"b\" not found, see C : t.ini",
+                                       "entry \"c\" not found, see C : t.ini",
+                                       "entry \"d\" not found, see C : t.ini",
+                                       "entry \"e\" not found, see C : t.ini",
+                                       "entry \"g\" not found, see C : t.ini",
+                                       "entry \"h\" not found, see C : t.ini",
+                                   }));
 }
 
 TEST_F(IniFileTest, RepeatedKeysReadInFileOrder) {
@@ -243,7 +243,7 @@ TEST_F(IniFileTest, RepeatedKeysReadInFileOrder) {
         ini.GetInt("x", x);
         ini.GetString("gun", third);
     }
-    EXPECT_EQ(DataTestFolder::ErrorLines(), Lines{"entry \"gun\" not found, see C : t.ini"});
+    EXPECT_EQ(folder.ErrorLines(), Lines{"entry \"gun\" not found, see C : t.ini"});
 }
 
 TEST_F(IniFileTest, UnusedEntriesOfVisitedCategoriesOnly) {
@@ -258,13 +258,13 @@ TEST_F(IniFileTest, UnusedEntriesOfVisitedCategoriesOnly) {
         ini.SelectCategory(3);
         ini.GetInt("f", v);
         ini.SelectCategory(3);
-        EXPECT_TRUE(DataTestFolder::ErrorLines().empty());
+        EXPECT_TRUE(folder.ErrorLines().empty());
     }
-    EXPECT_EQ(DataTestFolder::ErrorLines(), (Lines{
-                                                "entry a=1 is not used by Seen, see defs.ini",
-                                                "entry c=3 is not used by Seen, see defs.ini",
-                                                "entry e=5 is not used by Marked, see defs.ini",
-                                            }));
+    EXPECT_EQ(folder.ErrorLines(), (Lines{
+                                       "entry a=1 is not used by Seen, see defs.ini",
+                                       "entry c=3 is not used by Seen, see defs.ini",
+                                       "entry e=5 is not used by Marked, see defs.ini",
+                                   }));
 }
 
 TEST_F(IniFileTest, CategoryLookups) {
@@ -291,11 +291,11 @@ TEST_F(IniFileTest, CategoryLookups) {
         ini.SelectCategory(-1);
         EXPECT_EQ(ini.GetCategoryName(), nullptr);
     }
-    EXPECT_EQ(DataTestFolder::ErrorLines(), (Lines{
-                                                "could not find category Mission Wave, see file t.ini",
-                                                "category not found, see t.ini",
-                                                "category not found, see t.ini",
-                                            }));
+    EXPECT_EQ(folder.ErrorLines(), (Lines{
+                                       "could not find category Mission Wave, see file t.ini",
+                                       "category not found, see t.ini",
+                                       "category not found, see t.ini",
+                                   }));
 }
 
 TEST_F(IniFileTest, MissingCategoryIsOneLineNotOnePerKey) {
@@ -320,8 +320,7 @@ TEST_F(IniFileTest, MissingCategoryIsOneLineNotOnePerKey) {
             EXPECT_EQ(v, 3);
             EXPECT_STREQ(s, "keep");
         }
-        EXPECT_EQ(DataTestFolder::ErrorLines(), Lines{"could not find category Gun, see file t.ini"})
-            << c.what;
+        EXPECT_EQ(folder.ErrorLines(), Lines{"could not find category Gun, see file t.ini"}) << c.what;
     }
 }
 
@@ -355,7 +354,7 @@ TEST_F(IniFileTest, PositionQueriesFollowTheLastReadEntry) {
     EXPECT_FALSE(ini.HasEntryBefore("x", "y"));
     int x;
     ini.GetInt("x", x);
-    EXPECT_TRUE(DataTestFolder::ErrorLines().empty());
+    EXPECT_TRUE(folder.ErrorLines().empty());
 }
 
 TEST_F(IniFileTest, ReadsFilesAndBoundsTheirPath) {
@@ -379,8 +378,7 @@ TEST_F(IniFileTest, ReadsFilesAndBoundsTheirPath) {
         EXPECT_EQ(std::string(ini.GetPath()), std::string(259, 'p'));
         ini.FindCategory("D");
     }
-    EXPECT_EQ(DataTestFolder::ErrorLines(),
-              Lines{"could not find category D, see file " + std::string(259, 'p')});
+    EXPECT_EQ(folder.ErrorLines(), Lines{"could not find category D, see file " + std::string(259, 'p')});
 }
 
 TEST_F(IniFileTest, ErrorLinesAreCutAndTheLogIsEmptiedOnOpen) {
@@ -388,7 +386,7 @@ TEST_F(IniFileTest, ErrorLinesAreCutAndTheLogIsEmptiedOnOpen) {
     EXPECT_FALSE(IniErrorsLogged());
     IniCheck(false, "%s", std::string(600, 'x').c_str());
     EXPECT_TRUE(IniErrorsLogged());
-    EXPECT_EQ(DataTestFolder::ErrorLines(), Lines{std::string(510, 'x')});
+    EXPECT_EQ(folder.ErrorLines(), Lines{std::string(510, 'x')});
     OpenIniErrorLog();
     EXPECT_FALSE(IniErrorsLogged());
     EXPECT_EQ(DataTestFolder::Read("error.ini"), "");
@@ -405,7 +403,7 @@ TEST_F(IniFileTest, CheckIniErrorsShowsTheReportAndStops) {
         EXPECT_STREQ(e.what(), "INI File Errors, see error.ini");
     }
     EXPECT_EQ(platform::GetRecordedShellOpens(), std::vector<std::string>{"error.ini"});
-    EXPECT_EQ(DataTestFolder::ErrorLines(), Lines{"bad 1"});
+    EXPECT_EQ(folder.ErrorLines(), Lines{"bad 1"});
 }
 
 } // namespace
