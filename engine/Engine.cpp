@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 
 #include "engine/InputLayer.h"
+#include "engine/ModelCache.h"
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "platform/Clock.h"
@@ -32,6 +33,8 @@ bool Engine::Init() {
     m_gameTime = 0;
     m_realTime = 0;
     m_previousEyeValid = false;
+    m_modelCache = new ModelCache();
+    AddChild(m_modelCache);
     return true;
 }
 
