@@ -2,6 +2,8 @@
 // and teardown.
 #include "engine/Shell.h"
 
+#include "engine/CrashFilter.h"
+
 #include "engine/Engine.h"
 #include "engine/FatalError.h"
 #include "engine/InputLayer.h"
@@ -129,6 +131,8 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
     std::snprintf(g_workingDirectory, sizeof g_workingDirectory, "%s",
                   platform::GetCurrentDirectory().c_str());
     Log("Working Directory: '%s'", g_workingDirectory);
+
+    InstallCrashFilter();
 
     if (MemInit() != 0)
         FatalError("Couldn't initialize memory manager");

@@ -149,16 +149,35 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context) {
     std::abort();
 }
 
+// The calling thread's alternate stack, given back when the thread ends.
+struct AlternateStack {
+    void* memory = nullptr;
+    ~AlternateStack() {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::munmap(memory, kAlternateStackSize);
+    }
+};
+thread_local AlternateStack t_alternateStack;
+
 } // namespace
 
 void InstallThreadSignalStack() {
-    void* memory =
-        ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory != MAP_FAILED) {
-        stack_t stack{};
-        stack.ss_sp = memory;
-        stack.ss_size = kAlternateStackSize;
-        ::sigaltstack(&stack, nullptr);
+    if (!t_alternateStack.memory) {
+        void* memory =
+            ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            stack_t stack{};
+            stack.ss_sp = memory;
+            stack.ss_size = kAlternateStackSize;
+            if (::sigaltstack(&stack, nullptr) == 0)
+                t_alternateStack.memory = memory;
+            else
+                ::munmap(memory, kAlternateStackSize);
+        }
     }
     pthread_attr_t attributes;
     if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {

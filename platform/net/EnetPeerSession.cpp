@@ -4,6 +4,8 @@
 // intercept hook takes off the session socket (and, for LAN broadcast, off a discovery socket).
 #include "platform/net/EnetPeerSession.h"
 
+#include "platform/FaultSignals.h"
+
 #include <enet/enet.h>
 
 #include <atomic>
@@ -520,7 +522,10 @@ private:
         if (m_worker.joinable())
             return;
         m_stop = false;
-        m_worker = std::thread([this] { Run(); });
+        m_worker = std::thread([this] {
+            InstallThreadSignalStack();
+            Run();
+        });
     }
 
     void Run() {
