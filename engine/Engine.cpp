@@ -5,6 +5,7 @@
 #include "engine/ModelCache.h"
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
+#include "engine/SoundManager.h"
 #include "platform/Clock.h"
 
 int g_mouseSpeed = 100;
@@ -35,6 +36,8 @@ bool Engine::Init() {
     m_previousEyeValid = false;
     m_modelCache = new ModelCache();
     AddChild(m_modelCache);
+    m_soundManager = new SoundManager;
+    AddChild(m_soundManager);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ProfileCounter.h"
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
+#include "engine/SoundSystem.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -165,6 +166,9 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
 }
 
 int Init() {
+    Log("About to InitSound");
+    InitSound();
+    Log("InitSound worked");
     // A missing device simply delivers no input, so the result is not needed.
     g_inputLayer = new InputLayer;
     g_inputLayer->Init(false);
@@ -192,6 +196,8 @@ void Cleanup() {
     delete g_inputLayer;
     g_inputLayer = nullptr;
     Log("delete inputlayer worked");
+    CleanupSound();
+    Log("CleanupSound worked");
 }
 
 void HandleWindowEvent(const platform::WindowEvent& event) {

@@ -5,6 +5,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"
 #include "platform/sdl/SdlBackends.h"
+#include "platform/sdl/SdlSoundDevice.h"
 
 int main(int argc, char** argv) {
     platform::SetShellOpener(platform::XdgOpen);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     platform::sdl::InstallSdlWindow();
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     platform::sdl::InstallSdlInput();
+    platform::sdl::UseSdlSound();
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
     return ShellMain(argc, argv, GetGameFactory());
