@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MathTypes.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,11 @@ IniFile::IniFile(const char* path) {
     FILE* file = platform::OpenFile(path, "rb");
     if (!file)
         FatalError("Can't open ini file '%s'", path);
+    // Read in one go when the size is known, then on to the end in case the file grew meanwhile.
+    int64_t expected = platform::GetFileSize(path);
+    m_text.resize(expected > 0 ? static_cast<size_t>(expected) : 0);
+    size_t have = std::fread(m_text.data(), 1, m_text.size(), file);
+    m_text.resize(have);
     char buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -105,14 +111,20 @@ void IniFile::Parse() {
     // Control bytes (all but CR and LF), and every byte of 128 and above, count as spaces.
     for (size_t i = 0; i < size; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if ((c < 32 || c > 126) && c != '\r' && c != '\n')
-            text[i] = ' ';
+        bool blank = (c < 32 || c > 126) && c != '\r' && c != '\n';
+        text[i] = blank ? ' ' : static_cast<char>(c);
     }
 
     // Comments become spaces. The opening "/*" leaves its '*' to the next position, so "/*/" opens and
-    // closes a comment; "*/" always blanks itself.
+    // closes a comment; "*/" always blanks itself. Outside a block comment only '/' and '*' matter.
     bool inBlock = false;
     for (size_t i = 0; i < size; ++i) {
+        if (!inBlock) {
+            while (i < size && text[i] != '/' && text[i] != '*')
+                ++i;
+            if (i >= size)
+                break;
+        }
         if (i + 1 < size) {
             if (text[i] == '/' && text[i + 1] == '*') {
                 inBlock = true;
@@ -137,6 +149,12 @@ void IniFile::Parse() {
         }
     }
 
+    // Which bytes end the search for a line's kind, and which end a name or a value.
+    static const auto kLineKind = [] {
+        std::array<bool, 256> table{};
+        table['['] = table['='] = table['\r'] = table['\n'] = true;
+        return table;
+    }();
     auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
     auto trimEnd = [](char* from, char* to) {
         while (to > from && to[-1] == ' ')
@@ -159,8 +177,9 @@ void IniFile::Parse() {
     int current = -1;
     char* line = text;
     while (line && line < end) {
+        // The final zero is no kind byte, but every other zero was blanked, so it stops the search.
         char* p = line;
-        while (p < end && *p != '[' && *p != '=' && !isLineEnd(*p))
+        while (*p && !kLineKind[static_cast<unsigned char>(*p)])
             ++p;
         if (p >= end)
             break;

@@ -1,0 +1,298 @@
+// Random mutations of a valid definition file and of a valid ExtraData.dat, read through the ini reader and
+// the type database; built with the address sanitizer, which stops the program at any bad access.
+// Usage: defs_fuzz [iterations]
+#include "engine/FatalError.h"
+#include "engine/IniFile.h"
+#include "engine/TypeDatabase.h"
+#include "engine/TypeInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/MathTypes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kDefinitions = "// Boats of the first campaign\r\n"
+                                 "[Fuzz Thing]\r\n"
+                                 "name = Frigate /* old name: Sloop */\r\n"
+                                 "modelFile = frigate.zk3\r\n"
+                                 "speed = 12.5\r\n"
+                                 "health = 400\r\n"
+                                 "offset = (1, 2.5, -3)\r\n"
+                                 "range = 100, 2000\r\n"
+                                 "gun = 2, Deck Gun\r\n"
+                                 "gun = 3, Deck Gun\r\n"
+                                 "ammo = 1 2 Shell\r\n"
+                                 "goodGuy = TRUE\r\n"
+                                 "link = Sloop\r\n"
+                                 "\r\n"
+                                 "[Fuzz Thing]\r\n"
+                                 "name=Sloop\r\n"
+                                 "modelFile=sloop.zk3\r\n"
+                                 "link=Frigate\n"
+                                 "generate=Custum Path\n"
+                                 "[Notes]\r\n"
+                                 "text = anything /* spanning\r\n"
+                                 "lines */ here\r\n";
+
+[[noreturn]] void Abort(const char* message) {
+    std::fprintf(stderr, "defs_fuzz: unexpected fatal error: %s", message);
+    std::abort();
+}
+
+// Reads every entry with every getter, and walks the categories by name and by index.
+void ReadEverything(IniFile& ini) {
+    std::vector<std::string> names;
+    for (const IniCategory& category : ini.GetCategories())
+        names.push_back(category.name);
+    for (int c = -1; c <= ini.GetCategoryCount(); ++c) {
+        ini.SelectCategory(c);
+        ini.MarkCategoryVisited();
+        std::vector<std::string> keys;
+        if (c >= 0 && c < ini.GetCategoryCount())
+            for (const IniEntry& entry : ini.GetCategories()[static_cast<size_t>(c)].entries)
+                keys.push_back(entry.key);
+        keys.push_back("missing");
+        for (int pass = 0; pass < 11; ++pass) {
+            ini.ResetEntriesUsed();
+            for (const std::string& key : keys) {
+                const char* k = key.c_str();
+                int i = 0, j = 0;
+                float f = 0, g = 0;
+                bool b = false;
+                const char* s = nullptr;
+                std::string copy;
+                platform::Vec3 v;
+                FloatRange r;
+                ini.HasEntry(k, true);
+                ini.HasEntryBefore(k, "name");
+                ini.CountEntries(k);
+                ini.IsEntryUsed(k);
+                switch (pass) {
+                case 0:
+                    ini.GetInt(k, i);
+                    break;
+                case 1:
+                    ini.GetFloat(k, f);
+                    break;
+                case 2:
+                    ini.GetString(k, s);
+                    break;
+                case 3:
+                    ini.GetStringCopy(k, copy);
+                    break;
+                case 4:
+                    ini.GetBool(k, b);
+                    break;
+                case 5:
+                    ini.GetVector(k, v);
+                    break;
+                case 6:
+                    ini.GetRange(k, r);
+                    break;
+                case 7:
+                    ini.GetMinMax(k, f, g);
+                    break;
+                case 8:
+                    ini.GetIntString(k, i, s);
+                    break;
+                case 9:
+                    ini.GetFloatString(k, f, s);
+                    break;
+                default:
+                    ini.GetIntIntString(k, i, j, s);
+                    break;
+                }
+                if (s)
+                    (void)std::strlen(s);
+                ini.IsListValue(k);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        ini.HasCategory(name.c_str(), true);
+        ini.HasCategory(name.c_str());
+        ini.FindCategory(name.c_str());
+        (void)ini.GetCategoryName();
+    }
+}
+
+std::string Mutate(std::string text, std::mt19937& rng) {
+    static const char kSpecial[] = "[]=/*\r\n,.-+ \t0123456789\x80\xff";
+    int edits = 1 + static_cast<int>(rng() % 8);
+    for (int e = 0; e < edits; ++e) {
+        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
+        switch (rng() % 7) {
+        case 0:
+            if (at < text.size())
+                text[at] = static_cast<char>(rng());
+            break;
+        case 1:
+            text.insert(at, 1, kSpecial[rng() % (sizeof kSpecial - 1)]);
+            break;
+        case 2:
+            if (at < text.size())
+                text.erase(at, 1 + rng() % 16);
+            break;
+        case 3:
+            text.resize(at);
+            break;
+        case 4:
+            if (!text.empty()) {
+                size_t from = rng() % text.size();
+                text.insert(at, text.substr(from, 1 + rng() % 40));
+            }
+            break;
+        case 5:
+            if (at + 4 <= text.size()) {
+                static const uint32_t kWords[] = {0, 1, 0x7fffffff, 0x80000000, 0xffffffff, 100, 5};
+                uint32_t w = kWords[rng() % 7];
+                for (int i = 0; i < 4; ++i)
+                    text[at + static_cast<size_t>(i)] = static_cast<char>(w >> (8 * i));
+            }
+            break;
+        default:
+            text.insert(at, 1, '\0');
+            break;
+        }
+    }
+    return text;
+}
+
+void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A kind that links, generates a record and keeps model-derived values in the cache.
+class FuzzThing : public TypeInfo {
+public:
+    FuzzThing() = default;
+    FuzzThing(IniFile& ini, TypeDatabase& database) : TypeInfo(ini) {
+        std::string modelFile;
+        if (ini.HasEntry("modelFile"))
+            ini.GetStringCopy("modelFile", modelFile);
+        if (ini.HasEntry("link")) {
+            const char* target = "";
+            ini.GetString("link", target);
+            AddLink(linked, target, "Fuzz Thing");
+        }
+        if (ini.HasEntry("generate")) {
+            const char* text = "";
+            ini.GetString("generate", text);
+            generated = new FuzzThing();
+            generated->SetCategory("Path");
+            database.AddAnonymous(generated, text);
+            AddLink(generated, nullptr, nullptr);
+        }
+        std::vector<uint8_t> model;
+        bool loaded = false;
+        auto load = [&] {
+            if (!loaded)
+                platform::ReadWholeFile(modelFile, model);
+            loaded = true;
+        };
+        if (!database.StampFile(modelFile.c_str()))
+            load();
+        int32_t count = database.CacheInt([&] {
+            load();
+            return static_cast<int32_t>(model.size() % 7);
+        });
+        for (int32_t i = 0; i < count && i < 7; ++i) {
+            names.push_back(database.CacheName([&] {
+                load();
+                return "node" + std::to_string(i);
+            }));
+            database.CacheFloat([&] {
+                load();
+                return static_cast<float>(i) * 0.25f;
+            });
+        }
+    }
+    static TypeInfo* Create(IniFile& ini, TypeDatabase& database) { return new FuzzThing(ini, database); }
+
+    FuzzThing* linked = nullptr;
+    FuzzThing* generated = nullptr;
+    std::vector<std::string> names;
+};
+
+void LoadDatabase() {
+    TypeDatabase database;
+    database.RegisterKind("Fuzz Thing", FuzzThing::Create);
+    database.LoadAll();
+    for (int i = 0; i < database.GetRecordCount(); ++i) {
+        database.GetRecord(i)->Load();
+        database.GetRecord(i)->Unload();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int iterations = argc > 1 ? std::atoi(argv[1]) : 3000;
+    char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    const std::filesystem::path root = pattern;
+    std::filesystem::current_path(root);
+    SetFatalHook(Abort);
+    std::mt19937 rng(20261216);
+
+    for (int n = 0; n < iterations; ++n) {
+        OpenIniErrorLog();
+        std::string text = Mutate(kDefinitions, rng);
+        {
+            IniFile ini("fuzz.ini", text);
+            ReadEverything(ini);
+        }
+        if (n % 10 == 0) {
+            Write("file.ini", text);
+            IniFile ini("file.ini");
+            ReadEverything(ini);
+        }
+    }
+
+    std::filesystem::remove("file.ini");
+    Write("defs.ini", kDefinitions);
+    Write("frigate.zk3", "frigate model");
+    Write("sloop.zk3", "sloop");
+    OpenIniErrorLog();
+    LoadDatabase();
+    const std::string cache = Read("ExtraData.dat");
+    if (cache.size() < 60) {
+        std::fprintf(stderr, "defs_fuzz: the cache was not written (%zu bytes)\n", cache.size());
+        return 1;
+    }
+    for (int n = 0; n < iterations; ++n) {
+        OpenIniErrorLog();
+        Write("ExtraData.dat", Mutate(cache, rng));
+        LoadDatabase();
+        // A run over a damaged stream rewrites it whole; an unchanged second run keeps it.
+        std::string after = Read("ExtraData.dat");
+        LoadDatabase();
+        if (Read("ExtraData.dat") != after) {
+            std::fprintf(stderr, "defs_fuzz: iteration %d: the cache changed on an unchanged run\n", n);
+            return 1;
+        }
+    }
+
+    CloseIniErrorLog();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(root);
+    std::printf("defs_fuzz: %d ini and %d cache mutations read without a fault\n", iterations, iterations);
+    return 0;
+}
