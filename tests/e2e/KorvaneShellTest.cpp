@@ -1,0 +1,190 @@
+// korvane under Xvfb: the window runs frames until it is told to close, the numbered log file holds the
+// start-up lines in order, and a fatal condition ends the process with code 1 and its text in the log and
+// on stderr when no display can show the box.
+#include "E2eSupport.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A working folder that mirrors the game folder (its entries linked) plus its own settings store, so runs
+// leave nothing behind in build/game.
+struct GameRun {
+    e2e::TempFolder work;
+    e2e::TempFolder config;
+    std::vector<std::string> environment;
+
+    GameRun() {
+        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
+            std::string name = entry.path().filename().string();
+            if (name == "Logs" || name == "screens" || name == "error.ini")
+                continue;
+            fs::create_symlink(entry.path(), work / name);
+        }
+        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                       "SDL_AUDIODRIVER=dummy"};
+        Set("RelLog", 1);
+        Set("FullScreen", 0);
+        Set("SkipLogo", 1);
+    }
+    void Set(const char* name, int value) {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        platform::SettingValue v;
+        v.intValue = static_cast<uint32_t>(value);
+        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
+    }
+    std::string Program() const { return work / "korvane"; }
+    std::string LogFile(int number) const {
+        char name[64];
+        std::snprintf(name, sizeof name, "Logs/Korvane Log %04d.log", number);
+        return work / name;
+    }
+};
+
+// Checks the shape of a log file: fifty dashes first, then "time stamp|text" lines. A fatal error's message
+// ends in a line feed inside its quotes, so its closing quote stands on a line of its own.
+void ExpectLogShape(const std::vector<std::string>& lines) {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], std::string(50, '-'));
+    std::regex stamped(
+        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\\|.*");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i] == "'" && lines[i - 1].find("|Fatal") != std::string::npos)
+            continue;
+        EXPECT_TRUE(std::regex_match(lines[i], stamped)) << "line " << i << ": " << lines[i];
+    }
+}
+
+// True when the wanted texts appear in the lines' texts in this order.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted,
+             std::string& missing) {
+    size_t next = 0;
+    for (const std::string& line : lines) {
+        size_t bar = line.find('|');
+        if (next < wanted.size() && bar != std::string::npos &&
+            line.compare(bar + 1, std::string::npos, wanted[next]) == 0)
+            ++next;
+    }
+    missing = next < wanted.size() ? wanted[next] : "";
+    return next == wanted.size();
+}
+
+// Runs korvane until its first game frame has run, then ends it with SIGTERM; returns the exit code.
+int RunUntilFramesThenClose(GameRun& run) {
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    EXPECT_TRUE(game.Started());
+    EXPECT_FALSE(e2e::FindWindow("^Korvane$", 20000).empty());
+    bool loaded = e2e::WaitUntil(20000, [&] {
+        return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
+               ReadText(run.LogFile(2)).find("|Load time = ") != std::string::npos;
+    });
+    EXPECT_TRUE(loaded) << ReadText(run.work / "output.txt");
+    ::kill(game.Pid(), SIGTERM);
+    int exitCode = -1;
+    EXPECT_TRUE(game.WaitForExit(15000, exitCode));
+    return exitCode;
+}
+
+TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
+    GameRun run;
+    EXPECT_EQ(RunUntilFramesThenClose(run), 0) << ReadText(run.work / "output.txt");
+    std::vector<std::string> lines = ReadLines(run.LogFile(1));
+    ExpectLogShape(lines);
+    std::string missing;
+    EXPECT_TRUE(InOrder(lines,
+                        {"Working Directory: '" + fs::canonical(run.work.Path()).string() + "'",
+                         "MemInit worked", "CreateWindow worked", "ProfileInit worked",
+                         "g_game->PreInit() worked", "Initd3d and Init() both returned fine", "Cleanup()",
+                         "g_game shutdown ok", "_MemShutdown worked"},
+                        missing))
+        << "missing or out of order: " << missing << "\n"
+        << ReadText(run.LogFile(1));
+
+    EXPECT_EQ(RunUntilFramesThenClose(run), 0);
+    std::vector<std::string> second = ReadLines(run.LogFile(2));
+    ExpectLogShape(second);
+    EXPECT_TRUE(InOrder(second, {"MemInit worked", "_MemShutdown worked"}, missing));
+    EXPECT_FALSE(fs::exists(run.LogFile(3)));
+}
+
+TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
+    GameRun run;
+    run.Set("ScreenWidth", 640);
+    run.Set("ScreenHeight", 480);
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    ASSERT_TRUE(game.Started());
+    std::string id = e2e::FindWindow("^Korvane$", 20000);
+    ASSERT_FALSE(id.empty());
+    std::string geometry;
+    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
+        geometry.clear();
+        e2e::RunCommand("xdotool getwindowgeometry " + id, &geometry);
+        return geometry.find("Geometry: 640x480") != std::string::npos;
+    })) << geometry;
+    ASSERT_TRUE(e2e::WaitUntil(
+        20000, [&] { return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int exitCode = -1;
+    EXPECT_FALSE(game.WaitForExit(200, exitCode)) << "korvane ended by itself";
+    ::kill(game.Pid(), SIGTERM);
+    ASSERT_TRUE(game.WaitForExit(15000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(ReadText(run.LogFile(1)).find("|Cleanup()\n"), std::string::npos);
+}
+
+TEST(KorvaneShell, FatalConditionWithoutADisplayGoesToStderrAndTheLog) {
+    GameRun run;
+    run.environment.push_back("DISPLAY=");
+    run.environment.push_back("WAYLAND_DISPLAY=");
+    run.environment.push_back("SDL_VIDEODRIVER=x11");
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    ASSERT_TRUE(game.Started());
+    int exitCode = -1;
+    ASSERT_TRUE(game.WaitForExit(20000, exitCode));
+    EXPECT_EQ(exitCode, 1);
+    std::string output = ReadText(run.work / "output.txt");
+    EXPECT_NE(output.find("Korvane Fatal Error: Can't create window"), std::string::npos) << output;
+    std::vector<std::string> lines = ReadLines(run.LogFile(1));
+    ExpectLogShape(lines);
+    std::string missing;
+    EXPECT_TRUE(InOrder(lines, {"MemInit worked", "FatalError failed: 'Can't create window"}, missing))
+        << ReadText(run.LogFile(1));
+}
+
+TEST(KorvaneShell, LogFolderThatCannotBeMadeEndsWithCodeOne) {
+    GameRun run;
+    { std::ofstream(run.work / "Logs") << "in the way"; }
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    ASSERT_TRUE(game.Started());
+    int exitCode = -1;
+    ASSERT_TRUE(game.WaitForExit(20000, exitCode));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(ReadText(run.work / "output.txt").find("\"Logs\" could not be created"), std::string::npos);
+}
+
+} // namespace
