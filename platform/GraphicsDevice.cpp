@@ -26,6 +26,7 @@ int PixelFormatBytes(PixelFormat format) {
     case PixelFormat::D15S1:
         return 2;
     case PixelFormat::P8:
+    case PixelFormat::L8:
         return 1;
     case PixelFormat::Unknown:
         break;
@@ -76,6 +77,8 @@ const char* PixelFormatName(PixelFormat format) {
         return "D24X4S4";
     case PixelFormat::D32:
         return "D32";
+    case PixelFormat::L8:
+        return "L8";
     }
     return "?";
 }

@@ -43,6 +43,7 @@ enum class PixelFormat {
     D24S8,
     D24X4S4,
     D32,
+    L8, // 8-bit luminance (a greyscale file's own format)
 };
 
 // Bytes per pixel of a colour format (1 for P8); depth formats give their storage size; 0 for Unknown.

@@ -1,0 +1,60 @@
+// A texture the game draws with: a device texture shared by file name through the TextureManager and
+// counted by its holders. A plain record, not a scene node.
+#pragma once
+
+#include "platform/GraphicsDevice.h"
+
+#include <memory>
+#include <string>
+
+class TextureManager;
+
+class Texture {
+public:
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // One more holder.
+    void AddRef() { ++m_refCount; }
+    // One holder less; the last one unlinks the texture from its manager (when there still is one) and
+    // deletes it.
+    void Release();
+    // Sets the texture on stage 0 of the device (g_device when none is given) and marks it used this frame.
+    void Bind(platform::GraphicsDevice* device = nullptr);
+    // The same on another stage.
+    void BindToStage(platform::GraphicsDevice* device, int stage);
+
+    int GetRefCount() const { return m_refCount; }
+    bool IsUsedThisFrame() const { return m_usedThisFrame; }
+    void ClearUsed() { m_usedThisFrame = false; }
+    platform::DeviceTexture* GetDeviceTexture() const { return m_deviceTexture.get(); }
+    const std::string& GetName() const { return m_name; }
+    TextureManager* GetManager() const { return m_manager; }
+    // From the file's own pixel format.
+    bool HasAlpha() const { return m_hasAlpha; }
+    int GetBytesPerPixel() const { return m_bytesPerPixel; }
+    // The size asked of the loader (the file's size after halving).
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetEstimatedBytes() const { return m_estimatedBytes; }
+    // The format the device texture was made in.
+    platform::PixelFormat GetFormat() const { return m_format; }
+
+private:
+    friend class TextureManager;
+    Texture() = default;
+    ~Texture() = default;
+
+    int m_refCount = 1;
+    bool m_usedThisFrame = false;
+    std::unique_ptr<platform::DeviceTexture> m_deviceTexture;
+    std::string m_name;
+    Texture* m_next = nullptr;
+    TextureManager* m_manager = nullptr;
+    bool m_hasAlpha = false;
+    int m_width = 0;
+    int m_height = 0;
+    int m_bytesPerPixel = 0;
+    int m_estimatedBytes = 0;
+    platform::PixelFormat m_format = platform::PixelFormat::Unknown;
+};

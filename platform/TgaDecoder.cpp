@@ -1,0 +1,227 @@
+// The TGA reader: header, optional colour map, plain or run-length pixels, origin fix-up.
+#include "platform/TgaDecoder.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool Has(size_t n) const { return n <= size && pos <= size - n; }
+    uint8_t U8() { return data[pos++]; }
+    uint16_t U16() {
+        uint16_t v = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
+        pos += 2;
+        return v;
+    }
+};
+
+uint8_t Expand5(unsigned v) {
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
+
+// One stored colour of `bytes` bytes (2, 3 or 4) to 0xAARRGGBB. 16-bit colours take their top bit as alpha
+// only when the file says it has an alpha bit.
+Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
+    switch (bytes) {
+    case 2: {
+        unsigned v = static_cast<unsigned>(p[0] | p[1] << 8);
+        Argb a = (!alphaBit || (v & 0x8000)) ? 0xFF000000u : 0;
+        return a | Argb(Expand5((v >> 10) & 31)) << 16 | Argb(Expand5((v >> 5) & 31)) << 8 | Expand5(v & 31);
+    }
+    case 3:
+        return 0xFF000000u | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
+    case 4:
+        return Argb(p[3]) << 24 | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
+    }
+    return 0;
+}
+
+} // namespace
+
+bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) {
+    image = DecodedImage{};
+    Reader r{data, size};
+    if (!r.Has(18)) {
+        error = "shorter than a TGA header";
+        return false;
+    }
+    uint8_t idLength = r.U8();
+    uint8_t mapType = r.U8();
+    uint8_t type = r.U8();
+    uint16_t mapFirst = r.U16();
+    uint16_t mapLength = r.U16();
+    uint8_t mapEntryBits = r.U8();
+    r.U16(); // x origin
+    r.U16(); // y origin
+    int width = r.U16();
+    int height = r.U16();
+    int depth = r.U8();
+    uint8_t descriptor = r.U8();
+    bool rle = type >= 9;
+    int baseType = rle ? type - 8 : type;
+    if (baseType < 1 || baseType > 3 || (type > 3 && type < 9) || type > 11) {
+        error = "unsupported image type " + std::to_string(type);
+        return false;
+    }
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        error = "bad size";
+        return false;
+    }
+    if (!r.Has(idLength)) {
+        error = "truncated image id";
+        return false;
+    }
+    r.pos += idLength;
+    bool alphaBit = (descriptor & 0x0F) != 0;
+
+    // Colour map.
+    std::vector<Argb> map;
+    if (mapType != 0) {
+        int entryBytes = (mapEntryBits + 7) / 8;
+        if (entryBytes < 2 || entryBytes > 4) {
+            error = "unsupported colour map entry size";
+            return false;
+        }
+        if (!r.Has(static_cast<size_t>(mapLength) * static_cast<size_t>(entryBytes))) {
+            error = "truncated colour map";
+            return false;
+        }
+        map.resize(mapLength);
+        for (int i = 0; i < mapLength; ++i) {
+            map[static_cast<size_t>(i)] =
+                ReadColour(r.data + r.pos, entryBytes, mapEntryBits == 16 && alphaBit);
+            r.pos += static_cast<size_t>(entryBytes);
+        }
+    }
+
+    int pixelBytes;
+    if (baseType == 1) {
+        if (mapType == 0 || (depth != 8 && depth != 16)) {
+            error = "colour-mapped image without a usable map";
+            return false;
+        }
+        pixelBytes = depth / 8;
+    } else if (baseType == 3) {
+        if (depth != 8) {
+            error = "greyscale depth " + std::to_string(depth);
+            return false;
+        }
+        pixelBytes = 1;
+    } else {
+        if (depth != 15 && depth != 16 && depth != 24 && depth != 32) {
+            error = "true-colour depth " + std::to_string(depth);
+            return false;
+        }
+        pixelBytes = (depth + 7) / 8;
+    }
+
+    // Pixels in file order (unpacked from runs), pixelBytes each.
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> raw(count * static_cast<size_t>(pixelBytes));
+    if (!rle) {
+        if (!r.Has(raw.size())) {
+            error = "truncated pixels";
+            return false;
+        }
+        std::copy(r.data + r.pos, r.data + r.pos + raw.size(), raw.begin());
+    } else {
+        size_t done = 0;
+        while (done < count) {
+            if (!r.Has(1)) {
+                error = "truncated run";
+                return false;
+            }
+            uint8_t packet = r.U8();
+            size_t n = static_cast<size_t>(packet & 0x7F) + 1;
+            if (n > count - done) {
+                error = "run past the end of the picture";
+                return false;
+            }
+            size_t b = static_cast<size_t>(pixelBytes);
+            if (packet & 0x80) {
+                if (!r.Has(b)) {
+                    error = "truncated run";
+                    return false;
+                }
+                for (size_t i = 0; i < n; ++i)
+                    std::copy(r.data + r.pos, r.data + r.pos + b,
+                              raw.begin() + static_cast<long>((done + i) * b));
+                r.pos += b;
+            } else {
+                if (!r.Has(n * b)) {
+                    error = "truncated run";
+                    return false;
+                }
+                std::copy(r.data + r.pos, r.data + r.pos + n * b, raw.begin() + static_cast<long>(done * b));
+                r.pos += n * b;
+            }
+            done += n;
+        }
+    }
+
+    bool rightToLeft = (descriptor & 0x10) != 0;
+    bool topToBottom = (descriptor & 0x20) != 0;
+    image.width = width;
+    image.height = height;
+    auto target = [&](size_t fileIndex) {
+        int fx = static_cast<int>(fileIndex % static_cast<size_t>(width));
+        int fy = static_cast<int>(fileIndex / static_cast<size_t>(width));
+        int x = rightToLeft ? width - 1 - fx : fx;
+        int y = topToBottom ? fy : height - 1 - fy;
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    };
+
+    bool paletted = baseType == 3 || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
+    if (paletted) {
+        image.paletted = true;
+        image.indices.resize(count);
+        if (baseType == 3) {
+            for (int i = 0; i < 256; ++i)
+                image.palette[static_cast<size_t>(i)] = 0xFF000000u | Argb(i) << 16 | Argb(i) << 8 | Argb(i);
+            image.fileFormat = PixelFormat::L8;
+        } else {
+            for (size_t i = 0; i < map.size(); ++i)
+                image.palette[mapFirst + i] = map[i];
+            image.fileFormat = PixelFormat::P8;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t index = raw[i];
+            if (baseType == 1 && (index < mapFirst || index >= mapFirst + map.size())) {
+                error = "colour index outside the map";
+                image = DecodedImage{};
+                return false;
+            }
+            image.indices[target(i)] = index;
+        }
+        return true;
+    }
+
+    image.pixels.resize(count);
+    if (baseType == 1) {
+        image.fileFormat = PixelFormat::P8;
+        for (size_t i = 0; i < count; ++i) {
+            unsigned index = raw[i * 2] | raw[i * 2 + 1] << 8;
+            if (index < mapFirst || index >= mapFirst + map.size()) {
+                error = "colour index outside the map";
+                image = DecodedImage{};
+                return false;
+            }
+            image.pixels[target(i)] = map[index - mapFirst];
+        }
+        return true;
+    }
+    image.fileFormat = pixelBytes == 2   ? (alphaBit ? PixelFormat::A1R5G5B5 : PixelFormat::X1R5G5B5)
+                       : pixelBytes == 3 ? PixelFormat::R8G8B8
+                                         : PixelFormat::A8R8G8B8;
+    for (size_t i = 0; i < count; ++i)
+        image.pixels[target(i)] =
+            ReadColour(raw.data() + i * static_cast<size_t>(pixelBytes), pixelBytes, alphaBit);
+    return true;
+}
+
+} // namespace platform

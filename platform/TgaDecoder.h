@@ -1,0 +1,17 @@
+// Our own reader of Truevision TGA pictures: image types 1, 2, 3 (plain) and 9, 10, 11 (run-length coded),
+// pixel depths 8, 15, 16, 24 and 32, colour maps of 15-, 16-, 24- and 32-bit entries, both origins.
+#pragma once
+
+#include "platform/DecodedImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Decodes a TGA file's bytes. False, with the reason in error, for anything malformed; never reads outside
+// the bytes given.
+bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error);
+
+} // namespace platform

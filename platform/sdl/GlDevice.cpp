@@ -1,0 +1,866 @@
+// The OpenGL device: states kept in the game's terms and translated to GL, client-array drawing, the
+// offscreen back buffer and its scaled presentation.
+#include "platform/sdl/GlDevice.h"
+
+#include "platform/VectorMath.h"
+#include "platform/sdl/GlBuffers.h"
+#include "platform/sdl/GlTexture.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace {
+
+template <typename E> uint32_t V(E e) {
+    return static_cast<uint32_t>(e);
+}
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float BitsFloat(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+GLenum GlCompare(uint32_t func) {
+    switch (static_cast<CompareFunc>(func)) {
+    case CompareFunc::Never:
+        return GL_NEVER;
+    case CompareFunc::Less:
+        return GL_LESS;
+    case CompareFunc::Equal:
+        return GL_EQUAL;
+    case CompareFunc::LessEqual:
+        return GL_LEQUAL;
+    case CompareFunc::Greater:
+        return GL_GREATER;
+    case CompareFunc::NotEqual:
+        return GL_NOTEQUAL;
+    case CompareFunc::GreaterEqual:
+        return GL_GEQUAL;
+    case CompareFunc::Always:
+        return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum GlBlend(uint32_t factor) {
+    switch (static_cast<BlendFactor>(factor)) {
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SrcColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::InvSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::InvSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::InvDestAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::DestColor:
+        return GL_DST_COLOR;
+    case BlendFactor::InvDestColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum GlPrimitive(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList:
+        return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+uint32_t VertexCountOf(PrimitiveType type, uint32_t count) {
+    switch (type) {
+    case PrimitiveType::PointList:
+        return count;
+    case PrimitiveType::LineList:
+        return count * 2;
+    case PrimitiveType::LineStrip:
+        return count ? count + 1 : 0;
+    case PrimitiveType::TriangleList:
+        return count * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        return count ? count + 2 : 0;
+    }
+    return 0;
+}
+
+void Enable(GLenum cap, bool on) {
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+void GlColour(Argb c, float out[4]) {
+    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(c >> 24) / 255.0f;
+}
+
+void GlColour(const ColorValue& c, float out[4]) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+// The game's clip space puts depth in [0, w]; GL's in [-w, w]. Appended to the projection: z' = 2z - w.
+const Matrix kDepthRemap = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 0}, {0, 0, -1, 1}}};
+
+GLenum GlTextureSource(uint32_t arg) {
+    switch (static_cast<TextureArg>(arg)) {
+    case TextureArg::Diffuse:
+        return GL_PRIMARY_COLOR;
+    case TextureArg::Current:
+        return GL_PREVIOUS;
+    case TextureArg::Texture:
+        return GL_TEXTURE;
+    }
+    return GL_PREVIOUS;
+}
+
+// One combiner (colour or alpha) of a unit from the stage's operation and arguments.
+void SetCombiner(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
+    GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
+    GLenum source0 = alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB;
+    GLenum source1 = alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB;
+    GLenum operand0 = alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB;
+    GLenum operand1 = alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB;
+    GLenum scale = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
+    GLenum operand = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
+    glTexEnvi(GL_TEXTURE_ENV, operand0, static_cast<GLint>(operand));
+    glTexEnvi(GL_TEXTURE_ENV, operand1, static_cast<GLint>(operand));
+    glTexEnvf(GL_TEXTURE_ENV, scale, 1.0f);
+    switch (static_cast<TextureOp>(op)) {
+    case TextureOp::SelectArg1:
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, source0, static_cast<GLint>(GlTextureSource(arg1)));
+        break;
+    case TextureOp::SelectArg2:
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, source0, static_cast<GLint>(GlTextureSource(arg2)));
+        break;
+    case TextureOp::Modulate:
+    case TextureOp::Modulate2x:
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, source0, static_cast<GLint>(GlTextureSource(arg1)));
+        glTexEnvi(GL_TEXTURE_ENV, source1, static_cast<GLint>(GlTextureSource(arg2)));
+        if (static_cast<TextureOp>(op) == TextureOp::Modulate2x)
+            glTexEnvf(GL_TEXTURE_ENV, scale, 2.0f);
+        break;
+    case TextureOp::Add:
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_ADD);
+        glTexEnvi(GL_TEXTURE_ENV, source0, static_cast<GLint>(GlTextureSource(arg1)));
+        glTexEnvi(GL_TEXTURE_ENV, source1, static_cast<GLint>(GlTextureSource(arg2)));
+        break;
+    case TextureOp::Disable:
+        // The alpha of a stage whose alpha operation is off passes through.
+        glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, source0, GL_PREVIOUS);
+        break;
+    }
+}
+
+} // namespace
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParams& params,
+                   const DeviceCaps& caps)
+    : m_window(window), m_context(context), m_params(params), m_caps(caps) {}
+
+GlDevice::~GlDevice() {
+    SDL_GL_MakeCurrent(m_window, m_context);
+    DestroyTargets();
+}
+
+bool GlDevice::Initialise() {
+    if (SDL_GL_MakeCurrent(m_window, m_context) != 0)
+        return false;
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    m_textureUnits = std::clamp(static_cast<int>(units), 1, kMaxTextureStages);
+    if (!BuildTargets())
+        return false;
+    SDL_GL_SetSwapInterval(m_params.windowed || !m_params.presentImmediately ? 1 : 0);
+    DefaultStates();
+    ApplyAllStates();
+    return true;
+}
+
+bool GlDevice::BuildTargets() {
+    DestroyTargets();
+    int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
+    if (w <= 0 || h <= 0)
+        return false;
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glGenRenderbuffers(1, &m_colourBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colourBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colourBuffer);
+    if (m_params.autoDepthStencil) {
+        GLenum depthFormat = GL_DEPTH24_STENCIL8;
+        GLenum attachment = GL_DEPTH_STENCIL_ATTACHMENT;
+        switch (m_params.depthStencilFormat) {
+        case PixelFormat::D16:
+            depthFormat = GL_DEPTH_COMPONENT16;
+            attachment = GL_DEPTH_ATTACHMENT;
+            break;
+        case PixelFormat::D24X8:
+            depthFormat = GL_DEPTH_COMPONENT24;
+            attachment = GL_DEPTH_ATTACHMENT;
+            break;
+        case PixelFormat::D32:
+            depthFormat = GL_DEPTH_COMPONENT32;
+            attachment = GL_DEPTH_ATTACHMENT;
+            break;
+        default:
+            break;
+        }
+        glGenRenderbuffers(1, &m_depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, m_depthBuffer);
+    }
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glViewport(0, 0, w, h);
+    m_presentedOnce = false;
+    if (!complete)
+        DestroyTargets();
+    return complete;
+}
+
+void GlDevice::DestroyTargets() {
+    if (m_framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_framebuffer);
+    }
+    if (m_colourBuffer)
+        glDeleteRenderbuffers(1, &m_colourBuffer);
+    if (m_depthBuffer)
+        glDeleteRenderbuffers(1, &m_depthBuffer);
+    m_framebuffer = m_colourBuffer = m_depthBuffer = 0;
+}
+
+void GlDevice::DefaultStates() {
+    auto rs = [this](RenderState s, uint32_t v) { m_renderStates[static_cast<int>(s)] = v; };
+    m_renderStates.fill(0);
+    rs(RenderState::Lighting, 1);
+    rs(RenderState::ShadeMode, V(ShadeMode::Gouraud));
+    rs(RenderState::FillMode, V(FillMode::Solid));
+    rs(RenderState::CullMode, V(CullMode::CounterClockwise));
+    rs(RenderState::ZEnable, m_params.autoDepthStencil ? 1 : 0);
+    rs(RenderState::ZWriteEnable, 1);
+    rs(RenderState::ZFunc, V(CompareFunc::LessEqual));
+    rs(RenderState::SrcBlend, V(BlendFactor::One));
+    rs(RenderState::DestBlend, V(BlendFactor::Zero));
+    rs(RenderState::AlphaFunc, V(CompareFunc::Always));
+    rs(RenderState::FogStart, FloatBits(0.0f));
+    rs(RenderState::FogEnd, FloatBits(1.0f));
+    rs(RenderState::ColorVertex, 1);
+    rs(RenderState::DiffuseMaterialSource, V(MaterialSource::Color1));
+    rs(RenderState::AmbientMaterialSource, V(MaterialSource::Material));
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        auto& s = m_stageStates[stage];
+        auto set = [&s](TextureStageState state, uint32_t v) { s[static_cast<int>(state)] = v; };
+        set(TextureStageState::ColorOp, V(stage == 0 ? TextureOp::Modulate : TextureOp::Disable));
+        set(TextureStageState::AlphaOp, V(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable));
+        set(TextureStageState::ColorArg1, V(TextureArg::Texture));
+        set(TextureStageState::ColorArg2, V(TextureArg::Current));
+        set(TextureStageState::AlphaArg1, V(TextureArg::Texture));
+        set(TextureStageState::AlphaArg2, V(TextureArg::Current));
+        set(TextureStageState::TexCoordIndex, static_cast<uint32_t>(stage));
+        set(TextureStageState::TextureTransformFlags, V(TextureTransform::Disable));
+        set(TextureStageState::AddressU, V(TextureAddress::Wrap));
+        set(TextureStageState::AddressV, V(TextureAddress::Wrap));
+        set(TextureStageState::MagFilter, V(TextureFilter::Point));
+        set(TextureStageState::MinFilter, V(TextureFilter::Point));
+        set(TextureStageState::MipFilter, V(TextureFilter::None));
+    }
+    m_textures.fill(nullptr);
+    m_transforms.fill(Matrix::Identity());
+    m_material = Material{};
+    m_light = Light{};
+    m_lightEnabled = false;
+    m_lightDirty = true;
+    m_format = VertexFormat{};
+    m_stream = nullptr;
+    m_indices = nullptr;
+}
+
+void GlDevice::ApplyAllStates() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
+    glDepthRange(0.0, 1.0);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
+        ApplyRenderState(static_cast<RenderState>(i));
+}
+
+// States that map onto one GL switch are applied at once; the rest wait for the draw.
+void GlDevice::ApplyRenderState(RenderState state) {
+    uint32_t v = m_renderStates[static_cast<int>(state)];
+    switch (state) {
+    case RenderState::Ambient: {
+        float c[4];
+        GlColour(static_cast<Argb>(v), c);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
+        break;
+    }
+    case RenderState::ShadeMode:
+        glShadeModel(static_cast<ShadeMode>(v) == ShadeMode::Flat ? GL_FLAT : GL_SMOOTH);
+        break;
+    case RenderState::FillMode:
+        glPolygonMode(GL_FRONT_AND_BACK, static_cast<FillMode>(v) == FillMode::Point       ? GL_POINT
+                                         : static_cast<FillMode>(v) == FillMode::Wireframe ? GL_LINE
+                                                                                           : GL_FILL);
+        break;
+    case RenderState::CullMode:
+        // Windings are named as seen on the screen; GL's window has y up, so a face that looks clockwise is
+        // clockwise to GL as well: cull the faces that look the named way.
+        switch (static_cast<CullMode>(v)) {
+        case CullMode::None:
+            glDisable(GL_CULL_FACE);
+            break;
+        case CullMode::Clockwise:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            glCullFace(GL_BACK);
+            break;
+        case CullMode::CounterClockwise:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(GL_BACK);
+            break;
+        }
+        break;
+    case RenderState::ZEnable:
+        Enable(GL_DEPTH_TEST, v != 0);
+        break;
+    case RenderState::ZWriteEnable:
+        glDepthMask(v ? GL_TRUE : GL_FALSE);
+        break;
+    case RenderState::ZFunc:
+        glDepthFunc(GlCompare(v));
+        break;
+    case RenderState::ZBias:
+        Enable(GL_POLYGON_OFFSET_FILL, v != 0);
+        Enable(GL_POLYGON_OFFSET_LINE, v != 0);
+        glPolygonOffset(0.0f, -static_cast<float>(v));
+        break;
+    case RenderState::AlphaBlendEnable:
+        Enable(GL_BLEND, v != 0);
+        break;
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend:
+        glBlendFunc(GlBlend(m_renderStates[static_cast<int>(RenderState::SrcBlend)]),
+                    GlBlend(m_renderStates[static_cast<int>(RenderState::DestBlend)]));
+        break;
+    case RenderState::AlphaTestEnable:
+        Enable(GL_ALPHA_TEST, v != 0);
+        break;
+    case RenderState::AlphaRef:
+    case RenderState::AlphaFunc:
+        // The reference is a byte; GL compares against a fraction of 1.
+        glAlphaFunc(GlCompare(m_renderStates[static_cast<int>(RenderState::AlphaFunc)]),
+                    static_cast<float>(m_renderStates[static_cast<int>(RenderState::AlphaRef)] & 0xFF) /
+                        255.0f);
+        break;
+    case RenderState::DitherEnable:
+        Enable(GL_DITHER, v != 0);
+        break;
+    case RenderState::FogColor: {
+        float c[4];
+        GlColour(static_cast<Argb>(v), c);
+        glFogfv(GL_FOG_COLOR, c);
+        break;
+    }
+    case RenderState::FogStart:
+        glFogf(GL_FOG_START, BitsFloat(v));
+        break;
+    case RenderState::FogEnd:
+        glFogf(GL_FOG_END, BitsFloat(v));
+        break;
+    case RenderState::NormalizeNormals:
+        Enable(GL_NORMALIZE, v != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+DeviceResult GlDevice::TestCooperativeLevel() {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) && !m_params.windowed
+               ? DeviceResult::DeviceLost
+               : DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::Reset(const PresentParams& params) {
+    if (m_inScene)
+        return DeviceResult::InvalidCall;
+    SDL_GL_MakeCurrent(m_window, m_context);
+    PresentParams previous = m_params;
+    m_params = params;
+    if (!BuildTargets()) {
+        m_params = previous;
+        BuildTargets();
+        return DeviceResult::NotAvailable;
+    }
+    SDL_GL_SetSwapInterval(m_params.windowed || !m_params.presentImmediately ? 1 : 0);
+    DefaultStates();
+    ApplyAllStates();
+    return DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::BeginScene() {
+    if (m_inScene)
+        return DeviceResult::InvalidCall;
+    m_inScene = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    return DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::EndScene() {
+    if (!m_inScene)
+        return DeviceResult::InvalidCall;
+    m_inScene = false;
+    return DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::Present() {
+    if (m_inScene)
+        return DeviceResult::InvalidCall;
+    if (TestCooperativeLevel() != DeviceResult::Ok)
+        return DeviceResult::DeviceLost;
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableW, &drawableH);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    if (drawableW != m_params.backBufferWidth || drawableH != m_params.backBufferHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, m_params.backBufferWidth, m_params.backBufferHeight, 0, 0, drawableW, drawableH,
+                      GL_COLOR_BUFFER_BIT,
+                      drawableW == m_params.backBufferWidth && drawableH == m_params.backBufferHeight
+                          ? GL_NEAREST
+                          : GL_LINEAR);
+    SDL_GL_SwapWindow(m_window);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_presentedOnce = true;
+    return DeviceResult::Ok;
+}
+
+void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    GLbitfield mask = 0;
+    if (clearFlags & kClearTarget) {
+        float c[4];
+        GlColour(color, c);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((clearFlags & kClearZBuffer) && m_depthBuffer) {
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((clearFlags & kClearStencil) && m_depthBuffer) {
+        glClearStencil(static_cast<GLint>(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // The depth buffer is cleared whatever the depth-write switch says.
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(mask);
+    glDepthMask(m_renderStates[static_cast<int>(RenderState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+}
+
+void GlDevice::SetRenderState(RenderState state, uint32_t value) {
+    if (state >= RenderState::Count)
+        return;
+    m_renderStates[static_cast<int>(state)] = value;
+    ApplyRenderState(state);
+}
+
+void GlDevice::SetRenderStateFloat(RenderState state, float value) {
+    SetRenderState(state, FloatBits(value));
+}
+
+void GlDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
+    if (stage < 0 || stage >= kMaxTextureStages || state >= TextureStageState::Count)
+        return;
+    m_stageStates[stage][static_cast<int>(state)] = value;
+}
+
+void GlDevice::SetTexture(int stage, DeviceTexture* texture) {
+    if (stage < 0 || stage >= kMaxTextureStages)
+        return;
+    m_textures[stage] = dynamic_cast<GlTexture*>(texture);
+}
+
+void GlDevice::SetTransform(TransformKind kind, const Matrix& matrix) {
+    m_transforms[static_cast<int>(kind)] = matrix;
+    if (kind == TransformKind::View)
+        m_lightDirty = true;
+}
+
+void GlDevice::SetMaterial(const Material& material) {
+    m_material = material;
+}
+
+void GlDevice::SetLight(int index, const Light& light) {
+    if (index != 0)
+        return;
+    m_light = light;
+    m_lightDirty = true;
+}
+
+void GlDevice::LightEnable(int index, bool enable) {
+    if (index != 0)
+        return;
+    m_lightEnabled = enable;
+    Enable(GL_LIGHT0, enable);
+}
+
+void GlDevice::SetVertexFormat(const VertexFormat& format) {
+    m_format = format;
+}
+
+DeviceResult GlDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
+    auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
+    if (buffer && !gl)
+        return DeviceResult::InvalidCall;
+    m_stream = gl ? gl->Data() : nullptr;
+    m_streamBytes = gl ? gl->SizeBytes() : 0;
+    m_streamStride = stride;
+    return DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertex) {
+    auto* gl = dynamic_cast<GlIndexBuffer*>(buffer);
+    if (buffer && !gl)
+        return DeviceResult::InvalidCall;
+    m_indices = gl ? gl->Data() : nullptr;
+    m_indexBytes = gl ? gl->SizeBytes() : 0;
+    m_baseVertex = baseVertex;
+    return DeviceResult::Ok;
+}
+
+void GlDevice::ApplyLight() {
+    // GL places a light with the model-view matrix current when it is set: the view alone keeps it in
+    // world space. A directional light's GL position points towards the light, against its direction.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&m_transforms[static_cast<int>(TransformKind::View)].m[0][0]);
+    float c[4];
+    GlColour(m_light.diffuse, c);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
+    GlColour(m_light.specular, c);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, c);
+    GlColour(m_light.ambient, c);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, c);
+    if (m_light.type == LightType::Directional) {
+        float position[4] = {-m_light.direction.x, -m_light.direction.y, -m_light.direction.z, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);
+        glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+        glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0.0f);
+        glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0.0f);
+    } else {
+        float position[4] = {m_light.position.x, m_light.position.y, m_light.position.z, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        float direction[3] = {m_light.direction.x, m_light.direction.y, m_light.direction.z};
+        glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, direction);
+        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF,
+                 m_light.type == LightType::Spot ? std::min(90.0f, m_light.phi * 0.5f * 57.29578f) : 180.0f);
+        glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, m_light.attenuation0);
+        glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, m_light.attenuation1);
+        glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, m_light.attenuation2);
+    }
+    m_lightDirty = false;
+}
+
+void GlDevice::ApplyFixedTransforms(bool pretransformed) {
+    glMatrixMode(GL_PROJECTION);
+    if (pretransformed) {
+        // Screen pixels with y down and depth in [0, 1] to GL's clip space.
+        float w = static_cast<float>(m_params.backBufferWidth),
+              h = static_cast<float>(m_params.backBufferHeight);
+        Matrix screen = {{{2.0f / w, 0, 0, 0}, {0, -2.0f / h, 0, 0}, {0, 0, 2, 0}, {-1, 1, -1, 1}}};
+        glLoadMatrixf(&screen.m[0][0]);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        return;
+    }
+    // Row-vector matrices loaded as they are are GL's column-major matrices.
+    Matrix projection = m_transforms[static_cast<int>(TransformKind::Projection)] * kDepthRemap;
+    glLoadMatrixf(&projection.m[0][0]);
+    if (m_lightDirty)
+        ApplyLight();
+    glMatrixMode(GL_MODELVIEW);
+    Matrix modelView = m_transforms[static_cast<int>(TransformKind::World)] *
+                       m_transforms[static_cast<int>(TransformKind::View)];
+    glLoadMatrixf(&modelView.m[0][0]);
+}
+
+void GlDevice::ApplyStages(bool pretransformed) {
+    (void)pretransformed;
+    // A disabled stage switches off every later one.
+    bool on = true;
+    for (int stage = 0; stage < m_textureUnits; ++stage) {
+        const auto& s = m_stageStates[stage];
+        auto get = [&s](TextureStageState state) { return s[static_cast<int>(state)]; };
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + stage));
+        glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + stage));
+        GlTexture* texture = m_textures[stage];
+        if (on && (get(TextureStageState::ColorOp) == V(TextureOp::Disable) || !texture))
+            on = false;
+        if (!on) {
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            continue;
+        }
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture->GetName());
+        // Filtering and addressing belong to the stage; GL keeps them in the texture object, so they are
+        // applied to whichever texture the stage draws with.
+        uint32_t minF = get(TextureStageState::MinFilter), magF = get(TextureStageState::MagFilter),
+                 mipF = get(TextureStageState::MipFilter);
+        bool minLinear = minF == V(TextureFilter::Linear);
+        GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (mipF == V(TextureFilter::Point))
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (mipF == V(TextureFilter::Linear))
+            minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        auto wrap = [](uint32_t a) -> GLint {
+            return a == V(TextureAddress::Clamp)    ? GL_CLAMP_TO_EDGE
+                   : a == V(TextureAddress::Mirror) ? GL_MIRRORED_REPEAT
+                                                    : GL_REPEAT;
+        };
+        texture->ApplySampling(minFilter, magF == V(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST,
+                               wrap(get(TextureStageState::AddressU)),
+                               wrap(get(TextureStageState::AddressV)));
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        SetCombiner(false, get(TextureStageState::ColorOp), get(TextureStageState::ColorArg1),
+                    get(TextureStageState::ColorArg2));
+        SetCombiner(true, get(TextureStageState::AlphaOp), get(TextureStageState::AlphaArg1),
+                    get(TextureStageState::AlphaArg2));
+
+        int set = static_cast<int>(get(TextureStageState::TexCoordIndex) & 0xFFFF);
+        int offset = m_format.TexCoordOffset(set);
+        if (offset >= 0) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(m_format.texCoordSize[set], GL_FLOAT, static_cast<GLsizei>(m_streamStride),
+                              m_stream + offset);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glMultiTexCoord4f(static_cast<GLenum>(GL_TEXTURE0 + stage), 0, 0, 0, 1);
+        }
+        glMatrixMode(GL_TEXTURE);
+        if (stage == 0 && get(TextureStageState::TextureTransformFlags) != V(TextureTransform::Disable))
+            glLoadMatrixf(&m_transforms[static_cast<int>(TransformKind::Texture0)].m[0][0]);
+        else
+            glLoadIdentity();
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glClientActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool GlDevice::PrepareDraw(uint32_t firstVertex) {
+    if (!m_stream || m_streamStride == 0)
+        return false;
+    const uint8_t* base = m_stream + static_cast<size_t>(firstVertex) * m_streamStride;
+    bool pretransformed = m_format.position == VertexPosition::XyzRhw;
+    auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
+
+    ApplyFixedTransforms(pretransformed);
+    const uint8_t* saved = m_stream;
+    m_stream = base;
+    ApplyStages(pretransformed);
+    m_stream = saved;
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(m_streamStride), base);
+    if (m_format.normal) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, static_cast<GLsizei>(m_streamStride), base + m_format.NormalOffset());
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0, 0, 1);
+    }
+    if (m_format.diffuse) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(m_streamStride),
+                       base + m_format.DiffuseOffset());
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1, 1, 1, 1);
+    }
+
+    bool lighting = !pretransformed && rs(RenderState::Lighting) != 0;
+    Enable(GL_LIGHTING, lighting);
+    if (lighting) {
+        float c[4];
+        glDisable(GL_COLOR_MATERIAL);
+        GlColour(m_material.diffuse, c);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
+        GlColour(m_material.ambient, c);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
+        ColorValue specular = rs(RenderState::SpecularEnable) ? m_material.specular : ColorValue{};
+        GlColour(specular, c);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
+        GlColour(m_material.emissive, c);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_material.power, 0.0f, 128.0f));
+        // Vertex colours feed the material only when the vertices have them.
+        if (m_format.diffuse && rs(RenderState::ColorVertex)) {
+            bool diffuse = rs(RenderState::DiffuseMaterialSource) == V(MaterialSource::Color1);
+            bool ambient = rs(RenderState::AmbientMaterialSource) == V(MaterialSource::Color1);
+            if (diffuse || ambient) {
+                glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
+                                                   : diffuse          ? GL_DIFFUSE
+                                                                      : GL_AMBIENT);
+                glEnable(GL_COLOR_MATERIAL);
+            }
+        }
+    } else {
+        glDisable(GL_COLOR_MATERIAL);
+    }
+
+    // Linear fog on eye-space depth (GL's default fog coordinate), never on screen-space vertices.
+    bool fog = !pretransformed && rs(RenderState::FogEnable) != 0 &&
+               (rs(RenderState::FogVertexMode) != V(FogMode::None) ||
+                rs(RenderState::FogTableMode) != V(FogMode::None));
+    Enable(GL_FOG, fog);
+    return true;
+}
+
+DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+    uint32_t count = VertexCountOf(type, primitiveCount);
+    if (count == 0)
+        return DeviceResult::Ok;
+    if (static_cast<uint64_t>(startVertex + count) * m_streamStride > m_streamBytes)
+        return DeviceResult::InvalidCall;
+    if (!PrepareDraw(startVertex))
+        return DeviceResult::InvalidCall;
+    glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count));
+    return DeviceResult::Ok;
+}
+
+DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                            uint32_t startIndex, uint32_t primitiveCount) {
+    uint32_t count = VertexCountOf(type, primitiveCount);
+    if (count == 0)
+        return DeviceResult::Ok;
+    if (!m_indices || static_cast<uint64_t>(startIndex + count) * 2 > m_indexBytes)
+        return DeviceResult::InvalidCall;
+    if (static_cast<uint64_t>(m_baseVertex + minIndex + vertexCount) * m_streamStride > m_streamBytes)
+        return DeviceResult::InvalidCall;
+    // Indices beyond the buffer would read outside it: refuse the draw.
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_indices) + startIndex;
+    uint32_t limit = m_streamStride ? m_streamBytes / m_streamStride : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (m_baseVertex + indices[i] >= limit)
+            return DeviceResult::InvalidCall;
+    if (!PrepareDraw(m_baseVertex))
+        return DeviceResult::InvalidCall;
+    glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
+    return DeviceResult::Ok;
+}
+
+std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(uint32_t sizeBytes, uint32_t, const VertexFormat&,
+                                                           MemoryPool) {
+    if (sizeBytes == 0)
+        return nullptr;
+    return std::make_unique<GlVertexBuffer>(sizeBytes);
+}
+
+std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(uint32_t sizeBytes, uint32_t, MemoryPool) {
+    if (sizeBytes == 0)
+        return nullptr;
+    return std::make_unique<GlIndexBuffer>(sizeBytes);
+}
+
+std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height, int levels, PixelFormat format,
+                                                       MemoryPool) {
+    if (width <= 0 || height <= 0 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
+        return nullptr;
+    switch (format) {
+    case PixelFormat::A8R8G8B8:
+    case PixelFormat::X8R8G8B8:
+    case PixelFormat::R8G8B8:
+    case PixelFormat::R5G6B5:
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::A1R5G5B5:
+    case PixelFormat::A4R4G4B4:
+    case PixelFormat::P8:
+    case PixelFormat::L8:
+        break;
+    default:
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    auto texture = std::make_unique<GlTexture>(width, height, levels, format);
+    if (!texture->Valid())
+        return nullptr;
+    return texture;
+}
+
+bool GlDevice::GetFrontBufferData(FrameImage& out) {
+    if (!m_presentedOnce || !m_framebuffer)
+        return false;
+    int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    out.width = w;
+    out.height = h;
+    out.pitch = w * 4;
+    out.bytes.resize(rows.size());
+    // GL's rows run bottom up.
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch),
+                    rows.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4,
+                    static_cast<size_t>(w) * 4);
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace platform::sdl

@@ -1,0 +1,95 @@
+// The graphics device on OpenGL 2.1 (compatibility profile, fixed function) through SDL2. The scene is drawn
+// into an offscreen back buffer of the chosen size, which Present scales onto the window and keeps for
+// read-back. Direct3D conventions are translated here, once: depth range, culling, pre-transformed
+// vertices, light direction, fog, colour material, alpha reference, per-stage filtering.
+#pragma once
+
+#include "platform/GraphicsDevice.h"
+
+#include <SDL.h>
+
+#include <array>
+
+namespace platform::sdl {
+
+class GlTexture;
+
+class GlDevice : public GraphicsDevice {
+public:
+    GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParams& params, const DeviceCaps& caps);
+    ~GlDevice() override;
+    // Builds the offscreen buffers; false when the driver cannot.
+    bool Initialise();
+
+    DeviceResult TestCooperativeLevel() override;
+    DeviceResult Reset(const PresentParams& params) override;
+    const PresentParams& GetPresentParams() const override { return m_params; }
+    const DeviceCaps& GetCaps() const override { return m_caps; }
+    DeviceResult BeginScene() override;
+    DeviceResult EndScene() override;
+    DeviceResult Present() override;
+    void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) override;
+    void SetRenderState(RenderState state, uint32_t value) override;
+    void SetRenderStateFloat(RenderState state, float value) override;
+    void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
+    void SetTexture(int stage, DeviceTexture* texture) override;
+    void SetTransform(TransformKind kind, const Matrix& matrix) override;
+    void SetMaterial(const Material& material) override;
+    void SetLight(int index, const Light& light) override;
+    void LightEnable(int index, bool enable) override;
+    void SetVertexFormat(const VertexFormat& format) override;
+    DeviceResult SetStreamSource(VertexBuffer* buffer, uint32_t stride) override;
+    DeviceResult SetIndices(IndexBuffer* buffer, uint32_t baseVertex) override;
+    DeviceResult DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+    DeviceResult DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                      uint32_t startIndex, uint32_t primitiveCount) override;
+    std::unique_ptr<VertexBuffer> CreateVertexBuffer(uint32_t sizeBytes, uint32_t usage,
+                                                     const VertexFormat& format, MemoryPool pool) override;
+    std::unique_ptr<IndexBuffer> CreateIndexBuffer(uint32_t sizeBytes, uint32_t usage,
+                                                   MemoryPool pool) override;
+    std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, int levels, PixelFormat format,
+                                                 MemoryPool pool) override;
+    bool GetFrontBufferData(FrameImage& out) override;
+
+private:
+    void DefaultStates();
+    void ApplyAllStates();
+    void ApplyRenderState(RenderState state);
+    bool BuildTargets();
+    void DestroyTargets();
+    // Everything that depends on more than one state or on the vertex format, just before a draw.
+    bool PrepareDraw(uint32_t firstVertex);
+    void ApplyStages(bool pretransformed);
+    void ApplyFixedTransforms(bool pretransformed);
+    void ApplyLight();
+
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    PresentParams m_params;
+    DeviceCaps m_caps;
+    unsigned m_framebuffer = 0;
+    unsigned m_colourBuffer = 0;
+    unsigned m_depthBuffer = 0;
+    bool m_presentedOnce = false;
+    bool m_inScene = false;
+    int m_textureUnits = 1;
+
+    std::array<uint32_t, static_cast<int>(RenderState::Count)> m_renderStates{};
+    std::array<std::array<uint32_t, static_cast<int>(TextureStageState::Count)>, kMaxTextureStages>
+        m_stageStates{};
+    std::array<GlTexture*, kMaxTextureStages> m_textures{};
+    std::array<Matrix, 4> m_transforms{};
+    Material m_material;
+    Light m_light;
+    bool m_lightEnabled = false;
+    bool m_lightDirty = true;
+    VertexFormat m_format;
+    const uint8_t* m_stream = nullptr;
+    uint32_t m_streamStride = 0;
+    const uint8_t* m_indices = nullptr;
+    uint32_t m_indexBytes = 0;
+    uint32_t m_streamBytes = 0;
+    uint32_t m_baseVertex = 0;
+};
+
+} // namespace platform::sdl

@@ -1,0 +1,39 @@
+// The graphics system on SDL2 and OpenGL: SDL's displays are the adapters, their modes the display modes;
+// the device is made on the main window's GL context.
+#pragma once
+
+#include "platform/GraphicsDevice.h"
+
+namespace platform::sdl {
+
+class GlGraphicsSystem : public GraphicsSystem {
+public:
+    GlGraphicsSystem();
+    ~GlGraphicsSystem() override;
+    // False when SDL's video could not be started.
+    bool Valid() const { return m_videoStarted; }
+
+    int GetAdapterCount() override;
+    AdapterInfo GetAdapterInfo(int adapter) override;
+    bool GetAdapterDisplayMode(int adapter, DisplayMode& out) override;
+    std::vector<DisplayMode> GetAdapterModes(int adapter) override;
+    bool GetDeviceCaps(int adapter, DeviceType type, DeviceCaps& out) override;
+    bool CheckDeviceType(int adapter, DeviceType type, PixelFormat displayFormat,
+                         PixelFormat backBufferFormat, bool windowed) override;
+    bool CheckDeviceFormat(int adapter, DeviceType type, PixelFormat displayFormat, ResourceUsage usage,
+                           PixelFormat format) override;
+    bool CheckDepthStencilMatch(int adapter, DeviceType type, PixelFormat displayFormat,
+                                PixelFormat renderTargetFormat, PixelFormat depthStencilFormat) override;
+    // Windowed: the window keeps its place; full screen: desktop full screen on the adapter's display, the
+    // back buffer scaled onto it.
+    DeviceResult CreateDevice(int adapter, DeviceType type, const PresentParams& params,
+                              std::unique_ptr<GraphicsDevice>& out) override;
+
+private:
+    bool m_videoStarted = false;
+};
+
+// Installs the SDL graphics system as the process's (platform::CreateGraphicsSystem gives it).
+void InstallSdlGraphics();
+
+} // namespace platform::sdl

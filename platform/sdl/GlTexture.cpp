@@ -1,0 +1,128 @@
+// GL texture objects: level memory, upload with format translation, sampling parameters.
+#include "platform/sdl/GlTexture.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
+    : m_width(width), m_height(height), m_format(format) {
+    int full = 1;
+    for (int w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
+        ++full;
+    int count = levels <= 0 ? full : std::min(levels, full);
+    for (int level = 0; level < count; ++level)
+        m_levels.emplace_back(static_cast<size_t>(Width(level)) * static_cast<size_t>(Height(level)) *
+                              static_cast<size_t>(PixelFormatBytes(format)));
+    m_locked.assign(static_cast<size_t>(count), false);
+    glGenTextures(1, &m_name);
+    if (!m_name)
+        return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+GlTexture::~GlTexture() {
+    if (m_name)
+        glDeleteTextures(1, &m_name);
+}
+
+int GlTexture::Width(int level) const {
+    return std::max(1, m_width >> level);
+}
+int GlTexture::Height(int level) const {
+    return std::max(1, m_height >> level);
+}
+
+bool GlTexture::LockLevel(int level, LockedRect& out) {
+    if (level < 0 || level >= LevelCount() || m_locked[static_cast<size_t>(level)])
+        return false;
+    m_locked[static_cast<size_t>(level)] = true;
+    out.bits = m_levels[static_cast<size_t>(level)].data();
+    out.pitch = Width(level) * PixelFormatBytes(m_format);
+    return true;
+}
+
+void GlTexture::SetPalette(const Argb* colours256) {
+    std::copy(colours256, colours256 + 256, m_palette.begin());
+}
+
+void GlTexture::UnlockLevel(int level) {
+    if (level < 0 || level >= LevelCount() || !m_locked[static_cast<size_t>(level)])
+        return;
+    m_locked[static_cast<size_t>(level)] = false;
+    const auto& bytes = m_levels[static_cast<size_t>(level)];
+    int w = Width(level), h = Height(level);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint internal = GL_RGBA8;
+    GLenum format = GL_BGRA, type = GL_UNSIGNED_BYTE;
+    const void* data = bytes.data();
+    std::vector<Argb> expanded;
+    switch (m_format) {
+    case PixelFormat::A8R8G8B8:
+        break;
+    case PixelFormat::X8R8G8B8:
+        internal = GL_RGB8;
+        break;
+    case PixelFormat::R8G8B8:
+        internal = GL_RGB8;
+        format = GL_BGR;
+        break;
+    case PixelFormat::R5G6B5:
+        internal = GL_RGB5;
+        format = GL_RGB;
+        type = GL_UNSIGNED_SHORT_5_6_5;
+        break;
+    case PixelFormat::X1R5G5B5:
+        internal = GL_RGB5;
+        type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
+        break;
+    case PixelFormat::A1R5G5B5:
+        internal = GL_RGB5_A1;
+        type = GL_UNSIGNED_SHORT_1_5_5_5_REV;
+        break;
+    case PixelFormat::A4R4G4B4:
+        internal = GL_RGBA4;
+        type = GL_UNSIGNED_SHORT_4_4_4_4_REV;
+        break;
+    case PixelFormat::L8:
+        internal = GL_LUMINANCE8;
+        format = GL_LUMINANCE;
+        break;
+    case PixelFormat::P8:
+        // No paletted textures in Mesa: expand through the palette.
+        expanded.resize(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            expanded[i] = m_palette[bytes[i]];
+        data = expanded.data();
+        break;
+    default:
+        break;
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, type, data);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+void GlTexture::ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT) {
+    int wanted[4] = {minFilter, magFilter, wrapS, wrapT};
+    static const GLenum names[4] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
+                                    GL_TEXTURE_WRAP_T};
+    for (int i = 0; i < 4; ++i)
+        if (m_sampling[i] != wanted[i]) {
+            glTexParameteri(GL_TEXTURE_2D, names[i], wanted[i]);
+            m_sampling[i] = wanted[i];
+        }
+}
+
+} // namespace platform::sdl
