@@ -2,7 +2,7 @@
 #include "engine/TypeDatabase.h"
 
 #include "engine/IniFile.h"
-#include "engine/Settings.h"
+#include "engine/SettingsTable.h"
 #include "engine/TypeInfo.h"
 #include "platform/FileSystem.h"
 
@@ -19,10 +19,8 @@ TypeDatabase::TypeDatabase() = default;
 
 TypeDatabase::~TypeDatabase() {
     if (m_loadedAtStart)
-        for (TypeInfo* record : m_records)
-            record->Unload();
-    for (TypeInfo* record : m_records)
-        delete record;
+        for (int i = 0; i < m_records.Count(); ++i)
+            m_records[i]->Unload();
 }
 
 void TypeDatabase::RegisterKind(const char* keyword, KindFactory factory) {
@@ -58,34 +56,35 @@ bool TypeDatabase::LoadAll() {
             if (!record)
                 continue;
             record->SetCategory(kind->keyword);
-            for (const TypeInfo* earlier : m_records)
-                IniCheck(strcasecmp(earlier->GetName().c_str(), record->GetName().c_str()) != 0,
-                         "duplicate type info %s, see %s : %s", earlier->GetName().c_str(), categoryName,
+            for (int i = 0; i < m_records.Count(); ++i)
+                IniCheck(strcasecmp(m_records[i]->GetName().c_str(), record->GetName().c_str()) != 0,
+                         "duplicate type info %s, see %s : %s", m_records[i]->GetName().c_str(), categoryName,
                          file.c_str());
-            m_records.push_back(record);
+            m_records.Add(record);
         }
     }
 
-    for (size_t i = 0; i < m_records.size(); ++i)
+    for (int i = 0; i < m_records.Count(); ++i)
         m_records[i]->Link(*this);
 
     // Stable, so records of one name keep their creation order on every machine.
-    std::stable_sort(m_records.begin(), m_records.end(), CompareNames);
-    for (size_t i = 0; i < m_records.size(); ++i)
-        m_records[i]->SetIndex(static_cast<int>(i));
+    std::stable_sort(m_records.Data(), m_records.Data() + m_records.Count(), CompareNames);
+    for (int i = 0; i < m_records.Count(); ++i)
+        m_records[i]->SetIndex(i);
 
     SaveCache();
 
-    if (GetSettingInt("", "LoadEverythingAtStart", 0) != 0) {
+    if (g_loadEverythingAtStart) {
         m_loadedAtStart = true;
-        for (TypeInfo* record : m_records)
-            record->Load();
+        for (int i = 0; i < m_records.Count(); ++i)
+            m_records[i]->Load();
     }
     return true;
 }
 
 TypeInfo* TypeDatabase::Find(const char* name, const char* category, bool report) {
-    for (TypeInfo* record : m_records) {
+    for (int i = 0; i < m_records.Count(); ++i) {
+        TypeInfo* record = m_records[i];
         if (strcasecmp(record->GetName().c_str(), name) != 0)
             continue;
         if (IsCategory(record, category))
@@ -106,16 +105,10 @@ void TypeDatabase::AddAnonymous(TypeInfo* record, const char* kindText) {
     char name[128];
     std::snprintf(name, sizeof name, "%s %d", kindText, m_anonymousCounter);
     record->SetName(name);
-    m_records.push_back(record);
+    m_records.Add(record);
     ++m_anonymousCounter;
 }
 
 bool TypeDatabase::CompareNames(const TypeInfo* a, const TypeInfo* b) {
     return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) < 0;
-}
-
-TypeInfo* TypeDatabase::GetRecord(int index) const {
-    if (index < 0 || index >= GetRecordCount())
-        return nullptr;
-    return m_records[static_cast<size_t>(index)];
 }

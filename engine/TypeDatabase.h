@@ -14,6 +14,7 @@
 // computed; from the first difference on everything is computed and the file is rewritten at the end.
 #pragma once
 
+#include "engine/PtrArray.h"
 #include "engine/SceneNode.h"
 
 #include <cstddef>
@@ -39,7 +40,7 @@ public:
 
     // Builds the whole registry from the working folder: opens the cache, stamps and reads every *.ini file
     // but "error.ini" in byte-wise name order, links, sorts with CompareNames, numbers, saves the cache,
-    // and with the setting LoadEverythingAtStart loads every record. Always true.
+    // and with g_loadEverythingAtStart loads every record. Always true.
     bool LoadAll();
 
     // The first record whose name equals name without regard to case, when its kind is category; when
@@ -53,10 +54,9 @@ public:
     // Byte-wise, case-sensitive order of the names ("Zebra" before "apple").
     static bool CompareNames(const TypeInfo* a, const TypeInfo* b);
 
-    int GetRecordCount() const { return static_cast<int>(m_records.size()); }
+    int GetRecordCount() const { return m_records.Count(); }
     // The record of an index (null when out of range: indices come from the network).
-    TypeInfo* GetRecord(int index) const;
-    const std::vector<TypeInfo*>& GetRecords() const { return m_records; }
+    TypeInfo* GetRecord(int index) const { return m_records.Get(index); }
 
     // The derived-data cache. Used only while LoadAll builds the records.
     // Opens (creating it empty when missing) and reads the cache file; fatal "Can't open file '%s'".
@@ -97,7 +97,8 @@ private:
         KindFactory factory;
     };
 
-    std::vector<TypeInfo*> m_records;
+    // Owning; in creation order until LoadAll sorts it by name.
+    PtrArray<TypeInfo> m_records;
     std::vector<Kind> m_kinds;
     int m_anonymousCounter = 0;
     bool m_loadedAtStart = false;

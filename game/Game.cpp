@@ -1,8 +1,10 @@
 // The game object: pre-initialisation, initialisation, update and shutdown.
 #include "game/Game.h"
 
+#include "engine/IniErrors.h"
 #include "engine/Log.h"
 #include "engine/Shell.h"
+#include "engine/TypeDatabase.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>
@@ -27,6 +29,11 @@ bool Game::Init() {
         return true;
     m_initPending = false;
     uint32_t t0 = platform::TimeGetTime();
+    m_typeDatabase = new TypeDatabase;
+    m_typeDatabase->LoadAll();
+    AddChild(m_typeDatabase);
+    // Any data error found while setting up stops the program here, with the report shown.
+    CheckIniErrors();
     ResetFrameClock();
     Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
     return true;

@@ -5,6 +5,8 @@
 
 #include "engine/Engine.h"
 
+class TypeDatabase;
+
 class Game : public Engine {
 public:
     Game();
@@ -21,9 +23,12 @@ public:
     void Update(float dt) override;
 
     bool IsInitPending() const { return m_initPending; }
+    // Every definition record; made and loaded by Init, deleted with the children at shutdown.
+    TypeDatabase* GetTypeDatabase() const { return m_typeDatabase; }
 
 protected:
     bool m_initPending = false;
+    TypeDatabase* m_typeDatabase = nullptr;
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.

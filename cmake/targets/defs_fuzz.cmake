@@ -11,6 +11,7 @@ if(KORVANE_TESTS)
     ${CMAKE_SOURCE_DIR}/engine/FatalError.cpp
     ${CMAKE_SOURCE_DIR}/engine/Log.cpp
     ${CMAKE_SOURCE_DIR}/engine/Settings.cpp
+    ${CMAKE_SOURCE_DIR}/engine/SettingsTable.cpp
     ${CMAKE_SOURCE_DIR}/engine/SceneNode.cpp
     ${CMAKE_SOURCE_DIR}/platform/FileSystem.cpp
     ${CMAKE_SOURCE_DIR}/platform/SettingsStore.cpp

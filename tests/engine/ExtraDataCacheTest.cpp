@@ -65,8 +65,8 @@ protected:
         database.RegisterKind("Cached Thing", CachedThing::Create);
         database.LoadAll();
         run.modelLoads = CachedThing::s_modelLoads - before;
-        for (const TypeInfo* record : database.GetRecords()) {
-            auto* thing = static_cast<const CachedThing*>(record);
+        for (int i = 0; i < database.GetRecordCount(); ++i) {
+            auto* thing = static_cast<const CachedThing*>(database.GetRecord(i));
             run.values[thing->GetName()] = {thing->size, thing->firstLine, thing->half};
         }
         return run;

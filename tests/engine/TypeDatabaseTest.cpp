@@ -4,7 +4,7 @@
 
 #include "DataTestFolder.h"
 #include "TestKinds.h"
-#include "engine/Settings.h"
+#include "engine/SettingsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const TypeInfo* record : database.GetRecords())
-            names.push_back(record->GetName());
+        for (int i = 0; i < database.GetRecordCount(); ++i)
+            names.push_back(database.GetRecord(i)->GetName());
         return names;
     }
     TestThing* Thing(const char* name, const char* kind = "Test Thing") {
@@ -139,20 +139,20 @@ TEST_F(TypeDatabaseTest, LinkCyclesLoadAndUnloadEachRecordOnce) {
 }
 
 TEST_F(TypeDatabaseTest, LoadEverythingAtStartLoadsOnceAndUnloadsAtDestruction) {
-    ASSERT_EQ(SetSettingInt("", "LoadEverythingAtStart", 1), 1);
+    g_loadEverythingAtStart = true;
     DataTestFolder::Write("a.ini", "[Test Thing]\r\nname=A\r\nlink=B\r\n[Test Thing]\r\nname=B\r\n");
     {
         TypeDatabase local;
         local.RegisterKind("Test Thing", TestThing::Create);
         local.LoadAll();
-        for (const TypeInfo* record : local.GetRecords()) {
-            EXPECT_TRUE(static_cast<const TestThing*>(record)->loaded);
-            EXPECT_EQ(static_cast<const TestThing*>(record)->loads, 1);
+        for (int i = 0; i < local.GetRecordCount(); ++i) {
+            EXPECT_TRUE(static_cast<const TestThing*>(local.GetRecord(i))->loaded);
+            EXPECT_EQ(static_cast<const TestThing*>(local.GetRecord(i))->loads, 1);
         }
         TestThing::s_unloadsTotal = 0;
     }
     EXPECT_EQ(TestThing::s_unloadsTotal, 2);
-    SetSettingInt("", "LoadEverythingAtStart", 0);
+    g_loadEverythingAtStart = false;
 }
 
 } // namespace
