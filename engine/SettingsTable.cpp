@@ -41,6 +41,8 @@ const SettingInfo kSettingsTable[] = {
     {"HostIP", true, 0, "127.0.0.1", 16},
     {"MultiplayerMission", false, 0, nullptr, 0},
     {"MultiplayerSky", false, 0, nullptr, 0},
+    {"LanBroadcastAddress", true, 0, "255.255.255.255", 16},
+    {"LanDiscoveryPort", false, 52974, nullptr, 0},
 };
 const int kSettingsTableSize = sizeof kSettingsTable / sizeof kSettingsTable[0];
 

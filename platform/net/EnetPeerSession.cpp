@@ -234,8 +234,11 @@ public:
             if (m_state != State::Idle || !EnsureEnet())
                 return false;
             ENetAddress target{};
+            bool broadcast = m_config.provider == PeerProvider::LanBroadcast || address.empty();
             if (m_config.provider == PeerProvider::Udp) {
-                if (address.empty() || enet_address_set_host(&target, address.c_str()) != 0)
+                if (address.empty())
+                    target.host = ENET_HOST_TO_NET_32(m_config.broadcastIpv4);
+                else if (enet_address_set_host(&target, address.c_str()) != 0)
                     return false;
                 target.port = port;
             } else {
@@ -244,7 +247,7 @@ public:
             }
             if (!EnsureClientHostLocked())
                 return false;
-            if (m_config.provider == PeerProvider::LanBroadcast)
+            if (broadcast)
                 enet_socket_set_option(m_host->socket, ENET_SOCKOPT_BROADCAST, 1);
             m_searchTarget = target;
             m_searching = true;
@@ -472,7 +475,8 @@ private:
             answer.Raw(kAnswerMagic, 4);
             answer.Raw(m_config.applicationId.data(), m_config.applicationId.size());
             answer.U64(m_instanceId);
-            answer.U16(m_host->address.port);
+            // 0: connect where this answer came from; an answer from the discovery socket names the port.
+            answer.U16(socket == m_discovery ? m_host->address.port : 0);
             answer.Text(m_sessionName);
             ENetBuffer buffer{answer.bytes.data(), answer.bytes.size()};
             enet_socket_send(socket, &from, &buffer, 1);
@@ -485,6 +489,8 @@ private:
         event.found.address.port = reader.U16();
         event.found.sessionName = reader.Text();
         event.found.address.ipv4 = ENET_NET_TO_HOST_32(from.host);
+        if (event.found.address.port == 0)
+            event.found.address.port = from.port;
         if (reader.Ok())
             Push(std::move(event));
         return true;
