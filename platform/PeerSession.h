@@ -102,8 +102,9 @@ public:
     virtual bool Host(uint16_t port, const std::string& sessionName, int maxPlayers) = 0;
 
     // Searches for hosts: Udp asks the host at address:port (an empty address broadcasts to that port),
-    // LanBroadcast broadcasts to the discovery port (address and port are ignored). The query is sent again every retryMs (0: every 500 ms) until
-    // timeoutMs passes (0: no limit) or the search is cancelled. False when it cannot start.
+    // LanBroadcast broadcasts to the discovery port (address and port are ignored). The query is sent again
+    // every retryMs (0: every 500 ms) until timeoutMs passes (0: no limit) or the search is cancelled. False
+    // when it cannot start.
     virtual bool StartSearch(const std::string& address, uint16_t port, uint32_t retryMs,
                              uint32_t timeoutMs) = 0;
     virtual void CancelSearch() = 0;
