@@ -129,6 +129,7 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
         SetLogFile(name);
     }
 
+    SetFatalPresenter(PresentFatalError);
     std::snprintf(g_workingDirectory, sizeof g_workingDirectory, "%s",
                   platform::GetCurrentDirectory().c_str());
     Log("Working Directory: '%s'", g_workingDirectory);
@@ -141,7 +142,6 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
 
     g_hideCursor = ReadDisplayAndGameplaySettings() == 0;
 
-    SetFatalPresenter(PresentFatalError);
     platform::Window* window = platform::GetWindow();
     if (!window || !window->Create("Korvane", -10, -10, 5, 5))
         FatalError("Can't create window");
