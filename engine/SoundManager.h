@@ -45,6 +45,7 @@ public:
     // The volume, pitch and pan of one channel with a copy (public for the tests).
     void UpdateChannel3D(SoundChannel& channel);
 
+    const platform::Vec3& GetListenerPosition() const { return m_listenerPosition; }
     SoundChannel& GetChannel(int index) { return m_channels[index]; }
     const PtrArray<SoundResource>& GetResources() const { return m_resources; }
     int FindResourceIndex(const char* name) const;
