@@ -1,6 +1,7 @@
 // The game object: pre-initialisation, initialisation, update and shutdown.
 #include "game/Game.h"
 
+#include "engine/DialogueManager.h"
 #include "engine/IniErrors.h"
 #include "engine/Log.h"
 #include "engine/Shell.h"
@@ -31,6 +32,9 @@ bool Game::Init() {
     uint32_t t0 = platform::TimeGetTime();
     m_typeDatabase = new TypeDatabase;
     m_typeDatabase->LoadAll();
+    m_dialogueManager = new DialogueManager;
+    // The children in update order: the dialogue comes before the type database.
+    AddChild(m_dialogueManager);
     AddChild(m_typeDatabase);
     // Any data error found while setting up stops the program here, with the report shown.
     CheckIniErrors();

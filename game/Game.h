@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 
+class DialogueManager;
 class TypeDatabase;
 
 class Game : public Engine {
@@ -25,10 +26,13 @@ public:
     bool IsInitPending() const { return m_initPending; }
     // Every definition record; made and loaded by Init, deleted with the children at shutdown.
     TypeDatabase* GetTypeDatabase() const { return m_typeDatabase; }
+    // The radio dialogue; made by Init in every mode, deleted with the children at shutdown.
+    DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
 
 protected:
     bool m_initPending = false;
     TypeDatabase* m_typeDatabase = nullptr;
+    DialogueManager* m_dialogueManager = nullptr;
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.
