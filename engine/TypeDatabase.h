@@ -65,7 +65,7 @@ public:
     // otherwise (and forever after in this run) they are written at the cursor.
     void CacheMatch(const void* bytes, size_t n);
     // Offers the stamp of a file (name with its zero, u32 creation time, u32 write time, u32 size; zeros
-    // for a file that does not exist). Returns CacheValid().
+    // for a file that does not exist or is no regular file). Returns CacheValid().
     bool StampFile(const char* fileName);
     bool CacheValid() const { return m_cacheValid; }
     // The n stored bytes at the cursor, which moves on; only while valid. When fewer than n bytes are

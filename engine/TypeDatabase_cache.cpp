@@ -58,8 +58,9 @@ bool TypeDatabase::StampFile(const char* fileName) {
     uint64_t created = 0;
     uint64_t written = 0;
     int64_t size = platform::GetFileSize(fileName);
-    if (!platform::GetFileStamp(fileName, created) || !platform::GetFileWriteTime(fileName, written) ||
-        size < 0) {
+    // A folder (an empty name is the working folder) stamps like a missing file.
+    if (!platform::IsRegularFile(fileName) || !platform::GetFileStamp(fileName, created) ||
+        !platform::GetFileWriteTime(fileName, written) || size < 0) {
         created = written = 0;
         size = 0;
     }

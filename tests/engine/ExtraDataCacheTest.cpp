@@ -250,6 +250,20 @@ TEST_F(ExtraDataCacheTest, PrimitivesGrowTheBufferAndRoundTrip) {
     EXPECT_EQ(computed, 3);
 }
 
+TEST_F(ExtraDataCacheTest, FoldersAndMissingFilesStampAsZeros) {
+    {
+        TypeDatabase database;
+        database.OpenCache("d.dat");
+        database.StampFile("");
+        database.StampFile(".");
+        database.StampFile("gone.zk3");
+        database.SaveCache();
+    }
+    const std::string zeros(12, '\0');
+    EXPECT_EQ(DataTestFolder::Read("d.dat"), std::string(1, '\0') + zeros + std::string(".\0", 2) + zeros +
+                                                 std::string("gone.zk3\0", 9) + zeros);
+}
+
 TEST_F(ExtraDataCacheTest, UnopenableCacheIsFatal) {
     std::filesystem::create_directory("ExtraData.dat");
     TypeDatabase database;

@@ -280,6 +280,8 @@ int main(int argc, char** argv) {
     for (int n = 0; n < iterations; ++n) {
         OpenIniErrorLog();
         Write("ExtraData.dat", Mutate(cache, rng));
+        // Every fourth run also reads damaged definitions (stamps, links and generated records change).
+        Write("defs.ini", n % 4 == 3 ? Mutate(kDefinitions, rng) : std::string(kDefinitions));
         LoadDatabase();
         // A run over a damaged stream rewrites it whole; an unchanged second run keeps it.
         std::string after = Read("ExtraData.dat");
