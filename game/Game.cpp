@@ -4,6 +4,7 @@
 #include "engine/DialogueManager.h"
 #include "engine/IniErrors.h"
 #include "engine/Log.h"
+#include "engine/NetSession.h"
 #include "engine/Shell.h"
 #include "engine/TypeDatabase.h"
 #include "platform/Clock.h"
@@ -30,6 +31,8 @@ bool Game::Init() {
         return true;
     m_initPending = false;
     uint32_t t0 = platform::TimeGetTime();
+    // The network session comes first: it delivers received messages before the other managers update.
+    AddChild(new NetSession);
     m_typeDatabase = new TypeDatabase;
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
