@@ -1,0 +1,85 @@
+// Loading a 100,000-triangle zk3 model (parse, checks, bounds, CPU copies) against only reading its bytes.
+#include "RatioReporter.h"
+#include "engine/Log.h"
+#include "engine/Model.h"
+#include "platform/FileSystem.h"
+#include "tools/zk3/Zk3Writer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void QuietLog(const char*) {}
+
+// Eight separate meshes of 12,500 triangles each (their spheres apart, so welding only compares spheres),
+// written once per run into a temporary folder.
+const std::string& ModelPath() {
+    static std::string path;
+    if (!path.empty())
+        return path;
+    char pattern[] = "/tmp/korvane-bench-model-XXXXXX";
+    path = std::string(mkdtemp(pattern)) + "/big.zk3";
+    zk3::File file;
+    file.hasRoot = true;
+    file.root.name = "root";
+    file.materials.push_back(zk3::Material{});
+    file.materials.back().id = 1;
+    for (int m = 0; m < 8; ++m) {
+        zk3::Node node;
+        node.name = "mesh" + std::to_string(m);
+        node.type = zk3::kMeshNodeType;
+        node.material = 1;
+        const int side = 80; // 80 x 80 cells minus a few: 12,500 triangles
+        for (int y = 0; y <= side; ++y)
+            for (int x = 0; x <= side; ++x) {
+                zk3::Vertex v;
+                v.position[0] = static_cast<float>(x + m * 200);
+                v.position[1] = static_cast<float>(y);
+                v.position[2] = std::sin(x * 0.1f) * 3;
+                node.vertices.push_back(v);
+            }
+        for (int c = 0; c < 6250; ++c) {
+            const uint32_t x = c % side, y = c / side, i = y * (side + 1) + x;
+            node.faces.push_back({{i, i + 1, i + side + 1}, 0});
+            node.faces.push_back({{i + 1, i + side + 2, i + side + 1}, 0});
+        }
+        file.root.children.push_back(node);
+    }
+    zk3::WriteFile(file, path);
+    return path;
+}
+
+void ReadModelBytes(benchmark::State& state) {
+    const std::string& path = ModelPath();
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes;
+        platform::ReadWholeFile(path, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(ReadModelBytes)->Unit(benchmark::kMillisecond);
+
+void LoadModel(benchmark::State& state) {
+    const std::string& path = ModelPath();
+    SetLogSink(QuietLog);
+    g_weldNormals = true;
+    for (auto _ : state) {
+        Model model;
+        model.SetPath(path.c_str());
+        bool ok = model.ReadFile(path.c_str());
+        benchmark::DoNotOptimize(ok);
+    }
+    SetLogSink(nullptr);
+}
+BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int result = RunWithRatios(argc, argv, {{"LoadModel", "ReadModelBytes"}});
+    std::filesystem::remove_all(std::filesystem::path(ModelPath()).parent_path());
+    return result;
+}
