@@ -6,6 +6,7 @@
 #include "platform/net/EnetPeerSession.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
+#include "platform/sdl/SdlVideoPlayer.h"
 
 int main(int argc, char** argv) {
     platform::SetShellOpener(platform::XdgOpen);
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     platform::sdl::InstallSdlInput();
     platform::sdl::UseSdlSound();
+    platform::sdl::InstallSdlVideoPlayer();
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
     return ShellMain(argc, argv, GetGameFactory());

@@ -1,0 +1,119 @@
+// The logo video through the real player under Xvfb: it plays to its end, a skip key (sent with xdotool
+// to the player's window) ends it at once with 1, and broken files end it instead of hanging start-up.
+#include "engine/Cutscene.h"
+#include "engine/Log.h"
+#include "platform/sdl/SdlVideoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_lines;
+void KeepLine(const char* line) {
+    g_lines.emplace_back(line);
+}
+
+class CutsceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
+        char pattern[] = "/tmp/korvane-cutscene-XXXXXX";
+        root = mkdtemp(pattern);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+        std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/Logo1.avi", "Logo1.avi");
+        platform::sdl::InstallSdlVideoPlayer();
+        g_lines.clear();
+        SetLogSink(KeepLine);
+    }
+    void TearDown() override {
+        if (root.empty())
+            return;
+        SetLogSink(nullptr);
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+    // Runs ShowCutscene and returns its result and how long it took in seconds.
+    static std::pair<int, double> Timed(const char* file) {
+        auto start = std::chrono::steady_clock::now();
+        int result = ShowCutscene(file);
+        return {result, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    }
+    std::string root;
+    std::filesystem::path previous;
+};
+
+TEST_F(CutsceneTest, PlaysToItsEnd) {
+    auto [result, seconds] = Timed("logo1.AVI");
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(seconds, 2.8);
+    EXPECT_LT(seconds, 8.0);
+}
+
+TEST_F(CutsceneTest, SkipKeysEndItWithOne) {
+    // A name of its own, so that the key reaches this test's window even when others play at the same time.
+    std::string file = "Skip" + std::to_string(getpid()) + ".avi";
+    std::filesystem::copy_file("Logo1.avi", file);
+    for (const char* key : {"Escape", "space", "Return"}) {
+        std::string command = "xdotool search --sync --name 'Cutscene Player Sample: " + file +
+                              "' windowfocus --sync sleep 0.3 key " + key + " >/dev/null 2>&1";
+        std::thread presser([command] { (void)std::system(command.c_str()); });
+        auto [result, seconds] = Timed(file.c_str());
+        presser.join();
+        EXPECT_EQ(result, 1) << key;
+        EXPECT_LT(seconds, 2.5) << key;
+    }
+}
+
+TEST_F(CutsceneTest, StopCutsceneEndsItEarly) {
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        StopCutscene();
+    });
+    auto [result, seconds] = Timed("Logo1.avi");
+    stopper.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(seconds, 2.5);
+}
+
+TEST_F(CutsceneTest, BrokenFilesEndWithoutHanging) {
+    std::vector<char> bytes(std::filesystem::file_size("Logo1.avi"));
+    std::ifstream("Logo1.avi", std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream("Half.avi", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    std::vector<char> scrambled = bytes;
+    for (size_t i = 4096; i < scrambled.size(); i += 7)
+        scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5a);
+    std::ofstream("Scrambled.avi", std::ios::binary)
+        .write(scrambled.data(), static_cast<std::streamsize>(scrambled.size()));
+    std::ofstream("Text.avi") << "not a video at all";
+    struct Case {
+        const char* file;
+        bool plays;
+    } cases[] = {{"Half.avi", true}, {"Scrambled.avi", true}, {"Text.avi", false}, {"Missing.avi", false}};
+    for (const Case& c : cases) {
+        g_lines.clear();
+        auto [result, seconds] = Timed(c.file);
+        EXPECT_LT(seconds, 6.0) << c.file;
+        if (c.plays) {
+            EXPECT_EQ(result, 0) << c.file;
+        } else {
+            EXPECT_LT(result, 0) << c.file;
+            ASSERT_FALSE(g_lines.empty()) << c.file;
+            EXPECT_NE(g_lines.back().find(std::string("in RenderFile(") + c.file + ")"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
