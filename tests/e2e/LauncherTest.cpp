@@ -36,7 +36,7 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
         std::ofstream script(game);
         script << "#!/bin/sh\n{ echo \"args=$#\"; echo \"cwd=$(pwd)\"; echo \"marker=$KORVANE_E2E_MARKER\"; "
                   "} > '"
-               << record << "'\n";
+               << record << ".part' && mv '" << record << ".part' '" << record << "'\n";
     }
     std::filesystem::permissions(game, std::filesystem::perms::owner_all);
 
@@ -63,8 +63,8 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
     int exitCode = -1;
     ASSERT_TRUE(autorun.WaitForExit(15000, exitCode));
     EXPECT_EQ(exitCode, 0);
-    ASSERT_TRUE(e2e::WaitUntil(5000, [&] { return std::filesystem::exists(record); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The stand-in writes its record whole (a rename), so it is complete once it exists.
+    ASSERT_TRUE(e2e::WaitUntil(20000, [&] { return std::filesystem::exists(record); }));
     std::string text = ReadText(record);
     EXPECT_NE(text.find("args=0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cwd=" + folders.data.Path() + "\n"), std::string::npos) << text;

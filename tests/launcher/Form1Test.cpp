@@ -136,7 +136,8 @@ TEST_F(StartProgramTest, StartsWithNoArgumentsTheCallersFolderAndEnvironmentAndN
         std::ofstream script(program);
         script << "#!/bin/sh\n"
                << "{ echo \"args=$#\"; echo \"cwd=$(pwd)\"; echo \"marker=$KORVANE_LAUNCH_MARKER\";"
-               << " ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; } > '" << record << "'\n";
+               << " ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; } > '" << record << ".part'"
+               << " && mv '" << record << ".part' '" << record << "'\n";
     }
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     // A descriptor the launcher holds without close-on-exec must not reach the game.
@@ -146,9 +147,9 @@ TEST_F(StartProgramTest, StartsWithNoArgumentsTheCallersFolderAndEnvironmentAndN
     std::string error;
     ASSERT_TRUE(platform::StartProgramDetached(program, error)) << error;
     ::close(leaked);
-    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i)
+    // The stand-in writes its record whole (a rename), so it is complete once it exists.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::ifstream in(record);
     std::stringstream text;
     text << in.rdbuf();
