@@ -1,6 +1,7 @@
 // Engine: frame clock, camera tracking and the managers.
 #include "engine/Engine.h"
 
+#include "engine/Camera.h"
 #include "engine/InputLayer.h"
 #include "engine/ModelCache.h"
 #include "engine/Settings.h"
@@ -54,6 +55,9 @@ void Engine::Frame() {
     m_gameDt = m_paused ? 0.0f : m_realDt * m_timeScale;
     m_gameTime += m_gameDt;
     Update(m_gameDt);
+    if (m_camera) {
+        TrackCameraEye(m_camera->GetEye());
+    }
 }
 
 int Engine::RenderScene() {
@@ -61,7 +65,13 @@ int Engine::RenderScene() {
 }
 
 void Engine::SetCamera(Camera* camera) {
+    if (m_camera) {
+        m_camera->OnActivate(false);
+    }
     m_camera = camera;
+    if (m_camera) {
+        m_camera->OnActivate(true);
+    }
     m_previousEyeValid = false;
     m_cameraVelocity = {};
 }

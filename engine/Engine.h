@@ -38,7 +38,8 @@ public:
     // Draws the draw list; returns the number of primitives drawn.
     virtual int RenderScene();
 
-    // Makes camera current (null for none) and forgets the camera velocity.
+    // Makes camera current (null for none): the old current camera gets OnActivate(false), the new one
+    // OnActivate(true); then the camera velocity is forgotten.
     void SetCamera(Camera* camera);
     Camera* GetCamera() const { return m_camera; }
 
@@ -56,6 +57,11 @@ public:
     // change only records the eye.
     void TrackCameraEye(const platform::Vec3& eye);
     platform::Vec3 GetCameraVelocity() const { return m_cameraVelocity; }
+
+    // The game object's UI-active flag: set while a dialog has the input (and during mission fades); the
+    // cameras and the player's guns ignore input while it is set.
+    bool IsUIActive() const { return m_uiActive; }
+    void SetUIActive(bool active) { m_uiActive = active; }
 
     bool IsPaused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
@@ -76,6 +82,7 @@ public:
 
 protected:
     bool m_paused = false;
+    bool m_uiActive = false;
     float m_timeScale = 1.0f;
     uint32_t m_lastTime = 0;
     float m_gameDt = 0;

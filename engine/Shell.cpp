@@ -4,6 +4,7 @@
 
 #include "engine/CrashFilter.h"
 
+#include "engine/DebugSphere.h"
 #include "engine/Engine.h"
 #include "engine/FatalError.h"
 #include "engine/InputLayer.h"
@@ -13,6 +14,7 @@
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "engine/SoundSystem.h"
+#include "engine/SpriteBatcher.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -175,6 +177,10 @@ int Init() {
     g_inputLayer->AddKeyHandler(OnKeyInput, nullptr);
     g_inputLayer->AddMouseButtonHandler(OnMouseButtonInput, nullptr);
     Log("InputLayer worked");
+    SphereInit();
+    Log("SphereInit worked");
+    SpriteInit();
+    Log("SpriteInit worked");
     Log("ProfileInit worked");
     if (g_factory.create)
         g_engine = g_factory.create();
@@ -193,6 +199,10 @@ void Cleanup() {
             g_factory.destroyed();
     }
     Log("g_game shutdown ok");
+    SphereDestroy();
+    Log("SphereDestroy worked");
+    SpriteDestroy();
+    Log("SpriteDestroy worked");
     delete g_inputLayer;
     g_inputLayer = nullptr;
     Log("delete inputlayer worked");
