@@ -222,8 +222,8 @@ public:
             PeerPlayerInfo self{m_localId, Clip(m_config.playerName), Clip(m_config.playerData), true, true};
             m_roster[m_localId] = self;
             Push(Event::Of(Event::PlayerCreated, self));
+            StartWorkerLocked();
         }
-        StartWorker();
         return true;
     }
 
@@ -257,8 +257,8 @@ public:
             m_searchHasDeadline = timeoutMs != 0;
             SendQueryLocked();
             m_nextQuery = now + m_searchRetryMs;
+            StartWorkerLocked();
         }
-        StartWorker();
         return true;
     }
 
@@ -282,8 +282,8 @@ public:
             m_enetConnected = false;
             m_state = State::Connecting;
             enet_host_flush(m_host);
+            StartWorkerLocked();
         }
-        StartWorker();
         return true;
     }
 
@@ -524,7 +524,8 @@ private:
         return player;
     }
 
-    void StartWorker() {
+    // Under the lock, so that a handler starting a join from the worker never races the first start.
+    void StartWorkerLocked() {
         if (m_worker.joinable())
             return;
         m_stop = false;
