@@ -247,6 +247,9 @@ void NetSession::Update(float dt) {
         m_delayed.pop_front();
         ProcessMessage(message);
     }
+    // Acknowledgements and answers made while delivering leave together.
+    if (m_peer)
+        m_peer->Flush();
 
     m_resendTimer -= elapsed;
     m_resendElapsed += elapsed;
@@ -282,6 +285,7 @@ void NetSession::ResendPending(float elapsed) {
                 }
             }
     ReleasePlayers(players, count);
+    m_peer->Flush();
 }
 
 void NetSession::ProcessMessage(NetMessage* message) {
@@ -390,7 +394,8 @@ void NetSession::SendAck(uint32_t target, uint32_t header) {
     uint8_t ack[kNetAckSize];
     NetPutU16(ack, MSG_ACK);
     NetPutU32(ack + 2, (header & ~kNetHeaderReliable) | kNetHeaderAck);
-    m_peer->SendTo(target, ack, sizeof ack, platform::kPeerSendHighPriority);
+    // Sent with the flush at the end of the delivery pass, so a frame's acknowledgements share packets.
+    m_peer->SendTo(target, ack, sizeof ack, 0);
 }
 
 void NetSession::Dispatch(NetMessage* message) {

@@ -114,9 +114,13 @@ public:
     virtual bool Connect(const FoundSession& session) = 0;
 
     // Sends one datagram to a player or, with target 0, to every player. Delivery is unreliable and
-    // unordered. A datagram for the local player (or for all, without kPeerSendNoLoopback) comes back
-    // through OnReceive. False when there is no session, the target is not a player or the size is 0.
+    // unordered. A high-priority datagram leaves at once; others wait at most a millisecond, or until Flush,
+    // so that a burst shares network packets. A datagram for the local player (or for all, without
+    // kPeerSendNoLoopback) comes back through OnReceive. False when there is no session, the target is not a
+    // player or the size is 0.
     virtual bool SendTo(PeerId target, const uint8_t* data, size_t size, int options) = 0;
+    // Sends every waiting datagram now.
+    virtual void Flush() = 0;
 
     // Leaves the session (a host ends it for everyone), cancels a search or a join, and stops the worker.
     // Reports the departure of every player and the end of the session before returning, when there was

@@ -19,3 +19,8 @@ if(KORVANE_TESTS)
     target_compile_definitions(engine_tests PRIVATE KORVANE_NET_PEER="$<TARGET_FILE:net_peer>")
   endif()
 endif()
+
+# The network benchmark talks to peers of its own on 127.0.0.1 over the real transport.
+if(TARGET bench_NetReliableBench)
+  target_link_libraries(bench_NetReliableBench PRIVATE platform_net)
+endif()

@@ -34,6 +34,7 @@ public:
     void CancelSearch() override { searching = false; }
     bool Connect(const FoundSession& session) override;
     bool SendTo(PeerId target, const uint8_t* data, size_t size, int options) override;
+    void Flush() override { ++flushes; }
     // Reports the departure of every player it announced and the end of the session, as a real one does.
     void Close() override;
 
@@ -61,6 +62,7 @@ public:
     static inline bool refuseSearchOfNext = false;
     std::vector<Sent> sent;
     int closes = 0;
+    int flushes = 0;
     std::map<PeerId, bool> players; // announced players, value: is local
 };
 

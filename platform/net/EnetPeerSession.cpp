@@ -321,8 +321,15 @@ public:
             if (m_hostPeer)
                 SendDataLocked(m_hostPeer, packet.bytes);
         }
-        enet_host_flush(m_host);
+        if (options & kPeerSendHighPriority)
+            enet_host_flush(m_host);
         return true;
+    }
+
+    void Flush() override {
+        std::lock_guard lock(m_lock);
+        if (m_host)
+            enet_host_flush(m_host);
     }
 
     void Close() override {
