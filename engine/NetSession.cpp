@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/MemoryManager.h"
 #include "engine/Settings.h"
+#include "engine/VideoSetup.h"
 
 #include <cstring>
 #include <strings.h>
@@ -94,7 +95,7 @@ ErrorResult NetSession::CreatePeer(platform::PeerProvider provider, bool withAdd
     config.applicationId = kApplicationId;
     config.playerName = m_playerName;
     if (withAddressData)
-        config.playerData = m_localAddress;
+        config.playerData = g_localAddress;
     char broadcast[16];
     GetSettingString("", "LanBroadcastAddress", sizeof broadcast, broadcast, "255.255.255.255");
     if (!platform::ParseIpv4(broadcast, config.broadcastIpv4))
@@ -161,12 +162,15 @@ ErrorResult NetSession::JoinIpxHost(const char* name) {
         }
     if (!found)
         return MakeErrorResult(1, "Host Not Found");
-    if (!m_peer || !m_peer->Connect(found->session))
-        return MakeErrorResult(1, "Connection Failed");
+    // Set before the connect starts: its outcome may arrive on the worker before Connect returns.
     m_isHost = false;
     m_isClient = false;
     m_connecting = true;
     SetStatus(0, nullptr);
+    if (!m_peer || !m_peer->Connect(found->session)) {
+        m_connecting = false;
+        return MakeErrorResult(1, "Connection Failed");
+    }
     return {};
 }
 

@@ -178,7 +178,6 @@ private:
     char m_playerName[kTextSize] = {};
     char m_sessionName[kTextSize] = {};
     char m_hostAddress[NetPlayer::kAddressSize] = {};
-    char m_localAddress[NetPlayer::kAddressSize] = {};
 
     std::atomic<bool> m_isHost{false};
     std::atomic<bool> m_isClient{false};

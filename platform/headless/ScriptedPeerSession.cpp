@@ -47,7 +47,11 @@ bool ScriptedPeerSession::StartSearch(const std::string& address, uint16_t port,
 
 bool ScriptedPeerSession::Connect(const FoundSession& session) {
     connects.push_back(session);
-    return !refuseConnect;
+    if (refuseConnect)
+        return false;
+    if (completeOnConnect)
+        handler.OnConnectComplete(*completeOnConnect);
+    return true;
 }
 
 bool ScriptedPeerSession::SendTo(PeerId target, const uint8_t* data, size_t size, int options) {

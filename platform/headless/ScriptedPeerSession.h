@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ public:
     uint32_t searchTimeoutMs = 0;
     std::vector<FoundSession> connects;
     bool refuseConnect = false; // Connect returns false
-    bool refuseSearch = false;  // StartSearch returns false
+    // Connect reports this outcome before it returns, as a fast transport may.
+    std::optional<ConnectOutcome> completeOnConnect;
+    bool refuseSearch = false; // StartSearch returns false
     // Copied into refuseSearch of every new one (set before the session makes its transport).
     static inline bool refuseSearchOfNext = false;
     std::vector<Sent> sent;

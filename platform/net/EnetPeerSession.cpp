@@ -7,6 +7,7 @@
 #include "platform/FaultSignals.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -563,21 +564,18 @@ private:
     }
 
     // Sleeps until a socket is readable or a millisecond passes; no lock is held, so sends go on.
+    // Waits on the descriptors with poll, not with ENet, whose calls all stay under the lock.
     static void WaitForTraffic(const ENetSocket (&sockets)[2]) {
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENetSocket highest = ENET_SOCKET_NULL;
+        pollfd fds[2];
+        nfds_t count = 0;
         for (ENetSocket socket : sockets)
-            if (socket != ENET_SOCKET_NULL) {
-                ENET_SOCKETSET_ADD(set, socket);
-                if (highest == ENET_SOCKET_NULL || socket > highest)
-                    highest = socket;
-            }
-        if (highest == ENET_SOCKET_NULL) {
+            if (socket != ENET_SOCKET_NULL)
+                fds[count++] = pollfd{socket, POLLIN, 0};
+        if (count == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerWaitMs));
             return;
         }
-        enet_socketset_select(highest, &set, nullptr, kWorkerWaitMs);
+        ::poll(fds, count, static_cast<int>(kWorkerWaitMs));
     }
 
     void PumpLocked() {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/MemoryManager.h"
 #include "engine/ProfileCounter.h"
+#include "engine/VideoSetup.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
 #include "tests/engine/TempHome.h"
@@ -158,7 +159,9 @@ TEST_F(NetSessionTest, SetUpCallsReportTheFailingStep) {
 }
 
 TEST_F(NetSessionTest, HostingChoosesTheProviderAndTheTransportLimit) {
+    std::snprintf(g_localAddress, sizeof g_localAddress, "%s", "192.168.1.20");
     ASSERT_EQ(session->Host(52973).code, 0);
+    EXPECT_EQ(Peer()->config.playerData, "192.168.1.20");
     EXPECT_TRUE(session->IsHost());
     EXPECT_FALSE(session->IsClient());
     EXPECT_EQ(Peer()->config.provider, platform::PeerProvider::Udp);
@@ -276,6 +279,16 @@ TEST_F(NetSessionTest, FoundHostsAreListedJoinedByNameAndAgeOut) {
 
     ASSERT_EQ(session->StopSearchForIpxHosts().code, 0);
     EXPECT_EQ(session->GetHostNames(names, 4), 0);
+}
+
+TEST_F(NetSessionTest, AJoinThatCompletesBeforeConnectReturnsIsNotLost) {
+    ASSERT_EQ(session->StartSearchForIpxHosts().code, 0);
+    Peer()->handler.OnHostFound({1, "Coast", {0x7F000001, 4000}});
+    Peer()->completeOnConnect = platform::ConnectOutcome::Connected;
+    ASSERT_EQ(session->JoinIpxHost("Coast").code, 0);
+    EXPECT_EQ(session->GetStatus().code, 1);
+    EXPECT_TRUE(session->IsClient());
+    EXPECT_FALSE(session->IsConnecting());
 }
 
 TEST_F(NetSessionTest, FourPlayersAtMostAndOnlyWhileAccepting) {

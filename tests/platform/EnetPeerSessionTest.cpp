@@ -176,6 +176,19 @@ TEST_P(EnetPeerSessionTest, FindsJoinsAndSharesTheRosterEverywhere) {
         EXPECT_EQ(second.recorder.players[id].name, player.name);
 }
 
+TEST_P(EnetPeerSessionTest, ASearchKeepsHearingFromALiveHostTwiceASecond) {
+    Machine host(GetParam(), "Hana", discoveryPort);
+    uint16_t port = HostSomewhere(host, "Coast", 4);
+    Machine searcher(GetParam(), "Ivo", discoveryPort);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(searcher.session->StartSearch("127.0.0.1", port, 0, 0));
+    ASSERT_TRUE(searcher.recorder.WaitFor([&] { return searcher.recorder.found.size() >= 4; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    std::lock_guard lock(searcher.recorder.mutex);
+    for (auto& answer : searcher.recorder.found)
+        EXPECT_EQ(answer.instanceId, searcher.recorder.found[0].instanceId);
+}
+
 TEST_P(EnetPeerSessionTest, DatagramsReachTheirTargetsThroughTheHostAndLoopBack) {
     Machine host(GetParam(), "Hana", discoveryPort);
     uint16_t port = HostSomewhere(host, "Coast", 0);
