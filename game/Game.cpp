@@ -1,24 +1,49 @@
-// The game object: pre-initialisation, initialisation, update and shutdown.
+// The game object: pre-initialisation, initialisation in the fixed order of the managers, the command
+// line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
 #include "engine/DialogueManager.h"
+#include "engine/FatalError.h"
 #include "engine/IniErrors.h"
+#include "engine/IniFile.h"
 #include "engine/Log.h"
+#include "engine/Model.h"
+#include "engine/ModelCache.h"
+#include "engine/NetMessage.h"
+#include "engine/NetPlayer.h"
 #include "engine/NetSession.h"
 #include "engine/Shell.h"
 #include "engine/TypeDatabase.h"
 #include "platform/Clock.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <strings.h>
+#include <vector>
 
 Game* g_game = nullptr;
+char g_joinAddress[kJoinAddressSize] = "";
+
+namespace {
+constexpr int kMsgNull = 0x0000;
+constexpr int kMsgTimeScale = 0x0001;
+constexpr int kMsgHudText = 0x0002;
+constexpr int kTimeScaleMessageSize = 10;
+constexpr float kMaxTimeScale = 8.0f;
+} // namespace
 
 Game::Game() = default;
 
 Game::~Game() = default;
 
 bool Game::PreInit() {
+    m_viewerSettings = nullptr;
+    m_viewerModelNumber = 0;
+    m_viewerModel = nullptr;
+    m_typeDatabase = nullptr;
+    m_dialogueManager = nullptr;
     if (!Engine::Init())
         return false;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -31,23 +56,95 @@ bool Game::Init() {
         return true;
     m_initPending = false;
     uint32_t t0 = platform::TimeGetTime();
+
     // The network session comes first: it delivers received messages before the other managers update.
-    AddChild(new NetSession);
+    NetSession* session = new NetSession;
+    AddChild(session);
+    session->AddListener(this, 0xFF00, 0, true);
+    int checksumFiles = 0, checksumBytes = 0;
+    uint32_t checksum = 0;
+    session->ComputeFileChecksum(&checksumFiles, &checksum, &checksumBytes);
+
     m_typeDatabase = new TypeDatabase;
+    // The definition kinds are registered here, before LoadAll reads the files.
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
-    // The children in update order: the dialogue comes before the type database.
     AddChild(m_dialogueManager);
-    AddChild(m_typeDatabase);
-    // Any data error found while setting up stops the program here, with the report shown.
-    CheckIniErrors();
-    ResetFrameClock();
+
+    m_commandLine = ParseCommandLine(g_argc, g_argv, FileExists("Viewer.ini"));
+    if (m_commandLine.mode == StartMode::kRefused && m_commandLine.viewerRefusal)
+        FatalError("%s", m_commandLine.refusal.c_str());
+    if (m_commandLine.mode == StartMode::kViewer)
+        SetUpViewerFromCommandLine();
+    else if (m_commandLine.mode == StartMode::kViewerFromFile)
+        SetUpViewerFromFile();
+
+    if (!IsViewerMode()) {
+        AddChild(m_typeDatabase);
+        CheckIniErrors();
+        ResetFrameClock();
+        switch (m_commandLine.mode) {
+        case StartMode::kHost: {
+            session->SetPlayerName(m_commandLine.playerName.c_str());
+            session->SetSessionName(m_commandLine.playerName.c_str());
+            ErrorResult result = session->Host(NetSession::kTcpIpPort);
+            if (result.Failed())
+                FatalError("Unable to Host: '%s'", result.text.c_str());
+            session->SetAccepting(true);
+            break;
+        }
+        case StartMode::kJoin: {
+            session->SetPlayerName(m_commandLine.playerName.c_str());
+            std::snprintf(g_joinAddress, sizeof g_joinAddress, "%s", m_commandLine.address.c_str());
+            ErrorResult result = session->Connect(g_joinAddress, NetSession::kTcpIpPort);
+            if (result.Failed())
+                FatalError("Unable to join the game at '%s': '%s'", g_joinAddress, result.text.c_str());
+            break;
+        }
+        case StartMode::kRefused:
+            FatalError("%s", m_commandLine.refusal.c_str());
+        default:
+            break;
+        }
+    }
     Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
     return true;
 }
 
+void Game::SetUpViewerFromCommandLine() {
+    g_hideCursor = false;
+    const char* path = m_commandLine.model.c_str();
+    if (!FileReadable(path))
+        FatalError("Viewer: Can't load model '%s'", path);
+    m_viewerModel = GetModelCache()->Load(path);
+    for (const std::string& animation : m_commandLine.animations)
+        m_viewerModel->LoadAnimation(animation.c_str());
+}
+
+void Game::SetUpViewerFromFile() {
+    m_viewerSettings = new IniFile("Viewer.ini");
+    m_viewerModelNumber = 0;
+    LoadViewerModel();
+}
+
+void Game::DeleteUnaddedManagers() {
+    if (!IsViewerMode())
+        return;
+    delete m_typeDatabase;
+    m_typeDatabase = nullptr;
+}
+
 void Game::Shutdown() {
+    DeleteUnaddedManagers();
     Engine::Shutdown();
+    delete m_viewerSettings;
+    m_viewerSettings = nullptr;
+    m_typeDatabase = nullptr;
+    m_dialogueManager = nullptr;
+    if (m_viewerModel) {
+        m_viewerModel->Release();
+        m_viewerModel = nullptr;
+    }
 }
 
 void Game::OnKey(int key, bool down) {
@@ -60,6 +157,139 @@ void Game::OnChar(int character) {
 
 void Game::Update(float dt) {
     Engine::Update(dt);
+}
+
+void Game::HandleNetMessage(NetMessage* message) {
+    switch (message->id) {
+    case kMsgNull:
+        break;
+    case kMsgTimeScale: {
+        NetPlayer* player = g_netSession ? g_netSession->FindPlayer(message->sender) : nullptr;
+        bool fromPlayer = player && !player->gone && !message->isLocal;
+        if (player)
+            g_netSession->ReleasePlayerRecord(player);
+        float scale = 0;
+        if (fromPlayer && ReadTimeScale(*message, scale))
+            SetTimeScale(scale);
+        else
+            Log("Game: refused time-scale message from %u (%d bytes)", message->sender, message->size);
+        break;
+    }
+    case kMsgHudText: {
+        std::string text;
+        if (!ReadHudText(*message, text))
+            Log("Game: refused HUD-text message from %u (%d bytes)", message->sender, message->size);
+        break;
+    }
+    case MSG_PLAYER_CREATED:
+    case MSG_PLAYER_DESTROYED:
+    case MSG_SESSION_TERMINATED:
+        if (NetPlayer* player = message->Player()) {
+            if (g_netSession)
+                g_netSession->ReleasePlayerRecord(player);
+            message->ClearPlayer();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::SetWarMapMode(bool, int) {}
+
+bool Game::IsWarMapActive() const {
+    return false;
+}
+
+float Game::GetTerrainHeight(float, float) const {
+    return 0.0f;
+}
+
+namespace {
+// The index of the category of that name (without regard to case), or -1.
+int FindCategoryIndex(const IniFile& ini, const char* name) {
+    const std::vector<IniCategory>& categories = ini.GetCategories();
+    for (size_t i = 0; i < categories.size(); ++i)
+        if (strcasecmp(categories[i].name, name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+void Game::LoadViewerModel() {
+    IniFile& ini = *m_viewerSettings;
+    int number = m_viewerModelNumber < 0 ? 0 : m_viewerModelNumber;
+    char section[32];
+    int index = -1;
+    for (; number >= 0; --number) {
+        std::snprintf(section, sizeof section, "Model %d", number + 1);
+        index = FindCategoryIndex(ini, section);
+        if (index >= 0)
+            break;
+    }
+    if (index < 0)
+        FatalError("Viewer.ini doesn't have any [Model #] sections");
+    m_viewerModelNumber = number;
+    ini.SelectCategory(index);
+    ini.MarkCategoryVisited();
+    ini.ResetEntriesUsed();
+
+    std::string path;
+    ini.GetStringCopy("Model", path);
+    if (m_viewerModel) {
+        m_viewerModel->Release();
+        m_viewerModel = nullptr;
+    }
+    if (!FileReadable(path.c_str()))
+        FatalError("Couldn't load model %s", path.c_str());
+    m_viewerModel = GetModelCache()->Load(path.c_str());
+
+    m_chaseNode = 0;
+    if (ini.HasEntry("ChaseNode")) {
+        std::string node;
+        ini.GetStringCopy("ChaseNode", node);
+        m_chaseNode = m_viewerModel->FindNode(node.c_str(), -1, true);
+        if (m_chaseNode < 0)
+            FatalError("Can't find node %s in model %s", node.c_str(), path.c_str());
+    }
+    for (int n = 1;; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Anim%d", n);
+        if (!ini.HasEntry(key))
+            break;
+        std::string animation;
+        ini.GetStringCopy(key, animation);
+        if (!m_viewerModel->ReadFile(animation.c_str()))
+            FatalError("Couldn't load animation %s", animation.c_str());
+    }
+}
+
+bool IsSinglePlayerSession() {
+    return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
+}
+
+bool ReadHudText(const NetMessage& message, std::string& text) {
+    text.clear();
+    if (message.size <= kNetHeaderSize)
+        return false;
+    const char* start = reinterpret_cast<const char*>(message.Data()) + kNetHeaderSize;
+    size_t room = static_cast<size_t>(message.size - kNetHeaderSize);
+    const void* end = std::memchr(start, 0, room);
+    size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - start) : room;
+    text.assign(start, length);
+    return true;
+}
+
+bool ReadTimeScale(const NetMessage& message, float& scale) {
+    if (message.size != kTimeScaleMessageSize)
+        return false;
+    uint32_t bits = NetGetU32(message.Data() + kNetHeaderSize);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || value < 0.0f || value > kMaxTimeScale)
+        return false;
+    scale = value;
+    return true;
 }
 
 namespace {

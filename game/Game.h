@@ -1,12 +1,28 @@
 // Game: the class of the one game object g_game. It derives from Engine and owns, as members and as
 // children in the scene tree, the managers of the battlefield and the front end. Built in three steps:
-// constructed by the shell, PreInit on the first frame, Init on the second frame.
+// constructed by the shell, PreInit on the first frame (fonts and message lines, so the loading line can
+// show), Init on the second frame (every manager, all definitions, the command line's first screen); from
+// then on Update runs once per frame through Engine::Frame.
+//
+// Children, which is also the update order: the engine's managers, then network session, ocean, dialogue
+// manager, fly camera, sky, missions, HUD, UI manager, newspaper, type database, bullets, players, paths,
+// infantry, boats, tanks, airplanes, effects, war map. A manager whose class the program does not have yet
+// is skipped at its place. In the model viewer the managers the viewer does not show are made but never
+// added to the tree; Shutdown deletes them.
 #pragma once
 
 #include "engine/Engine.h"
+#include "game/CommandLine.h"
+
+#include <cstdint>
+#include <string>
 
 class DialogueManager;
+class IniFile;
+class Model;
+class NetSession;
 class TypeDatabase;
+struct NetMessage;
 
 class Game : public Engine {
 public:
@@ -15,28 +31,78 @@ public:
 
     // First-frame set-up; false only when Engine::Init fails.
     bool PreInit();
-    // Second-frame set-up; does its work once (while the init is pending) and returns true.
+    // Second-frame set-up; does its work once (while the init is pending) and returns true. Failures are
+    // fatal.
     bool Init() override;
+    // Cancels the mission, deletes the managers the viewer never added, then the whole tree, then releases
+    // the viewer model.
     void Shutdown() override;
 
     void OnKey(int key, bool down) override;
     void OnChar(int character) override;
     void Update(float dt) override;
+    // The core band 0x0000-0x00FF and the session's system messages.
+    void HandleNetMessage(NetMessage* message) override;
+
+    // Switches between the battlefield and the campaign war map; province below 0 shows the map's
+    // introduction.
+    void SetWarMapMode(bool on, int province);
+    // True while the war map is shown; false while the program has no war map.
+    bool IsWarMapActive() const;
+    // The sea surface height at (x, y); 0 while there is no active ocean.
+    float GetTerrainHeight(float x, float y) const;
+    // Loads the current [Model %d] section of "Viewer.ini" (the nearest existing one at or below the current
+    // number), its chase node and animations, and shows it through a new looping instance.
+    void LoadViewerModel();
 
     bool IsInitPending() const { return m_initPending; }
-    // Every definition record; made and loaded by Init, deleted with the children at shutdown.
+    // The choice the command line made in Init.
+    const CommandLine& GetCommandLine() const { return m_commandLine; }
+    // Every definition record; made and loaded by Init.
     TypeDatabase* GetTypeDatabase() const { return m_typeDatabase; }
-    // The radio dialogue; made by Init in every mode, deleted with the children at shutdown.
+    // The radio dialogue; made by Init in every mode.
     DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
+    // Viewer state: the model shown (null outside the viewer, the test for viewer mode), its section number
+    // minus 1 in "Viewer.ini", the node the chase camera follows.
+    Model* GetViewerModel() const { return m_viewerModel; }
+    bool IsViewerMode() const { return m_viewerModel != nullptr; }
+    int GetViewerModelNumber() const { return m_viewerModelNumber; }
+    void SetViewerModelNumber(int number) { m_viewerModelNumber = number; }
+    int GetChaseNode() const { return m_chaseNode; }
+    // "Viewer.ini" while the viewer runs from it (the game keeps it).
+    IniFile* GetViewerSettings() const { return m_viewerSettings; }
+    void SetViewerSettings(IniFile* settings) { m_viewerSettings = settings; }
 
 protected:
+    void SetUpViewerFromCommandLine();
+    void SetUpViewerFromFile();
+    void DeleteUnaddedManagers();
+
     bool m_initPending = false;
+    CommandLine m_commandLine;
+    IniFile* m_viewerSettings = nullptr;
+    int m_viewerModelNumber = 0;
+    int m_chaseNode = 0;
+    Model* m_viewerModel = nullptr;
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.
 extern Game* g_game;
+
+// The address given to -Join, kept for the connection screen; set by Game::Init, empty otherwise.
+extern char g_joinAddress[kJoinAddressSize];
+
+// True when the network session is neither host nor client (also when there is no session).
+bool IsSinglePlayerSession();
+
+// The text of a HUD-text message (0x0002): the bytes from offset 6 up to the terminator or the end of the
+// message, whichever comes first. False when the message has no text bytes at all.
+bool ReadHudText(const NetMessage& message, std::string& text);
+// The new time scale of a time-scale message (0x0001): true only for a message of exactly 10 bytes whose
+// value is finite and within [0, 8].
+bool ReadTimeScale(const NetMessage& message, float& scale);
 
 // How korvane's main() hands the game object to the shell.
 struct GameFactory;

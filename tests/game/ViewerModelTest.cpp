@@ -1,0 +1,136 @@
+// Loading the viewer's model from "Viewer.ini": the nearest existing section at or below the current
+// number, consecutive animation keys only, the chase node, and the fatal texts of missing pieces.
+#include "engine/IniFile.h"
+#include "engine/Model.h"
+#include "tests/game/GameTestSupport.h"
+#include "tools/zk3/Zk3Writer.h"
+
+namespace {
+
+using gametest::FatalExit;
+
+// A root, a hull and a propeller; the single animation key file moves the propeller.
+const char* kModel = R"(
+time 0 4
+material 1 diffuse 1 0 0
+node plane
+key 0 0 0 0 0 0 0 1 1
+node hull parent plane mesh 1
+box 0 0 0 10 40 10 0xFFFFFFFF
+node propeller parent hull mesh 1
+key 0 0 20 0 0 0 0 1 1
+box 0 0 0 30 2 4 0xFFFFFFFF
+)";
+
+const char* kAnimation = R"(
+time 0 2
+node plane
+key 0 0 0 0 0 0 0 1 1
+node hull parent plane
+key 0 0 0 0 0 0 0 1 1
+node propeller parent hull
+key 0 0 20 0 0 0 0 1 1
+key 2 0 20 5 0 0 0 1 1
+)";
+
+class ViewerModelTest : public gametest::GameTestBase {
+protected:
+    void SetUp() override {
+        GameTestBase::SetUp();
+        Write("Models/A.zk3", kModel);
+        Write("Models/B.zk3", kModel);
+        Write("Models/Spin.zk3", kAnimation);
+        Write("Models/Spin2.zk3", kAnimation);
+    }
+    void Write(const std::string& path, const char* description) {
+        zk3::File file;
+        std::string error;
+        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(zk3::WriteFile(file, path));
+    }
+    // Loads "Viewer.ini" with the given text and the starting model number; returns the fatal text, empty
+    // when the load went through.
+    std::string Load(gametest::TestGame& game, const std::string& ini, int number) {
+        WriteText("Viewer.ini", ini);
+        game.SetViewerSettings(new IniFile("Viewer.ini"));
+        game.SetViewerModelNumber(number);
+        try {
+            game.LoadViewerModel();
+        } catch (const FatalExit& fatal) {
+            return fatal.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(ViewerModelTest, TakesTheNearestSectionAtOrBelowTheNumber) {
+    struct Case {
+        int number;
+        int storedNumber;
+        const char* model;
+    };
+    const std::string ini = "[Model 1]\r\nModel=Models/A.zk3\r\n[Model 3]\r\nModel=Models/B.zk3\r\n";
+    for (const Case& c : std::vector<Case>{{4, 2, "Models/B.zk3"},
+                                           {2, 2, "Models/B.zk3"},
+                                           {1, 0, "Models/A.zk3"},
+                                           {0, 0, "Models/A.zk3"},
+                                           {-3, 0, "Models/A.zk3"}}) {
+        gametest::TestGame game;
+        ASSERT_EQ(Load(game, ini, c.number), "") << c.number;
+        EXPECT_EQ(game.GetViewerModelNumber(), c.storedNumber) << c.number;
+        ASSERT_NE(game.GetViewerModel(), nullptr);
+        EXPECT_EQ(game.GetViewerModel()->GetPath(), c.model) << c.number;
+    }
+}
+
+TEST_F(ViewerModelTest, LoadsConsecutiveAnimationKeysOnly) {
+    struct Case {
+        const char* keys;
+        int animations;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", 1},
+             {"Anim1=Models/Spin.zk3\r\n", 2},
+             {"Anim1=Models/Spin.zk3\r\nAnim2=Models/Spin2.zk3\r\n", 3},
+             {"Anim1=Models/Spin.zk3\r\nAnim3=Models/Spin2.zk3\r\n", 2},
+             {"Anim2=Models/Spin.zk3\r\n", 1},
+         }) {
+        gametest::TestGame game;
+        ASSERT_EQ(Load(game, std::string("[Model 1]\r\nModel=Models/A.zk3\r\n") + c.keys, 0), "") << c.keys;
+        EXPECT_EQ(game.GetViewerModel()->GetAnimationCount(), c.animations) << c.keys;
+    }
+}
+
+TEST_F(ViewerModelTest, FindsTheChaseNodeInTheWholeModel) {
+    gametest::TestGame game;
+    ASSERT_EQ(Load(game, "[Model 1]\r\nModel=Models/A.zk3\r\nChaseNode=propeller\r\n", 0), "");
+    EXPECT_EQ(game.GetChaseNode(), game.GetViewerModel()->FindNode("propeller", -1, true));
+    EXPECT_GT(game.GetChaseNode(), 0);
+
+    gametest::TestGame plain;
+    ASSERT_EQ(Load(plain, "[Model 1]\r\nModel=Models/A.zk3\r\n", 0), "");
+    EXPECT_EQ(plain.GetChaseNode(), 0);
+}
+
+TEST_F(ViewerModelTest, StopsWithItsTextWhenAPieceIsMissing) {
+    struct Case {
+        std::string ini;
+        std::string fatal;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"[ChaseCam]\r\nRadius=100\r\nZRange=-50\r\n",
+              "Viewer.ini doesn't have any [Model #] sections\n"},
+             {"[Model 2]\r\nModel=Models/A.zk3\r\n", "Viewer.ini doesn't have any [Model #] sections\n"},
+             {"[Model 1]\r\nModel=Models/None.zk3\r\n", "Couldn't load model Models/None.zk3\n"},
+             {"[Model 1]\r\nModel=Models/A.zk3\r\nChaseNode=rudder\r\n",
+              "Can't find node rudder in model Models/A.zk3\n"},
+             {"[Model 1]\r\nModel=Models/A.zk3\r\nAnim1=Models/Gone.zk3\r\n",
+              "Couldn't load animation Models/Gone.zk3\n"},
+         }) {
+        gametest::TestGame game;
+        EXPECT_EQ(Load(game, c.ini, 0), c.fatal) << c.ini;
+    }
+}
+
+} // namespace
