@@ -18,38 +18,49 @@ template <int Bits> inline float SampleAt(const uint8_t* data, uint64_t index) {
         return static_cast<float>(static_cast<int16_t>(data[2 * index] | (data[2 * index + 1] << 8)));
 }
 
-// Plays frames of one buffer into the accumulator; returns false when a non-looping buffer ran out.
+// Plays frames of one buffer into the accumulator; returns false when a non-looping buffer ran out. The
+// frames are mixed in runs that end where the buffer does, so the inner loops test nothing but the count.
 template <int Bits, int Channels>
 bool MixFrames(const uint8_t* data, uint64_t frameCount, bool looping, uint64_t& position, uint64_t step,
                float left, float right, float* out, int frames) {
     const uint64_t end = frameCount << 32;
     constexpr uint64_t kOne = uint64_t(1) << 32;
     constexpr float kFraction = 1.0f / 4294967296.0f;
-    for (int i = 0; i < frames; ++i) {
-        uint64_t index = position >> 32;
-        float l, r;
+    int i = 0;
+    while (i < frames) {
+        uint64_t untilEnd = (end - position + step - 1) / step;
+        int run = static_cast<int>(std::min<uint64_t>(untilEnd, static_cast<uint64_t>(frames - i)));
+        float* target = out + 2 * i;
         if (step == kOne) {
-            l = SampleAt<Bits>(data, index * Channels);
-            r = Channels == 2 ? SampleAt<Bits>(data, index * Channels + 1) : l;
+            uint64_t first = position >> 32;
+            for (int k = 0; k < run; ++k) {
+                uint64_t index = (first + static_cast<uint64_t>(k)) * Channels;
+                float l = SampleAt<Bits>(data, index);
+                float r = Channels == 2 ? SampleAt<Bits>(data, index + 1) : l;
+                target[2 * k] += l * left;
+                target[2 * k + 1] += r * right;
+            }
+            position += static_cast<uint64_t>(run) << 32;
         } else {
-            uint64_t next = index + 1;
-            if (next >= frameCount)
-                next = looping ? 0 : index;
-            float f = static_cast<float>(position & 0xffffffffu) * kFraction;
-            float l0 = SampleAt<Bits>(data, index * Channels);
-            float l1 = SampleAt<Bits>(data, next * Channels);
-            l = l0 + (l1 - l0) * f;
-            if constexpr (Channels == 2) {
-                float r0 = SampleAt<Bits>(data, index * Channels + 1);
-                float r1 = SampleAt<Bits>(data, next * Channels + 1);
-                r = r0 + (r1 - r0) * f;
-            } else {
-                r = l;
+            for (int k = 0; k < run; ++k) {
+                uint64_t index = position >> 32;
+                uint64_t next = index + 1;
+                if (next >= frameCount)
+                    next = looping ? 0 : index;
+                float f = static_cast<float>(static_cast<int64_t>(position & 0xffffffffu)) * kFraction;
+                float l0 = SampleAt<Bits>(data, index * Channels);
+                float l = l0 + (SampleAt<Bits>(data, next * Channels) - l0) * f;
+                float r = l;
+                if constexpr (Channels == 2) {
+                    float r0 = SampleAt<Bits>(data, index * Channels + 1);
+                    r = r0 + (SampleAt<Bits>(data, next * Channels + 1) - r0) * f;
+                }
+                target[2 * k] += l * left;
+                target[2 * k + 1] += r * right;
+                position += step;
             }
         }
-        out[2 * i] += l * left;
-        out[2 * i + 1] += r * right;
-        position += step;
+        i += run;
         if (position >= end) {
             if (!looping) {
                 position = 0;
