@@ -1,6 +1,7 @@
 // Loading the dialogue groups and playing the channels' queues.
 #include "engine/DialogueManager.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/FatalError.h"
 #include "engine/IniErrors.h"
@@ -90,7 +91,8 @@ void DialogueChannel::Update(float dt) {
             m_timer = kRetrySeconds;
             return;
         }
-        voice->SetPosition(g_soundManager->GetListenerPosition(), {0, 0, 0});
+        Camera* camera = g_engine ? g_engine->GetCamera() : nullptr;
+        voice->SetPosition(camera ? camera->GetEye() : platform::Vec3{0, 0, 0}, {0, 0, 0});
         voice->Start();
         m_voice = voice;
         m_voiceGeneration = voice->GetGeneration();

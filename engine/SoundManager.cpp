@@ -1,6 +1,7 @@
 // Resources, channel allocation and the per-frame voice assignment and 3D mixing.
 #include "engine/SoundManager.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -157,7 +158,19 @@ void SoundManager::SetListener(const platform::Vec3& position, const platform::V
     m_listenerVelocity = velocity;
 }
 
-void SoundManager::ReadListenerFromCamera() {}
+void SoundManager::ReadListenerFromCamera() {
+    Camera* camera = g_engine ? g_engine->GetCamera() : nullptr;
+    if (!camera)
+        return;
+    m_listenerPosition = camera->GetEye();
+    platform::Vec3 forward = camera->GetAt() - camera->GetEye();
+    float length = platform::Length(forward);
+    if (std::fabs(length) > 0.00001f)
+        forward = forward / length;
+    m_listenerForward = forward;
+    m_listenerUp = camera->GetUp();
+    m_listenerVelocity = g_engine->GetCameraVelocity();
+}
 
 bool CompareSoundChannels(const SoundChannel* a, const SoundChannel* b) {
     if (a->GetResource() != b->GetResource())

@@ -39,7 +39,8 @@ public:
     void OnKey(int key, bool down) override;
     void Update(float dt) override;
 
-    // Sets the listener directly; Update replaces it from the current camera when there is one.
+    // Sets the listener directly; Update replaces it from the engine's current camera when there is one
+    // (its eye, its view direction, its up vector and the engine's camera velocity).
     void SetListener(const platform::Vec3& position, const platform::Vec3& forward, const platform::Vec3& up,
                      const platform::Vec3& velocity);
     // The volume, pitch and pan of one channel with a copy (public for the tests).

@@ -1,6 +1,8 @@
 // The sound manager on the null device: resources and their references, channel allocation, the voice
 // assignment by the sorted list (nearest looping sources, newest shots) and the 3D mixing of one channel.
 #include "engine/SoundManager.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SoundSystem.h"
 #include "platform/SoundBuffer.h"
@@ -155,6 +157,35 @@ TEST_F(SoundManagerTest, PanIsNarrowWithADeadZone) {
         EXPECT_NEAR(PanOf(channel), c.pan, 2) << c.position.x << " " << c.position.y;
         channel->Release();
     }
+}
+
+TEST_F(SoundManagerTest, ListenerFollowsTheCurrentCamera) {
+    Engine engine;
+    Camera camera;
+    g_engine = &engine;
+    engine.SetCamera(&camera);
+    struct Case {
+        Vec3 eye, at;
+        int32_t pan;
+        float volume;
+    } cases[] = {
+        {{0, 0, 0}, {0, 1, 0}, 1100, 0.6f + 0.4f * (1 - 700.0f / 29700.0f)},
+        {{0, 0, 0}, {0, -5, 0}, -1100, 0.6f + 0.4f * (1 - 700.0f / 29700.0f)},
+        {{1000, 0, 0}, {1000, 0, 0}, 0, 1.0f},
+        {{1000, 40000, 0}, {1000, 40001, 0}, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        camera.SetEye(c.eye);
+        camera.SetAt(c.at);
+        SoundChannel* channel = Sounding(false, {1000, 0, 0});
+        EXPECT_NEAR(channel->GetCopy()->GetVolume(), c.volume, 1e-4) << c.at.y;
+        if (c.volume > 0) {
+            EXPECT_NEAR(PanOf(channel), c.pan, 2) << c.at.y;
+        }
+        channel->Release();
+    }
+    engine.SetCamera(nullptr);
+    g_engine = nullptr;
 }
 
 TEST_F(SoundManagerTest, EngineSpeedTrapezoid) {
