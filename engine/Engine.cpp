@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "engine/SoundManager.h"
+#include "engine/TextureManager.h"
 #include "platform/Clock.h"
 
 int g_mouseSpeed = 100;
@@ -35,6 +36,8 @@ bool Engine::Init() {
     m_gameTime = 0;
     m_realTime = 0;
     m_previousEyeValid = false;
+    m_textureManager = new TextureManager;
+    AddChild(m_textureManager);
     m_modelCache = new ModelCache();
     AddChild(m_modelCache);
     m_soundManager = new SoundManager;
@@ -58,10 +61,6 @@ void Engine::Frame() {
     if (m_camera) {
         TrackCameraEye(m_camera->GetEye());
     }
-}
-
-int Engine::RenderScene() {
-    return 0;
 }
 
 void Engine::SetCamera(Camera* camera) {

@@ -3,6 +3,8 @@
 // first children: textures, text, models, particles and sound.
 #pragma once
 
+#include "engine/PtrArray.h"
+#include "engine/RenderItem.h"
 #include "engine/SceneNode.h"
 #include "platform/MathTypes.h"
 
@@ -37,6 +39,20 @@ public:
     virtual void Frame();
     // Draws the draw list; returns the number of primitives drawn.
     virtual int RenderScene();
+
+    // The draw list. AddRenderItem takes a pooled item (or a new zeroed one), sets its owner and appends it
+    // to the list; the owner fills the rest and gives it back with RemoveRenderItem, which zeroes it and
+    // pools it. While RenderScene walks the list, additions join it after the walk and removals take effect
+    // at once for drawing and after the walk for the list.
+    RenderItem* AddRenderItem(SceneNode* owner);
+    void RemoveRenderItem(RenderItem* item);
+    // The draw order: negative when a comes first. A total order, also over NaN keys and positions.
+    static int CompareRenderItems(const RenderItem* a, const RenderItem* b);
+    const PtrArray<RenderItem>& GetDrawList() const { return m_drawList; }
+    // Projected textures that model drawing adds passes for.
+    const PtrArray<Projector>& GetProjectors() const { return m_projectors; }
+    // Releases the projector's texture, zeroes it and moves it to the free projector list.
+    void ReleaseProjector(Projector* projector);
 
     // Makes camera current (null for none): the old current camera gets OnActivate(false), the new one
     // OnActivate(true); then the camera velocity is forgotten.
@@ -98,6 +114,17 @@ protected:
     TextureManager* m_textureManager = nullptr;
     ModelCache* m_modelCache = nullptr;
     TextManager* m_textManager = nullptr;
+
+private:
+    void FreeRenderItem(RenderItem* item);
+    PtrArray<RenderItem> m_drawList{true};
+    PtrArray<RenderItem> m_freeItems{true};
+    PtrArray<RenderItem> m_pendingItems{true};
+    PtrArray<RenderItem> m_pendingRemovals{false};
+    bool m_walkingDrawList = false;
+    uint32_t m_nextItemSerial = 0;
+    PtrArray<Projector> m_projectors{true};
+    PtrArray<Projector> m_freeProjectors{true};
 };
 
 // The game object seen as its engine part: the same object as g_game. Set by the shell when it creates the

@@ -43,8 +43,10 @@ struct RenderItem {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     uint8_t cornerQuad = 0;
     platform::Vec3 corners[4];
-    // Allocation serial number of the record: the last tie-break of the sort (never cleared).
+    // Kept by the engine across zeroing: the allocation serial number (the last tie-break of the sort) and
+    // whether the record waits in the pool.
     uint32_t serial = 0;
+    uint8_t pooled = 0;
 };
 
 // A texture projected onto the ground below it (a shadow or a scorch mark); model drawing adds one pass per
