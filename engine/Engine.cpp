@@ -63,6 +63,10 @@ void Engine::Frame() {
     }
 }
 
+int Engine::RenderScene() {
+    return 0;
+}
+
 void Engine::SetCamera(Camera* camera) {
     if (m_camera) {
         m_camera->OnActivate(false);

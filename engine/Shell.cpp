@@ -15,8 +15,11 @@
 #include "engine/SettingsTable.h"
 #include "engine/SoundSystem.h"
 #include "engine/SpriteBatcher.h"
+#include "engine/TextureManager.h"
+#include "engine/VideoSetup.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/GraphicsFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -106,6 +109,7 @@ void ResetShellState() {
     g_fogStart = 8000.0f;
     g_fogEnd = 36000.0f;
     g_frameRateLine[0] = 0;
+    g_screenshotState = 0;
     g_factory = {};
 }
 
@@ -150,11 +154,13 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
     Log("CreateWindow worked");
     ReadWindowRects();
 
-    bool displayReady = SetUpDisplay();
+    // Without a graphics backend (the shell's own tests) the window itself shows the frames.
+    bool displayReady = platform::HasGraphicsSystemFactory() ? InitD3D() : SetUpDisplay();
     bool setUp = displayReady && Init() >= 0;
     Log("Initd3d and Init() both returned fine");
     if (setUp) {
         window->Show();
+        SetupLightAndMaterial();
         RunMainLoop();
     }
 
@@ -208,6 +214,15 @@ void Cleanup() {
     Log("delete inputlayer worked");
     CleanupSound();
     Log("CleanupSound worked");
+    if (g_device) {
+        ReleaseD3DDevice();
+        Log("device release worked");
+    }
+    if (g_d3d) {
+        ReleaseD3DObject();
+        Log("d3d release worked");
+    }
+    ReleaseD3DDevice();
 }
 
 void HandleWindowEvent(const platform::WindowEvent& event) {
@@ -267,6 +282,12 @@ void RunFrame() {
     }
     ++g_frameNumber;
     uint32_t t0 = platform::TimeGetTime();
+    if (g_screenshotState == 1) {
+        g_screenshotState = 2;
+    } else if (g_screenshotState == 2) {
+        Screenshot(g_device);
+        g_screenshotState = 0;
+    }
     if (g_frameNumber == 2)
         FatalCondition(g_engine && g_engine->Init(), "Game Failed to Init()");
     if (g_inputLayer)
@@ -278,6 +299,14 @@ void RunFrame() {
     uint32_t t1 = platform::TimeGetTime();
     g_frameTimes[g_frameTimeIndex] = static_cast<int>(t1 - t0);
     g_frameTimeIndex = (g_frameTimeIndex + 1) % kFrameTimeRing;
+    if (TextureManager* textures = g_engine ? g_engine->GetTextureManager() : nullptr) {
+        int count, bytes, usedCount, usedBytes;
+        textures->GetStats(count, bytes, usedCount, usedBytes);
+        g_texturesLoadedCounter.Add(static_cast<float>(count));
+        g_textureBytesCounter.Add(static_cast<float>(bytes));
+        g_texturesUsedCounter.Add(static_cast<float>(usedCount));
+        g_textureBytesUsedCounter.Add(static_cast<float>(usedBytes));
+    }
     float dt = static_cast<float>(t1 - t0) * 0.001f;
     for (ProfileCounter* counter : g_profileCounters)
         counter->EndFrame(dt);
@@ -287,6 +316,9 @@ void RunFrame() {
 int OnKeyInput(void*, int key, bool down) {
     if (g_engine)
         g_engine->OnKey(key, down);
+    // F9: a screenshot of the frame after next.
+    if (down && key == 0x43)
+        g_screenshotState = 1;
     return 0;
 }
 
@@ -294,17 +326,6 @@ int OnMouseButtonInput(void*, int button, bool down) {
     if (g_engine)
         g_engine->OnMouseButton(button, down);
     return 0;
-}
-
-bool CheckDevice() {
-    return true;
-}
-
-void RenderFrame() {
-    if (g_engine)
-        g_polyCounter.Add(static_cast<float>(g_engine->RenderScene()));
-    if (platform::Window* window = platform::GetWindow())
-        window->ClearAndPresent(g_fogColor);
 }
 
 float AverageFrameTime() {

@@ -3,6 +3,7 @@
 // thread.
 #pragma once
 
+#include "platform/GraphicsDevice.h"
 #include "platform/MathTypes.h"
 #include "platform/Window.h"
 
@@ -56,10 +57,17 @@ void HandleWindowEvent(const platform::WindowEvent& event);
 // The key and mouse-button callbacks of the input layer; both return 0.
 int OnKeyInput(void* userData, int key, bool down);
 int OnMouseButtonInput(void* userData, int button, bool down);
-// False when this frame must not be rendered.
+// False when this frame must not be rendered: the device is lost, or it could not be reset.
 bool CheckDevice();
-// Renders and presents one frame.
+// Renders and presents one frame (without a device, the window is cleared to the fog colour).
 void RenderFrame();
+// The device's default material and directional light 0.
+void SetupLightAndMaterial();
+// Writes the last presented frame to the next free "screens\shot%03d.tga" (BMP content, 24-bit, bottom-up
+// rows padded to 4 bytes). False, with a log line, when it could not.
+bool Screenshot(platform::GraphicsDevice* device);
+// 0 idle, 1 requested (F9), 2 the shot is taken this frame.
+extern int g_screenshotState;
 // The average of the ten frame times in milliseconds.
 float AverageFrameTime();
 // Formats the frame-rate line from the frame-time ring and the polygon counter.

@@ -18,7 +18,8 @@ using platform::PixelFormat;
 
 std::vector<AdapterRecord> g_adapterRecords;
 bool g_direct3DErrorShown = false;
-const WindowedSize kWindowedSizes[6] = {{300, 200}, {512, 384}, {640, 480}, {800, 600}, {1024, 768}, {1152, 864}};
+const WindowedSize kWindowedSizes[6] = {{300, 200}, {512, 384},  {640, 480},
+                                        {800, 600}, {1024, 768}, {1152, 864}};
 
 namespace {
 
@@ -40,15 +41,19 @@ int CompareDisplayModes(const platform::DisplayMode& a, const platform::DisplayM
     return 0;
 }
 
-bool ConfirmDevice(const platform::DeviceCaps&, VertexProcessing, PixelFormat) { return true; }
+bool ConfirmDevice(const platform::DeviceCaps&, VertexProcessing, PixelFormat) {
+    return true;
+}
 
-bool FindDepthStencilFormat(int adapter, platform::DeviceType type, PixelFormat displayFormat, PixelFormat& out) {
+bool FindDepthStencilFormat(int adapter, platform::DeviceType type, PixelFormat displayFormat,
+                            PixelFormat& out) {
     static const PixelFormat candidates[] = {PixelFormat::D16,   PixelFormat::D15S1,   PixelFormat::D24X8,
                                              PixelFormat::D24S8, PixelFormat::D24X4S4, PixelFormat::D32};
     if (!g_d3d)
         return false;
     for (PixelFormat f : candidates)
-        if (g_d3d->CheckDeviceFormat(adapter, type, displayFormat, platform::ResourceUsage::DepthStencil, f) &&
+        if (g_d3d->CheckDeviceFormat(adapter, type, displayFormat, platform::ResourceUsage::DepthStencil,
+                                     f) &&
             g_d3d->CheckDepthStencilMatch(adapter, type, displayFormat, displayFormat, f)) {
             out = f;
             return true;
@@ -63,19 +68,24 @@ void ShowDirect3DError(Direct3DError error) {
         text = "No hardware-accelerated Direct3D devices\nwere found.";
         break;
     case Direct3DError::HardwareNotUsable:
-        text = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
+        text = "This sample requires functionality that is\nnot available on your Direct3D "
+               "hardware\naccelerator.";
         break;
     case Direct3DError::NoWindowedRendering:
-        text = "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is running "
+        text = "Your Direct3D hardware accelerator cannot\nrender into a window.\nPress F2 while the app is "
+               "running "
                "to see a\nlist of available devices and modes.";
         break;
     case Direct3DError::NoDesktopWindowedRendering:
-        text = "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
+        text = "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop "
+               "display "
                "settings.\nPress F2 while the app is running to see a\nlist of available devices and modes.";
         break;
     case Direct3DError::NotUsableInThisMode:
-        text = "This sample requires functionality that is\nnot available on your Direct3D hardware\naccelerator "
-               "with the current desktop display\nsettings.\nPress F2 while the app is running to see a\nlist of "
+        text = "This sample requires functionality that is\nnot available on your Direct3D "
+               "hardware\naccelerator "
+               "with the current desktop display\nsettings.\nPress F2 while the app is running to see "
+               "a\nlist of "
                "available devices and modes.";
         break;
     }
@@ -88,7 +98,8 @@ EnumerateResult EnumerateDisplayDevices() {
     g_adapterRecords.clear();
     if (!g_d3d)
         return EnumerateResult::NoCompatibleDevices;
-    bool sawHardware = false, hardwareUsable = false, hardwareWindowed = false, hardwareDesktopWindowed = false;
+    bool sawHardware = false, hardwareUsable = false, hardwareWindowed = false,
+         hardwareDesktopWindowed = false;
     for (int adapter = 0; adapter < g_d3d->GetAdapterCount(); ++adapter) {
         AdapterRecord record;
         record.adapter = adapter;
@@ -111,9 +122,10 @@ EnumerateResult EnumerateDisplayDevices() {
             if (std::find(formats.begin(), formats.end(), mode.format) == formats.end())
                 formats.push_back(mode.format);
         }
-        std::sort(kept.begin(), kept.end(), [](const platform::DisplayMode& a, const platform::DisplayMode& b) {
-            return CompareDisplayModes(a, b) < 0;
-        });
+        std::sort(kept.begin(), kept.end(),
+                  [](const platform::DisplayMode& a, const platform::DisplayMode& b) {
+                      return CompareDisplayModes(a, b) < 0;
+                  });
         for (platform::DeviceType type : {platform::DeviceType::Hardware, platform::DeviceType::Reference}) {
             DeviceRecord device;
             device.type = type;
@@ -131,10 +143,11 @@ EnumerateResult EnumerateDisplayDevices() {
                 PixelFormat format = formats[i];
                 if (!g_d3d->CheckDeviceType(adapter, type, format, format, false))
                     continue;
+                if (device.caps.canRenderWindowed)
+                    device.canRenderWindowed = true;
                 if (hardware) {
                     sawHardware = true;
                     if (device.caps.canRenderWindowed) {
-                        device.canRenderWindowed = true;
                         hardwareWindowed = true;
                         if (i == 0)
                             hardwareDesktopWindowed = true;
@@ -159,7 +172,8 @@ EnumerateResult EnumerateDisplayDevices() {
             for (const auto& mode : kept)
                 for (const auto& choice : accepted)
                     if (choice.format == mode.format) {
-                        device.modes.push_back({mode.width, mode.height, mode.format, choice.behaviour, choice.depth});
+                        device.modes.push_back(
+                            {mode.width, mode.height, mode.format, choice.behaviour, choice.depth});
                         if (hardware)
                             hardwareUsable = true;
                     }
@@ -254,7 +268,10 @@ void VideoModeDialog::OnInit(DialogState& state) {
     detail->selection = g_textureScaledown >= 0 && g_textureScaledown <= 2 ? g_textureScaledown : -1;
     DialogControl* particles = state.Find(kVideoParticlesList);
     particles->entries = {"1", "2", "3"};
-    particles->selection = g_maxParticles == 256 ? 0 : g_maxParticles == 128 ? 1 : g_maxParticles == 64 ? 2 : -1;
+    particles->selection = g_maxParticles == 256   ? 0
+                           : g_maxParticles == 128 ? 1
+                           : g_maxParticles == 64  ? 2
+                                                   : -1;
     state.Find(kVideoOceanCheck)->checked = g_animatedOcean;
 
     EnumerateDisplayDevices();
@@ -302,7 +319,10 @@ void VideoModeDialog::FillResolutionList(DialogState& state) {
             if (mode.width == 640 && mode.height == 480)
                 last640 = index;
         }
-        list->selection = firstExact >= 0 ? firstExact : lastSize >= 0 ? lastSize : last640 >= 0 ? last640 : 0;
+        list->selection = firstExact >= 0 ? firstExact
+                          : lastSize >= 0 ? lastSize
+                          : last640 >= 0  ? last640
+                                          : 0;
         return;
     }
     int selection = kWindowedDefault;
@@ -421,7 +441,8 @@ void VideoModeDialog::Accept(DialogState& state) {
     SetSettingInt("", "ScreenWidth", m_width);
     SetSettingInt("", "ScreenHeight", m_height);
     SetSettingInt("", "ScreenDepth", m_depth);
-    Log("PickVideoMode(): %s %dx%d, %d bit", m_fullScreen ? "FULLSCREEN" : "WINDOWED", m_width, m_height, m_depth);
+    Log("PickVideoMode(): %s %dx%d, %d bit", m_fullScreen ? "FULLSCREEN" : "WINDOWED", m_width, m_height,
+        m_depth);
     state.End(platform::kDialogOk);
 }
 

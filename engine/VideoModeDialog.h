@@ -72,7 +72,8 @@ bool FindDepthStencilFormat(int adapter, platform::DeviceType type, platform::Pi
 // Sort order of the enumerated modes: negative when a comes first.
 int CompareDisplayModes(const platform::DisplayMode& a, const platform::DisplayMode& b);
 // Accepts every device.
-bool ConfirmDevice(const platform::DeviceCaps& caps, VertexProcessing behaviour, platform::PixelFormat format);
+bool ConfirmDevice(const platform::DeviceCaps& caps, VertexProcessing behaviour,
+                   platform::PixelFormat format);
 
 // The dialog's state and procedure.
 class VideoModeDialog : public platform::DialogHandler {

@@ -27,3 +27,16 @@ extern bool g_waitForVSync;
 extern bool g_zBufferToggle;
 // The first IPv4 address of this machine as "%d.%d.%d.%d", or "<unknown>".
 extern char g_localAddress[32];
+
+// Makes the graphics system, lets the player choose a video mode (accepted at once for "-join", "-host"
+// and "-SkipVideoMode"), finds the local address, sizes the window and makes the device with 3, 2 or 1
+// back buffers (1 in a window). False when the dialog was cancelled or the enumeration could not go on;
+// every other failure is fatal.
+bool InitD3D();
+// Makes the device with the chosen mode on the selected adapter: the steps of InitD3D after the dialog.
+void CreateD3DDevice();
+// Release the device (with the render-state cache) and the graphics system; safe when never made.
+void ReleaseD3DDevice();
+void ReleaseD3DObject();
+// Fills g_localAddress from the platform's first non-loopback IPv4 address, "<unknown>" without one.
+void FindLocalAddress();

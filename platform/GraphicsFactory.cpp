@@ -14,6 +14,10 @@ void SetGraphicsSystemFactory(GraphicsSystemFactory factory) {
     Factory() = std::move(factory);
 }
 
+bool HasGraphicsSystemFactory() {
+    return static_cast<bool>(Factory());
+}
+
 std::unique_ptr<GraphicsSystem> CreateGraphicsSystem() {
     return Factory() ? Factory()() : nullptr;
 }

@@ -11,6 +11,7 @@ namespace platform {
 
 using GraphicsSystemFactory = std::function<std::unique_ptr<GraphicsSystem>()>;
 void SetGraphicsSystemFactory(GraphicsSystemFactory factory);
+bool HasGraphicsSystemFactory();
 // A new graphics system, or null when none is installed or it cannot start.
 std::unique_ptr<GraphicsSystem> CreateGraphicsSystem();
 

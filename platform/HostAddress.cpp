@@ -15,7 +15,9 @@ LocalAddressProvider& Provider() {
 }
 } // namespace
 
-void SetLocalAddressProvider(LocalAddressProvider provider) { Provider() = std::move(provider); }
+void SetLocalAddressProvider(LocalAddressProvider provider) {
+    Provider() = std::move(provider);
+}
 
 bool GetLocalIPv4Address(uint8_t address[4]) {
     if (Provider())

@@ -10,7 +10,11 @@ std::unique_ptr<DialogRunner>& Runner() {
 }
 } // namespace
 
-void SetDialogRunner(std::unique_ptr<DialogRunner> runner) { Runner() = std::move(runner); }
-DialogRunner* GetDialogRunner() { return Runner().get(); }
+void SetDialogRunner(std::unique_ptr<DialogRunner> runner) {
+    Runner() = std::move(runner);
+}
+DialogRunner* GetDialogRunner() {
+    return Runner().get();
+}
 
 } // namespace platform

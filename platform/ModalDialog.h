@@ -19,7 +19,7 @@ enum class DialogControlKind { DropDown, CheckBox, Button, Label, GroupBox };
 struct DialogControl {
     int id = 0;
     DialogControlKind kind = DialogControlKind::Label;
-    std::string text; // caption, label or check-box text (UTF-8)
+    std::string text;                 // caption, label or check-box text (UTF-8)
     std::vector<std::string> entries; // drop-down entries
     std::vector<int> entryData;       // a number kept with each entry
     int selection = -1;               // drop-down: selected entry, -1 for none

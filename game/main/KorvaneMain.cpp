@@ -4,6 +4,8 @@
 #include "game/Game.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"
+#include "platform/sdl/GlGraphicsSystem.h"
+#include "platform/sdl/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
 #include "platform/sdl/SdlVideoPlayer.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv) {
     platform::SetShellOpener(platform::XdgOpen);
     platform::sdl::InstallSdlErrorBox();
     platform::sdl::InstallSdlWindow();
+    platform::sdl::InstallSdlGraphics();
+    platform::sdl::InstallImGuiDialogs();
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     platform::sdl::InstallSdlInput();
     platform::sdl::UseSdlSound();

@@ -42,13 +42,15 @@ void DrawControl(DialogState& state, DialogControl& control, DialogHandler& hand
         ImGui::TextUnformatted(control.text.c_str());
         ImGui::SameLine(170);
         ImGui::SetNextItemWidth(-1);
-        const char* preview = control.selection >= 0 && control.selection < static_cast<int>(control.entries.size())
-                                  ? control.entries[static_cast<size_t>(control.selection)].c_str()
-                                  : "";
+        const char* preview =
+            control.selection >= 0 && control.selection < static_cast<int>(control.entries.size())
+                ? control.entries[static_cast<size_t>(control.selection)].c_str()
+                : "";
         if (ImGui::BeginCombo("##list", preview)) {
             for (int i = 0; i < static_cast<int>(control.entries.size()); ++i) {
                 bool selected = i == control.selection;
-                if (ImGui::Selectable(control.entries[static_cast<size_t>(i)].c_str(), selected) && !selected) {
+                if (ImGui::Selectable(control.entries[static_cast<size_t>(i)].c_str(), selected) &&
+                    !selected) {
                     control.selection = i;
                     handler.OnCommand(state, control.id);
                 }
@@ -85,8 +87,9 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     PrepareGlAttributes();
-    SDL_Window* window = SDL_CreateWindow(state.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kDialogWidth, kDialogHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(state.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogWidth,
+                         kDialogHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return -1;
@@ -98,7 +101,9 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
         return -1;
     }
     SDL_GL_SetSwapInterval(1);
+    // The dialog is modal: it takes the keyboard from the program's other window.
     SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
 
     IMGUI_CHECKVERSION();
     ImGuiContext* imgui = ImGui::CreateContext();
@@ -131,8 +136,8 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
                 (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId &&
                  event.window.event == SDL_WINDOWEVENT_CLOSE))
                 handler.OnCommand(state, kDialogCancel);
-            else if (event.type == SDL_KEYDOWN && event.key.windowID == windowId && !ImGui::IsPopupOpen(
-                                                                                        "", ImGuiPopupFlags_AnyPopupId)) {
+            else if (event.type == SDL_KEYDOWN && event.key.windowID == windowId &&
+                     !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
                 SDL_Keycode key = event.key.keysym.sym;
                 if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                     pressDefault();
@@ -150,7 +155,8 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
         ImGui::Begin("##dialog", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings);
         for (auto& control : state.controls) {
             if (control.kind != DialogControlKind::Button)
                 DrawControl(state, control, handler);
@@ -190,6 +196,8 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
     return state.result;
 }
 
-void InstallImGuiDialogs() { SetDialogRunner(std::make_unique<ImGuiDialogRunner>()); }
+void InstallImGuiDialogs() {
+    SetDialogRunner(std::make_unique<ImGuiDialogRunner>());
+}
 
 } // namespace platform::sdl

@@ -170,4 +170,35 @@ int PressEnterInWindows(const std::string& title) {
     return found;
 }
 
+std::string FindWindowByTitle(const std::string& title, int timeoutMs) {
+    std::string id;
+    WaitUntil(timeoutMs, [&] {
+        std::string ids;
+        RunCommand("xdotool search --name . 2>/dev/null", &ids);
+        std::istringstream lines(ids);
+        for (std::string candidate; std::getline(lines, candidate);) {
+            std::string name;
+            RunCommand("xdotool getwindowname " + candidate + " 2>/dev/null", &name);
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            if (name == title) {
+                id = candidate;
+                return true;
+            }
+        }
+        return false;
+    });
+    return id;
+}
+
+bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
+    std::string id = FindWindowByTitle("Выбор видеорежима", timeoutMs);
+    if (id.empty())
+        return false;
+    // Give the dialog a moment to draw its first frame, then answer it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RunCommand("xdotool windowfocus " + id + " key " + key + " 2>/dev/null");
+    return true;
+}
+
 } // namespace e2e

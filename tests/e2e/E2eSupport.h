@@ -70,6 +70,14 @@ std::string FindWindow(const std::string& name, int timeoutMs);
 // xdotool's search misses them), after focusing it. Returns how many were found.
 int PressEnterInWindows(const std::string& title);
 
+// The id of the first window whose title is exactly this (UTF-8 titles too, which xdotool's own name
+// search misses), or empty after the time limit.
+std::string FindWindowByTitle(const std::string& title, int timeoutMs);
+
+// Waits for korvane's video-mode dialog ("Выбор видеорежима") and presses a key in it: "Return" accepts,
+// "Escape" cancels. False when the dialog did not appear in time.
+bool AnswerVideoModeDialog(int timeoutMs, const std::string& key = "Return");
+
 } // namespace e2e
 
 #include <chrono>

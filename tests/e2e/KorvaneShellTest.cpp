@@ -98,6 +98,7 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 int RunUntilFramesThenClose(GameRun& run) {
     e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
     EXPECT_TRUE(game.Started());
+    EXPECT_TRUE(e2e::AnswerVideoModeDialog(20000));
     EXPECT_FALSE(e2e::FindWindow("^Korvane$", 20000).empty());
     bool loaded = e2e::WaitUntil(20000, [&] {
         return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
@@ -118,9 +119,11 @@ TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
     std::string missing;
     EXPECT_TRUE(InOrder(lines,
                         {"Working Directory: '" + fs::canonical(run.work.Path()).string() + "'",
-                         "MemInit worked", "CreateWindow worked", "ProfileInit worked",
-                         "g_game->PreInit() worked", "Initd3d and Init() both returned fine", "Cleanup()",
-                         "g_game shutdown ok", "_MemShutdown worked"},
+                         "MemInit worked", "CreateWindow worked", "Created d3d8 object", "Picked video mode",
+                         "CreateDevice with 1 back buffers WORKED", "Returning successfully from InitD3D",
+                         "ProfileInit worked", "g_game->PreInit() worked",
+                         "Initd3d and Init() both returned fine", "Cleanup()", "g_game shutdown ok",
+                         "device release worked", "d3d release worked", "_MemShutdown worked"},
                         missing))
         << "missing or out of order: " << missing << "\n"
         << ReadText(run.LogFile(1));
@@ -138,6 +141,7 @@ TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
     run.Set("ScreenHeight", 480);
     e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
     ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000));
     std::string id = e2e::FindWindow("^Korvane$", 20000);
     ASSERT_FALSE(id.empty());
     std::string geometry;

@@ -1,0 +1,132 @@
+// korvane's display under Xvfb: the video-mode dialog accepted with Enter or cancelled with Escape, the
+// device made with its log lines, frames cleared to the fog colour, and F9 writing a valid bitmap of the
+// frame into screens\.
+#include "E2eSupport.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+uint32_t U32(const std::string& s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
+           static_cast<uint8_t>(s[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+
+struct DisplayRun {
+    e2e::TempFolder work;
+    e2e::TempFolder config;
+    std::vector<std::string> environment;
+
+    DisplayRun() {
+        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
+            std::string name = entry.path().filename().string();
+            if (name == "Logs" || name == "screens" || name == "error.ini")
+                continue;
+            fs::create_symlink(entry.path(), work / name);
+        }
+        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                       "SDL_AUDIODRIVER=dummy"};
+        Set("RelLog", 1);
+        Set("SkipLogo", 1);
+    }
+    void Set(const char* name, int value) {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        platform::SettingValue v;
+        v.intValue = static_cast<uint32_t>(value);
+        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
+    }
+    std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
+};
+
+TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
+    for (bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+        DisplayRun run;
+        run.Set("FullScreen", fullScreen ? 1 : 0);
+        e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment,
+                          run.work / "output.txt");
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.work / "output.txt");
+        ASSERT_TRUE(e2e::WaitUntil(20000, [&] {
+            return run.Log().find("|Load time = ") != std::string::npos;
+        })) << run.Log();
+        std::string log = run.Log();
+        if (fullScreen) {
+            // Xvfb offers one 4:3 mode, its screen size: the stored 640 x 480 is not there.
+            EXPECT_NE(log.find("|Mode 0: 1024 x 768, 32 bits\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("|PickVideoMode(): FULLSCREEN 640x480, 16 bit\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("|CreateDevice with 3 back buffers WORKED\n"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find("|PickVideoMode(): WINDOWED 640x480, 16 bit\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("|CreateDevice with 1 back buffers WORKED\n"), std::string::npos) << log;
+        }
+        EXPECT_NE(log.find("|Got players ip address ("), std::string::npos);
+
+        std::string id = e2e::FindWindow("^Korvane$", 5000);
+        ASSERT_FALSE(id.empty());
+        std::string shot = run.work / "screens/shot001.tga";
+        ASSERT_TRUE(e2e::WaitUntil(15000, [&] {
+            e2e::RunCommand("xdotool windowfocus " + id + " key F9 2>/dev/null");
+            return fs::exists(shot) && fs::file_size(shot) > 54;
+        })) << run.Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::string bmp = ReadText(shot);
+        int width = fullScreen ? 1024 : 640, height = fullScreen ? 768 : 480;
+        ASSERT_GE(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_EQ(U32(bmp, 2), bmp.size());
+        EXPECT_EQ(U32(bmp, 10), 54u);
+        EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(width));
+        EXPECT_EQ(U32(bmp, 22), static_cast<uint32_t>(height));
+        EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>(width) * 3 * height);
+        // The frame is the clear to the fog colour, black until a sky sets one; the window on the display
+        // shows the same.
+        e2e::Picture picture;
+        ASSERT_TRUE(e2e::ReadPicture("bmp:" + shot, picture)) << "ImageMagick reads it as a bitmap";
+        EXPECT_EQ(picture.width, width);
+        for (int y : {0, height / 2, height - 1})
+            for (int x : {0, width / 2, width - 1}) {
+                const uint8_t* p = picture.At(x, y);
+                EXPECT_EQ(p[0] | p[1] | p[2], 0) << x << "," << y;
+            }
+        ::kill(game.Pid(), SIGTERM);
+        int exitCode = -1;
+        ASSERT_TRUE(game.WaitForExit(15000, exitCode));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_NE(run.Log().find("|device release worked\n"), std::string::npos);
+    }
+}
+
+TEST(KorvaneDisplay, EscapeCancelsAndEndsInOrder) {
+    DisplayRun run;
+    run.Set("FullScreen", 0);
+    e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment, run.work / "output.txt");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Escape"));
+    int exitCode = -1;
+    ASSERT_TRUE(game.WaitForExit(15000, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    std::string log = run.Log();
+    EXPECT_NE(log.find("|PickVideoMode returned false\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("CreateDevice"), std::string::npos);
+    EXPECT_NE(log.find("|Cleanup()\n"), std::string::npos);
+}
+
+} // namespace
