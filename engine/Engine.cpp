@@ -63,10 +63,6 @@ void Engine::Frame() {
     }
 }
 
-int Engine::RenderScene() {
-    return 0;
-}
-
 void Engine::SetCamera(Camera* camera) {
     if (m_camera) {
         m_camera->OnActivate(false);
