@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,33 @@ TEST_F(NetSessionTest, ReceivedPacketsAreCheckedBeforeAnyListenerSeesThem) {
     }
     // Still a working session.
     EXPECT_NE(session->FindPlayer(kRemote), nullptr);
+}
+
+TEST_F(NetSessionTest, RandomPacketsNeverBreakTheSession) {
+    HostWithRemote();
+    session->SetMessageMinLength(0x0105, 20);
+    std::mt19937 random(12345);
+    const uint32_t senders[] = {kLocal, kRemote, 0x999, 0};
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<uint8_t> bytes(random() % 40);
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(random());
+        // Mostly plausible headers, so the reliable and ordered paths are walked too.
+        if (bytes.size() >= 6 && random() % 2) {
+            static const int ids[] = {0x0105, 0x0201, MSG_ACK, MSG_PLAYER_CREATED, 0xFF03, 0x0600};
+            NetPutU16(bytes.data(), static_cast<uint32_t>(ids[random() % 6]));
+            NetPutU32(bytes.data() + 2, (random() % 8) | ((random() % 600) << kNetSequenceShift));
+        }
+        Receive(senders[random() % 4], bytes);
+        if (i % 64 == 0)
+            Frame(20);
+    }
+    Frame();
+    NetPlayer* players[4];
+    EXPECT_EQ(session->GetPlayers(players, 4), 2);
+    session->ReleasePlayers(players, 2);
+    session->Disconnect();
+    EXPECT_EQ(MemFreeBlockCount(), 1u);
 }
 
 TEST_F(NetSessionTest, OrderedPacketsAreDeliveredInSequenceExactlyOnce) {
