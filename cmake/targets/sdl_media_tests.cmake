@@ -7,6 +7,7 @@ if(KORVANE_TESTS)
     target_link_libraries(sdl_media_tests PRIVATE engine platform_sdl GTest::gtest GTest::gtest_main)
     target_compile_definitions(sdl_media_tests PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                        KORVANE_GAME_DIR="${KORVANE_GAME_DIR}")
-    gtest_discover_tests(sdl_media_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+    # The video tests press keys on the shared display, so nothing else may run beside them.
+    gtest_discover_tests(sdl_media_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
   endif()
 endif()
