@@ -1,9 +1,11 @@
 // The graphics globals and the set-up of the graphics system, the video mode and the device.
 #include "engine/VideoSetup.h"
 
+#include "engine/Cutscene.h"
 #include "engine/FatalError.h"
 #include "engine/Log.h"
 #include "engine/RenderStateCache.h"
+#include "engine/Settings.h"
 #include "engine/Shell.h"
 #include "engine/VideoModeDialog.h"
 #include "platform/GraphicsFactory.h"
@@ -126,6 +128,8 @@ bool InitD3D() {
     }
     Log("Picked video mode");
 
+    if (GetSettingInt("", "SkipLogo", 0) == 0 && FileExists("Logo1.avi"))
+        ShowCutscene("Logo1.avi");
     FindLocalAddress();
     CreateD3DDevice();
     Log("Returning successfully from InitD3D");

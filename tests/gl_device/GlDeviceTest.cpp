@@ -1,0 +1,386 @@
+// The OpenGL device under Xvfb and Mesa, checked by reading back what it drew: clear, depth range, culling
+// by on-screen winding, pre-transformed vertices, fog, alpha test, light direction, colour material,
+// texture formats, disabled stages and per-stage filtering.
+#include "platform/GraphicsDevice.h"
+#include "platform/Platform.h"
+#include "platform/TextureLoader.h"
+#include "platform/VectorMath.h"
+#include "platform/Window.h"
+#include "platform/sdl/GlGraphicsSystem.h"
+#include "platform/sdl/SdlBackends.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    Argb colour;
+    float u, v;
+};
+struct WorldVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    Argb colour;
+};
+
+const VertexFormat kScreenFormat{VertexPosition::XyzRhw, false, true, false, 1, {2, 2, 2}};
+const VertexFormat kWorldFormat{VertexPosition::Xyz, true, true, false, 0, {2, 2, 2}};
+const VertexFormat kWorldNoColour{VertexPosition::Xyz, true, false, false, 0, {2, 2, 2}};
+
+template <typename E> uint32_t V(E e) {
+    return static_cast<uint32_t>(e);
+}
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            return;
+        sdl::InstallSdlWindow();
+        Window* window = GetWindow();
+        if (!window || !window->Create("gl device test", 0, 0, kWidth, kHeight))
+            return;
+        system = new sdl::GlGraphicsSystem;
+        PresentParams params;
+        params.backBufferWidth = kWidth;
+        params.backBufferHeight = kHeight;
+        params.backBufferFormat = PixelFormat::X8R8G8B8;
+        params.depthStencilFormat = PixelFormat::D24S8;
+        std::unique_ptr<GraphicsDevice> made;
+        if (system->CreateDevice(0, DeviceType::Hardware, params, made) == DeviceResult::Ok)
+            device = made.release();
+    }
+    static void TearDownTestSuite() {
+        delete device;
+        device = nullptr;
+        delete system;
+        system = nullptr;
+        InstallWindow(nullptr);
+    }
+    void SetUp() override {
+        if (!device)
+            GTEST_SKIP() << "no display with OpenGL";
+        device->Reset(device->GetPresentParams());
+        device->SetRenderState(RenderState::Lighting, 0);
+        device->SetRenderState(RenderState::CullMode, V(CullMode::None));
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    }
+
+    // Draws a list of screen-space triangles (three vertices each).
+    void DrawScreen(const std::vector<ScreenVertex>& vertices,
+                    PrimitiveType type = PrimitiveType::TriangleList) {
+        auto vb = device->CreateVertexBuffer(static_cast<uint32_t>(vertices.size() * sizeof(ScreenVertex)), 0,
+                                             kScreenFormat, MemoryPool::Managed);
+        std::memcpy(vb->Lock(0, 0, 0), vertices.data(), vertices.size() * sizeof(ScreenVertex));
+        vb->Unlock();
+        device->SetVertexFormat(kScreenFormat);
+        device->SetStreamSource(vb.get(), sizeof(ScreenVertex));
+        uint32_t count = type == PrimitiveType::TriangleList ? static_cast<uint32_t>(vertices.size() / 3)
+                                                             : static_cast<uint32_t>(vertices.size() - 2);
+        ASSERT_EQ(device->DrawPrimitive(type, 0, count), DeviceResult::Ok);
+    }
+    void DrawWorld(const std::vector<WorldVertex>& vertices, const VertexFormat& format = kWorldFormat) {
+        auto vb = device->CreateVertexBuffer(static_cast<uint32_t>(vertices.size() * sizeof(WorldVertex)), 0,
+                                             format, MemoryPool::Managed);
+        std::memcpy(vb->Lock(0, 0, 0), vertices.data(), vertices.size() * sizeof(WorldVertex));
+        vb->Unlock();
+        device->SetVertexFormat(format);
+        device->SetStreamSource(vb.get(), sizeof(WorldVertex));
+        ASSERT_EQ(
+            device->DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<uint32_t>(vertices.size() / 3)),
+            DeviceResult::Ok);
+    }
+    // A quad over the whole target as a strip.
+    static std::vector<ScreenVertex> FullQuad(Argb colour, float z = 0.5f) {
+        float w = kWidth, h = kHeight;
+        return {{0, 0, z, 1, colour, 0, 0},
+                {w, 0, z, 1, colour, 1, 0},
+                {0, h, z, 1, colour, 0, 1},
+                {w, h, z, 1, colour, 1, 1}};
+    }
+    FrameImage Frame() {
+        EXPECT_EQ(device->Present(), DeviceResult::Ok);
+        FrameImage image;
+        EXPECT_TRUE(device->GetFrontBufferData(image));
+        return image;
+    }
+    static int Channel(Argb c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+    static sdl::GlGraphicsSystem* system;
+    static GraphicsDevice* device;
+};
+
+sdl::GlGraphicsSystem* GlDeviceTest::system = nullptr;
+GraphicsDevice* GlDeviceTest::device = nullptr;
+
+TEST_F(GlDeviceTest, ClearAndReadBackTopRowFirst) {
+    device->Clear(kClearTarget, 0xFF336699, 1.0f, 0);
+    // A red bar over the top ten rows, in screen pixels with y down.
+    Argb red = 0xFFFF0000;
+    DrawScreen({{0, 0, 0.5f, 1, red, 0, 0},
+                {kWidth, 0, 0.5f, 1, red, 0, 0},
+                {0, 10, 0.5f, 1, red, 0, 0},
+                {kWidth, 0, 0.5f, 1, red, 0, 0},
+                {kWidth, 10, 0.5f, 1, red, 0, 0},
+                {0, 10, 0.5f, 1, red, 0, 0}});
+    FrameImage image = Frame();
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    EXPECT_EQ(image.Pixel(3, 2), 0xFFFF0000u);
+    EXPECT_EQ(image.Pixel(kWidth - 1, kHeight - 1), 0xFF336699u);
+}
+
+TEST_F(GlDeviceTest, ClearWritesDepthEvenWithDepthWritesOff) {
+    device->SetRenderState(RenderState::ZWriteEnable, 0);
+    device->Clear(kClearZBuffer, 0, 0.25f, 0);
+    device->SetRenderState(RenderState::ZWriteEnable, 1);
+    device->SetRenderState(RenderState::ZFunc, V(CompareFunc::LessEqual));
+    DrawScreen(FullQuad(0xFFFFFFFF, 0.5f), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(10, 10), 0xFF000000u) << "depth 0.5 lies behind the cleared 0.25";
+}
+
+TEST_F(GlDeviceTest, CullingFollowsTheWindingSeenOnScreen) {
+    // Top-left, top-right, bottom-left: clockwise as seen with y down.
+    std::vector<ScreenVertex> clockwise = {{4, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {60, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {4, 44, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    struct Case {
+        CullMode cull;
+        bool drawn;
+    } cases[] = {{CullMode::CounterClockwise, true}, {CullMode::Clockwise, false}, {CullMode::None, true}};
+    for (const auto& c : cases) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(RenderState::CullMode, V(c.cull));
+        DrawScreen(clockwise);
+        EXPECT_EQ(Frame().Pixel(8, 8) == 0xFFFFFFFFu, c.drawn) << static_cast<int>(c.cull);
+    }
+    // The same in world space through the transforms: identity view and projection put x right, y up.
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(RenderState::CullMode, V(CullMode::CounterClockwise));
+    DrawWorld({{-0.9f, 0.9f, 0.5f, 0, 0, -1, 0xFF00FF00},
+               {0.9f, 0.9f, 0.5f, 0, 0, -1, 0xFF00FF00},
+               {-0.9f, -0.9f, 0.5f, 0, 0, -1, 0xFF00FF00}});
+    EXPECT_EQ(Frame().Pixel(8, 8), 0xFF00FF00u) << "clockwise on screen is the front";
+}
+
+TEST_F(GlDeviceTest, DepthRangeIsZeroToOne) {
+    device->SetRenderState(RenderState::ZEnable, 1);
+    device->SetRenderState(RenderState::ZFunc, V(CompareFunc::LessEqual));
+    struct Case {
+        float z;
+        bool drawn;
+    } cases[] = {{0.5f, true}, {0.001f, true}, {-0.1f, false}, {1.2f, false}};
+    for (const auto& c : cases) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        float z = c.z;
+        DrawWorld({{-1, 1, z, 0, 0, -1, 0xFFFFFFFF},
+                   {1, 1, z, 0, 0, -1, 0xFFFFFFFF},
+                   {-1, -1, z, 0, 0, -1, 0xFFFFFFFF},
+                   {1, 1, z, 0, 0, -1, 0xFFFFFFFF},
+                   {1, -1, z, 0, 0, -1, 0xFFFFFFFF},
+                   {-1, -1, z, 0, 0, -1, 0xFFFFFFFF}});
+        EXPECT_EQ(Frame().Pixel(32, 24) == 0xFFFFFFFFu, c.drawn) << "z " << z;
+    }
+    // Nearer wins with LessEqual.
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    DrawWorld({{-1, 1, 0.3f, 0, 0, -1, 0xFF0000FF},
+               {1, 1, 0.3f, 0, 0, -1, 0xFF0000FF},
+               {-1, -1, 0.3f, 0, 0, -1, 0xFF0000FF}});
+    DrawWorld({{-1, 1, 0.6f, 0, 0, -1, 0xFFFF0000},
+               {1, 1, 0.6f, 0, 0, -1, 0xFFFF0000},
+               {-1, -1, 0.6f, 0, 0, -1, 0xFFFF0000}});
+    EXPECT_EQ(Frame().Pixel(8, 8), 0xFF0000FFu);
+}
+
+TEST_F(GlDeviceTest, LinearFogOnEyeDepthToTheFogColour) {
+    device->SetRenderState(RenderState::FogEnable, 1);
+    device->SetRenderState(RenderState::FogVertexMode, V(FogMode::Linear));
+    device->SetRenderState(RenderState::FogColor, 0xFF0000FF);
+    device->SetRenderStateFloat(RenderState::FogStart, 0.0f);
+    device->SetRenderStateFloat(RenderState::FogEnd, 1.0f);
+    // Eye-space depth 0.75 with identity transforms: three quarters fog.
+    DrawWorld({{-1, 1, 0.75f, 0, 0, -1, 0xFFFF0000},
+               {1, 1, 0.75f, 0, 0, -1, 0xFFFF0000},
+               {-1, -1, 0.75f, 0, 0, -1, 0xFFFF0000}});
+    Argb c = Frame().Pixel(4, 4);
+    EXPECT_NEAR(Channel(c, 16), 64, 6) << std::hex << c;
+    EXPECT_NEAR(Channel(c, 0), 191, 6) << std::hex << c;
+    // Screen-space vertices are never fogged.
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    DrawScreen(FullQuad(0xFFFF0000), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(4, 4), 0xFFFF0000u);
+}
+
+TEST_F(GlDeviceTest, AlphaTestReferenceIsAByte) {
+    device->SetRenderState(RenderState::AlphaTestEnable, 1);
+    device->SetRenderState(RenderState::AlphaRef, 1);
+    device->SetRenderState(RenderState::AlphaFunc, V(CompareFunc::GreaterEqual));
+    struct Case {
+        Argb colour;
+        bool drawn;
+    } cases[] = {{0x00FFFFFF, false}, {0x01FFFFFF, true}, {0xFFFFFFFF, true}};
+    for (const auto& c : cases) {
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        DrawScreen(FullQuad(c.colour), PrimitiveType::TriangleStrip);
+        EXPECT_EQ((Frame().Pixel(10, 10) & 0xFFFFFF) == 0xFFFFFF, c.drawn) << std::hex << c.colour;
+    }
+}
+
+TEST_F(GlDeviceTest, DirectionalLightShinesAlongItsDirection) {
+    device->SetRenderState(RenderState::Lighting, 1);
+    device->SetRenderState(RenderState::Ambient, 0);
+    device->SetRenderState(RenderState::ColorVertex, 0);
+    Material material;
+    material.diffuse = {1, 1, 1, 1};
+    material.ambient = {1, 1, 1, 1};
+    device->SetMaterial(material);
+    Light light;
+    light.type = LightType::Directional;
+    light.diffuse = {1, 0, 0, 1};
+    light.direction = {0, 0, 1}; // travelling away from the viewer, into the screen
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    struct Case {
+        float nz;
+        int red;
+    } cases[] = {{-1, 255}, {1, 0}};
+    for (const auto& c : cases) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        DrawWorld({{-1, 1, 0.5f, 0, 0, c.nz, 0}, {1, 1, 0.5f, 0, 0, c.nz, 0}, {-1, -1, 0.5f, 0, 0, c.nz, 0}},
+                  kWorldNoColour);
+        EXPECT_NEAR(Channel(Frame().Pixel(4, 4), 16), c.red, 3) << "normal z " << c.nz;
+    }
+}
+
+TEST_F(GlDeviceTest, ColourMaterialOnlyWithVertexColours) {
+    device->SetRenderState(RenderState::Lighting, 1);
+    device->SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
+    device->SetRenderState(RenderState::ColorVertex, 1);
+    device->SetRenderState(RenderState::DiffuseMaterialSource, V(MaterialSource::Color1));
+    device->SetRenderState(RenderState::AmbientMaterialSource, V(MaterialSource::Color1));
+    device->LightEnable(0, false);
+    Material material;
+    material.diffuse = {0, 1, 0, 1};
+    material.ambient = {0, 1, 0, 1};
+    device->SetMaterial(material);
+    std::vector<WorldVertex> triangle = {{-1, 1, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                         {1, 1, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                         {-1, -1, 0.5f, 0, 0, -1, 0xFFFF0000}};
+    DrawWorld(triangle, kWorldFormat);
+    EXPECT_EQ(Frame().Pixel(4, 4) & 0xFFFFFF, 0xFF0000u) << "the vertex colour feeds ambient";
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    DrawWorld(triangle, kWorldNoColour);
+    EXPECT_EQ(Frame().Pixel(4, 4) & 0xFFFFFF, 0x00FF00u) << "without vertex colours the material holds";
+}
+
+TEST_F(GlDeviceTest, TextureFormatsUploadAsTheirColours) {
+    DecodedImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    DecodedImage paletted;
+    paletted.width = 2;
+    paletted.height = 2;
+    paletted.paletted = true;
+    paletted.indices = {3, 2, 1, 0};
+    paletted.palette[0] = 0xFFFFFFFF;
+    paletted.palette[1] = 0xFF0000FF;
+    paletted.palette[2] = 0xFF00FF00;
+    paletted.palette[3] = 0xFFFF0000;
+    device->SetRenderState(RenderState::Lighting, 0);
+    for (PixelFormat format :
+         {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, PixelFormat::X1R5G5B5,
+          PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4, PixelFormat::P8}) {
+        SCOPED_TRACE(PixelFormatName(format));
+        TextureFromFile texture;
+        std::string error;
+        ASSERT_TRUE(CreateTextureFromImage(*device, format == PixelFormat::P8 ? paletted : image, 2, 2,
+                                           format, texture, error))
+            << error;
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, texture.texture.get());
+        device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::Modulate));
+        device->SetTextureStageState(0, TextureStageState::AlphaOp, V(TextureOp::Modulate));
+        device->SetTextureStageState(0, TextureStageState::MinFilter, V(TextureFilter::Point));
+        device->SetTextureStageState(0, TextureStageState::MagFilter, V(TextureFilter::Point));
+        DrawScreen(FullQuad(0xFFFFFFFF), PrimitiveType::TriangleStrip);
+        FrameImage frame = Frame();
+        EXPECT_EQ(frame.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u) << "top left";
+        EXPECT_EQ(frame.Pixel(60, 5) & 0xFFFFFF, 0x00FF00u) << "top right";
+        EXPECT_EQ(frame.Pixel(5, 40) & 0xFFFFFF, 0x0000FFu) << "bottom left";
+        EXPECT_EQ(frame.Pixel(60, 40) & 0xFFFFFF, 0xFFFFFFu) << "bottom right";
+        device->SetTexture(0, nullptr);
+    }
+}
+
+TEST_F(GlDeviceTest, ADisabledStageSwitchesOffTheLaterOnes) {
+    DecodedImage image;
+    image.width = image.height = 1;
+    image.pixels = {0xFF000000};
+    TextureFromFile black;
+    std::string error;
+    ASSERT_TRUE(CreateTextureFromImage(*device, image, 1, 1, PixelFormat::A8R8G8B8, black, error));
+    device->SetTexture(0, nullptr);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::Disable));
+    device->SetTexture(1, black.texture.get());
+    device->SetTextureStageState(1, TextureStageState::ColorOp, V(TextureOp::Modulate));
+    device->SetTextureStageState(1, TextureStageState::TexCoordIndex, 0);
+    DrawScreen(FullQuad(0xFFFFFF00), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(10, 10) & 0xFFFFFF, 0xFFFF00u) << "stage 1's black texture must not darken it";
+    device->SetTexture(1, nullptr);
+}
+
+TEST_F(GlDeviceTest, FilteringBelongsToTheStageNotTheTexture) {
+    DecodedImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {0xFF000000, 0xFFFFFFFF};
+    TextureFromFile a, b;
+    std::string error;
+    ASSERT_TRUE(CreateTextureFromImage(*device, image, 2, 1, PixelFormat::A8R8G8B8, a, error));
+    ASSERT_TRUE(CreateTextureFromImage(*device, image, 2, 1, PixelFormat::A8R8G8B8, b, error));
+    device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::SelectArg1));
+    device->SetTextureStageState(0, TextureStageState::AddressU, V(TextureAddress::Clamp));
+    auto middle = [&](DeviceTexture* texture, TextureFilter filter) {
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, TextureStageState::MagFilter, V(filter));
+        device->SetTextureStageState(0, TextureStageState::MinFilter, V(filter));
+        DrawScreen(FullQuad(0xFFFFFFFF), PrimitiveType::TriangleStrip);
+        return Channel(Frame().Pixel(kWidth / 2, 20), 16);
+    };
+    EXPECT_NEAR(middle(a.texture.get(), TextureFilter::Linear), 128, 12);
+    EXPECT_NEAR(middle(b.texture.get(), TextureFilter::Linear), 128, 12)
+        << "a newly bound texture filters too";
+    int point = middle(a.texture.get(), TextureFilter::Point);
+    EXPECT_TRUE(point < 10 || point > 245) << point;
+    device->SetTexture(0, nullptr);
+}
+
+TEST_F(GlDeviceTest, OddSizedBackBufferReadsBackWhole) {
+    PresentParams odd = device->GetPresentParams();
+    odd.backBufferWidth = 37;
+    odd.backBufferHeight = 21;
+    ASSERT_EQ(device->Reset(odd), DeviceResult::Ok);
+    device->Clear(kClearTarget, 0xFF102030, 1.0f, 0);
+    FrameImage image = Frame();
+    EXPECT_EQ(image.width, 37);
+    EXPECT_EQ(image.height, 21);
+    EXPECT_GE(image.pitch, 37 * 4);
+    EXPECT_EQ(image.Pixel(36, 20), 0xFF102030u);
+    PresentParams back = odd;
+    back.backBufferWidth = kWidth;
+    back.backBufferHeight = kHeight;
+    ASSERT_EQ(device->Reset(back), DeviceResult::Ok);
+}
+
+} // namespace
