@@ -59,8 +59,9 @@ struct GameFolderRun {
     std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
 };
 
-// Runs korvane with the arguments until it ends by itself, dismissing its fatal-error box; returns the exit
-// code (-1 when it did not end in time).
+// Runs korvane with the arguments until it ends by itself, accepting the video-mode dialog (shown unless
+// the first argument accepts it at once) and dismissing its fatal-error box; returns the exit code (-1 when
+// it did not end in time).
 int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args) {
     e2e::Process game(run.Program(), args, run.work.Path(), run.environment, run.work / "output.txt");
     EXPECT_TRUE(game.Started());
@@ -68,6 +69,7 @@ int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args) {
     for (int waited = 0; waited < 60000; waited += 250) {
         if (game.WaitForExit(250, exitCode))
             return exitCode;
+        e2e::AnswerVideoModeDialog(0);
         e2e::PressEnterInWindows("Korvane Fatal Error");
     }
     return -1;
