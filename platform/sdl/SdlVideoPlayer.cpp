@@ -19,6 +19,8 @@ namespace platform::sdl {
 
 namespace {
 
+constexpr double kLatePictureSeconds = 0.1;
+
 // Everything one playback holds, released in the destructor whatever state it reached.
 class Playback {
 public:
@@ -104,7 +106,7 @@ bool Playback::OpenWindow(const std::string& title) {
         return false;
     m_sdlVideo = true;
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width,
-                                m_height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+                                m_height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (!m_window)
         return false;
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -117,10 +119,12 @@ bool Playback::OpenWindow(const std::string& title) {
         SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, m_width, m_height);
     if (!m_texture)
         return false;
+    // Shown only now: making the renderer may replace the window underneath.
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderPresent(m_renderer);
-    SDL_RaiseWindow(m_window);
     return true;
 }
 
@@ -227,6 +231,9 @@ bool Playback::ShowPicture(const AVFrame* frame) {
             break;
         SDL_Delay(static_cast<Uint32>(std::min(wait * 1000.0, 10.0)) + 1);
     }
+    // A picture that comes too late is dropped, so a slow machine keeps the video on time.
+    if (Now() - time > kLatePictureSeconds)
+        return true;
     m_scaler =
         sws_getCachedContext(m_scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                              m_width, m_height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);

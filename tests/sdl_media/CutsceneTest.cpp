@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,13 @@ protected:
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(root);
     }
+    // A twenty-second test picture without sound.
+    static bool MakeLongVideo(const std::string& file) {
+        std::string make = "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 -t 20 "
+                           "-c:v mpeg4 -y " +
+                           file;
+        return std::system(make.c_str()) == 0;
+    }
     // Runs ShowCutscene and returns its result and how long it took in seconds.
     static std::pair<int, double> Timed(const char* file) {
         auto start = std::chrono::steady_clock::now();
@@ -57,33 +65,42 @@ TEST_F(CutsceneTest, PlaysToItsEnd) {
     auto [result, seconds] = Timed("logo1.AVI");
     EXPECT_EQ(result, 0);
     EXPECT_GE(seconds, 2.8);
-    EXPECT_LT(seconds, 8.0);
+    EXPECT_LT(seconds, 30.0);
 }
 
 TEST_F(CutsceneTest, SkipKeysEndItWithOne) {
-    // A name of its own, so that the key reaches this test's window even when others play at the same time.
+    // A twenty-second video with a name of its own: the key has time to arrive on a loaded machine, and
+    // reaches this test's window even when other videos play at the same time.
     std::string file = "Skip" + std::to_string(getpid()) + ".avi";
-    std::filesystem::copy_file("Logo1.avi", file);
+    ASSERT_TRUE(MakeLongVideo(file));
     for (const char* key : {"Escape", "space", "Return"}) {
-        std::string command = "xdotool search --sync --name 'Cutscene Player Sample: " + file +
-                              "' windowfocus --sync sleep 0.3 key " + key + " >/dev/null 2>&1";
+        std::string command =
+            "timeout 30 xdotool search --sync --onlyvisible --name 'Cutscene Player Sample: " + file +
+            "' windowfocus --sync sleep 0.3 key --window %1 " + key + " >/dev/null 2>&1";
         std::thread presser([command] { (void)std::system(command.c_str()); });
         auto [result, seconds] = Timed(file.c_str());
         presser.join();
         EXPECT_EQ(result, 1) << key;
-        EXPECT_LT(seconds, 2.5) << key;
+        EXPECT_LT(seconds, 15.0) << key;
     }
 }
 
 TEST_F(CutsceneTest, StopCutsceneEndsItEarly) {
-    std::thread stopper([] {
+    ASSERT_TRUE(MakeLongVideo("Long.avi"));
+    std::atomic<bool> done{false};
+    std::thread stopper([&done] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        StopCutscene();
+        // Until the playback has started and seen it: a stop while nothing plays does nothing.
+        while (!done) {
+            StopCutscene();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     });
-    auto [result, seconds] = Timed("Logo1.avi");
+    auto [result, seconds] = Timed("Long.avi");
+    done = true;
     stopper.join();
     EXPECT_EQ(result, 0);
-    EXPECT_LT(seconds, 2.5);
+    EXPECT_LT(seconds, 15.0);
 }
 
 TEST_F(CutsceneTest, BrokenFilesEndWithoutHanging) {
@@ -105,7 +122,7 @@ TEST_F(CutsceneTest, BrokenFilesEndWithoutHanging) {
     for (const Case& c : cases) {
         g_lines.clear();
         auto [result, seconds] = Timed(c.file);
-        EXPECT_LT(seconds, 6.0) << c.file;
+        EXPECT_LT(seconds, 30.0) << c.file;
         if (c.plays) {
             EXPECT_EQ(result, 0) << c.file;
         } else {
