@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "engine/SoundManager.h"
+#include "engine/TextManager.h"
 #include "engine/TextureManager.h"
 #include "platform/Clock.h"
 
@@ -38,6 +39,10 @@ bool Engine::Init() {
     m_previousEyeValid = false;
     m_textureManager = new TextureManager;
     AddChild(m_textureManager);
+    m_textManager = new TextManager(m_textureManager);
+    AddChild(m_textManager);
+    m_textManager->AddFont("DebugFont.tga", g_debugFontGlyphs, nullptr);
+    m_textManager->AddFont("DebugFont.tga", g_smallDebugFontGlyphs, g_smallDebugFontKerning);
     m_modelCache = new ModelCache();
     AddChild(m_modelCache);
     m_soundManager = new SoundManager;
@@ -73,6 +78,10 @@ void Engine::SetCamera(Camera* camera) {
     }
     m_previousEyeValid = false;
     m_cameraVelocity = {};
+}
+
+TextObject* Engine::CreateText(int fontIndex, int capacity) {
+    return m_textManager ? m_textManager->CreateText(fontIndex, capacity) : nullptr;
 }
 
 uint8_t Engine::IsKeyDown(int key) const {

@@ -13,6 +13,7 @@
 class Camera;
 class TextureManager;
 class TextManager;
+class TextObject;
 class ModelCache;
 class ParticleManager;
 class SoundManager;
@@ -59,6 +60,8 @@ public:
     void SetCamera(Camera* camera);
     Camera* GetCamera() const { return m_camera; }
 
+    // A new text object of the text manager (null before Engine::Init made it).
+    TextObject* CreateText(int fontIndex, int capacity);
     // The key's state byte from the input layer (bit 7 set while held); 0 without an input layer.
     uint8_t IsKeyDown(int key) const;
     // Non-zero while the mouse button (0-3) is held.

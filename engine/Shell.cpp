@@ -15,11 +15,13 @@
 #include "engine/SettingsTable.h"
 #include "engine/SoundSystem.h"
 #include "engine/SpriteBatcher.h"
+#include "engine/TextObject.h"
 #include "engine/TextureManager.h"
 #include "engine/VideoSetup.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/GraphicsFactory.h"
+#include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 
@@ -43,6 +45,8 @@ platform::Argb g_ambientColor = 0xFF404040;
 float g_fogStart = 8000.0f;
 float g_fogEnd = 36000.0f;
 char g_frameRateLine[128] = "";
+TextObject* g_fpsText = nullptr;
+TextObject* g_missionDebugText = nullptr;
 
 namespace {
 
@@ -94,6 +98,8 @@ bool SetUpDisplay() {
 } // namespace
 
 void ResetShellState() {
+    g_fpsText = nullptr;
+    g_missionDebugText = nullptr;
     g_appActive = false;
     g_quitRequested = false;
     g_hideCursor = true;
@@ -192,6 +198,17 @@ int Init() {
         g_engine = g_factory.create();
     FatalCondition(g_engine && g_factory.preInit && g_factory.preInit(), "Game PreInit Failed");
     Log("g_game->PreInit() worked");
+    g_fpsText = g_engine->CreateText(1, 1024);
+    if (g_fpsText) {
+        g_fpsText->depth = 997;
+        g_fpsText->visible = false;
+        g_fpsText->Refresh();
+    }
+    g_missionDebugText = g_engine->CreateText(1, 1024);
+    if (g_missionDebugText) {
+        g_missionDebugText->depth = 997;
+        g_missionDebugText->Refresh();
+    }
     return 0;
 }
 
@@ -199,6 +216,9 @@ void Cleanup() {
     Log("Cleanup()");
     if (g_engine) {
         g_engine->Shutdown();
+        // The text manager deleted its texts with the game object's children.
+        g_fpsText = nullptr;
+        g_missionDebugText = nullptr;
         delete g_engine;
         g_engine = nullptr;
         if (g_factory.destroyed)
@@ -311,13 +331,19 @@ void RunFrame() {
     for (ProfileCounter* counter : g_profileCounters)
         counter->EndFrame(dt);
     FormatFrameRateLine(g_frameRateLine, sizeof g_frameRateLine);
+    if (g_fpsText)
+        g_fpsText->Printf("%s", g_frameRateLine);
 }
 
 int OnKeyInput(void*, int key, bool down) {
     if (g_engine)
         g_engine->OnKey(key, down);
-    // F9: a screenshot of the frame after next.
-    if (down && key == 0x43)
+    // F5: the frame-rate line on or off. F9: a screenshot of the frame after next.
+    if (down && key == kKeyF5 && g_fpsText) {
+        g_fpsText->visible = !g_fpsText->visible;
+        g_fpsText->Refresh();
+    }
+    if (down && key == kKeyF9)
         g_screenshotState = 1;
     return 0;
 }

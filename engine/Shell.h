@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Engine;
+class TextObject;
 
 // How the shell makes the game object without knowing its class (it lives in a layer above).
 struct GameFactory {
@@ -40,6 +41,10 @@ extern platform::Argb g_ambientColor; // ambient light colour
 extern float g_fogStart, g_fogEnd;    // linear fog range in world units
 // The frame-rate line of the last frame ("%.1f fps %d polys   (%.1f peak, %.1f kpolys/s avg)\n").
 extern char g_frameRateLine[128];
+// The frame-rate line (font 1 at the top-left corner, depth 997, hidden until F5) and the mission manager's
+// debug line: made by Init once the game object exists, gone with its children at Cleanup.
+extern TextObject* g_fpsText;
+extern TextObject* g_missionDebugText;
 
 // The program: start-up, main loop, teardown. Returns the exit code of an orderly exit (0; 1 when the
 // "Logs" folder cannot be made); fatal errors end the process inside FatalError with code 1.

@@ -13,6 +13,7 @@
 #include "engine/NetPlayer.h"
 #include "engine/NetSession.h"
 #include "engine/Shell.h"
+#include "engine/TextManager.h"
 #include "engine/TypeDatabase.h"
 #include "platform/Clock.h"
 
@@ -47,6 +48,11 @@ bool Game::PreInit() {
     if (!Engine::Init())
         return false;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    if (TextManager* text = GetTextManager()) {
+        text->AddFont("TypewriterFont.tga", g_typewriterFontGlyphs, nullptr);
+        text->AddFont("ArialBlackFont.tga", g_arialBlackFontGlyphs, g_arialBlackFontKerning);
+        text->AddFont("ArialSmallFont.tga", g_arialSmallFontGlyphs, g_arialSmallFontKerning);
+    }
     m_initPending = true;
     return true;
 }

@@ -20,7 +20,10 @@ public:
 };
 
 struct EngineTest : ::testing::Test {
-    void SetUp() override { platform::headless::InstallTestClock(1000); }
+    void SetUp() override {
+        platform::headless::InstallTestClock(1000);
+        home.CopyFontTextures();
+    }
     void TearDown() override { platform::headless::RemoveTestClock(); }
     TempHome home;
 };

@@ -99,6 +99,7 @@ struct ShellTest : ::testing::Test {
     std::function<void(int)> atFrame;
 
     void SetUp() override {
+        home.CopyFontTextures();
         ResetShellState();
         g_lines.clear();
         g_preInitResult = true;
@@ -302,7 +303,7 @@ TEST_F(ShellTest, MinimiseRestoreActivationAndCharacters) {
     EXPECT_EQ(activeAtFrame, (std::vector<bool>{false, true, true, false, false, true, false, false}));
     std::vector<std::string> windowLines;
     for (const std::string& line : g_lines)
-        if (line[0] == '-')
+        if (line.rfind("-Getting", 0) == 0)
             windowLines.push_back(line);
     EXPECT_EQ(windowLines, (std::vector<std::string>{"-Getting minimized", "-Getting restored"}));
 }

@@ -38,6 +38,13 @@ public:
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
+    // Engine::Init loads the font textures from the working folder, as the game does from its folder.
+    void CopyFontTextures() const {
+        for (const char* font :
+             {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
+            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, m_root + "/" + font,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
     const std::string& Root() const { return m_root; }
     const std::string& Config() const { return m_config; }
     // Everything under the config folder, as relative paths (to see what a getter may have created).

@@ -1,0 +1,131 @@
+// Drawing 2,000 characters of text per frame (glyph quads through the shared buffer, with the states),
+// against the same number of bare indexed draws from a prefilled buffer on the same device.
+#include "RatioReporter.h"
+
+#include "engine/Engine.h"
+#include "engine/FontTables.h"
+#include "engine/RenderStateCache.h"
+#include "engine/TextManager.h"
+#include "engine/TextObject.h"
+#include "engine/TextureManager.h"
+#include "engine/VideoSetup.h"
+#include "platform/headless/RecordingGraphicsSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCharacters = 2000;
+constexpr int kLineLength = 80;
+
+struct DeviceSetup {
+    DeviceSetup() {
+        platform::PresentParams params;
+        params.backBufferWidth = 640;
+        params.backBufferHeight = 480;
+        std::unique_ptr<platform::GraphicsDevice> made;
+        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
+        device->SetRecording(false);
+        device->SetCaptureGeometry(false);
+        g_d3d = &system;
+        g_device = device.get();
+        g_adapter = 0;
+    }
+    ~DeviceSetup() {
+        g_device = nullptr;
+        g_d3d = nullptr;
+    }
+    platform::headless::RecordingGraphicsSystem system;
+    std::unique_ptr<platform::headless::RecordingDevice> device;
+};
+
+// A blank 256 x 256 font texture in a temporary folder.
+std::string WriteBlankFontTexture() {
+    char pattern[] = "/tmp/korvane-textbench-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    std::string path = folder + "/DebugFont.tga";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 8};
+    std::fwrite(header, 1, sizeof header, file);
+    std::vector<unsigned char> pixels(256 * 256 * 4, 0xFF);
+    std::fwrite(pixels.data(), 1, pixels.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+void DrawText2000(benchmark::State& state) {
+    DeviceSetup setup;
+    std::string path = WriteBlankFontTexture();
+    RenderStateCache cache(setup.device.get());
+    g_renderStateCache = &cache;
+    {
+        Engine engine;
+        g_engine = &engine;
+        auto* textures = new TextureManager(setup.device.get());
+        engine.AddChild(textures);
+        auto* text = new TextManager(textures, setup.device.get());
+        engine.AddChild(text);
+        text->AddFont(path.c_str(), g_smallDebugFontGlyphs, g_smallDebugFontKerning);
+        std::string line;
+        for (int i = 0; i < kLineLength; ++i)
+            line += static_cast<char>('A' + (i * 7) % 58);
+        std::vector<TextObject*> objects;
+        for (int i = 0; i < kCharacters / kLineLength; ++i) {
+            TextObject* object = text->CreateText(0, kLineLength + 1);
+            object->SetText(line.c_str());
+            object->y = static_cast<float>(i * 16);
+            objects.push_back(object);
+        }
+        int triangles = 0;
+        for (auto _ : state) {
+            cache.Reset();
+            for (TextObject* object : objects)
+                triangles += text->Render(object->GetRenderItem());
+        }
+        benchmark::DoNotOptimize(triangles);
+        engine.DeleteChildren();
+        g_engine = nullptr;
+    }
+    g_renderStateCache = nullptr;
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+BENCHMARK(DrawText2000);
+
+// Reference: 2,000 indexed draws of two triangles from buffers filled once.
+void BareIndexedDraws2000(benchmark::State& state) {
+    DeviceSetup setup;
+    platform::VertexFormat format;
+    format.position = platform::VertexPosition::XyzRhw;
+    format.diffuse = true;
+    format.texCoordSets = 1;
+    auto vertices = setup.device->CreateVertexBuffer(112, platform::kUsageWriteOnly, format,
+                                                     platform::MemoryPool::Managed);
+    auto indices =
+        setup.device->CreateIndexBuffer(12, platform::kUsageWriteOnly, platform::MemoryPool::Managed);
+    const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
+    std::memcpy(indices->Lock(0, 12, 0), quad, sizeof quad);
+    indices->Unlock();
+    std::memset(vertices->Lock(0, 112, 0), 0, 112);
+    vertices->Unlock();
+    setup.device->SetVertexFormat(format);
+    setup.device->SetStreamSource(vertices.get(), 28);
+    setup.device->SetIndices(indices.get(), 0);
+    for (auto _ : state) {
+        for (int i = 0; i < kCharacters; ++i)
+            setup.device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
+    }
+}
+BENCHMARK(BareIndexedDraws2000);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, {{"DrawText2000", "BareIndexedDraws2000"}});
+}
