@@ -880,9 +880,16 @@ private:
                 m_handler.OnSearchEnded();
                 break;
             case Event::JoinRequest: {
+                // The new player is reported before the next request is decided, so that two joiners
+                // arriving together are counted one after the other.
                 bool accept = m_handler.OnJoinRequest(event.player);
-                std::lock_guard lock(m_lock);
-                ApplyJoinDecisionLocked(event.peer, event.token, event.player, accept);
+                std::vector<Event> admitted;
+                {
+                    std::lock_guard lock(m_lock);
+                    ApplyJoinDecisionLocked(event.peer, event.token, event.player, accept);
+                    admitted.swap(m_events);
+                }
+                Deliver(admitted);
                 break;
             }
             case Event::ConnectComplete:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -33,7 +34,7 @@ public:
         bool accept = true;
         Note([&] {
             requests.push_back(joiner.name);
-            accept = admit;
+            accept = admit && players.size() < admitBelow;
         });
         return accept;
     }
@@ -68,6 +69,7 @@ public:
     int searchEnded = 0;
     std::vector<std::string> requests;
     bool admit = true;
+    size_t admitBelow = SIZE_MAX; // admit only while fewer players are known
     std::vector<ConnectOutcome> outcomes;
     std::map<PeerId, PeerPlayerInfo> players;
     std::vector<PeerId> destroyed;
@@ -264,6 +266,31 @@ TEST_P(EnetPeerSessionTest, RefusesAJoinerWithTheReason) {
         EXPECT_EQ(host.recorder.requests.size(), c.requests);
         EXPECT_TRUE(joiner.recorder.players.empty());
     }
+}
+
+TEST_P(EnetPeerSessionTest, JoinersArrivingTogetherAreCountedOneAfterTheOther) {
+    Machine host(GetParam(), "Hana", discoveryPort);
+    host.recorder.admitBelow = 3;
+    uint16_t port = HostSomewhere(host, "Coast", 0);
+    std::vector<std::unique_ptr<Machine>> joiners;
+    for (const char* name : {"Ivo", "Jon", "Kai", "Lea"})
+        joiners.push_back(std::make_unique<Machine>(GetParam(), name, discoveryPort));
+    std::vector<FoundSession> found;
+    for (auto& joiner : joiners)
+        found.push_back(Search(*joiner, port));
+    for (size_t i = 0; i < joiners.size(); ++i)
+        ASSERT_TRUE(joiners[i]->session->Connect(found[i]));
+    int connected = 0, refused = 0;
+    for (auto& joiner : joiners) {
+        ASSERT_TRUE(joiner->recorder.WaitFor([&] { return !joiner->recorder.outcomes.empty(); }));
+        std::lock_guard lock(joiner->recorder.mutex);
+        connected += joiner->recorder.outcomes[0] == ConnectOutcome::Connected;
+        refused += joiner->recorder.outcomes[0] == ConnectOutcome::Refused;
+    }
+    EXPECT_EQ(connected, 2);
+    EXPECT_EQ(refused, 2);
+    std::lock_guard lock(host.recorder.mutex);
+    EXPECT_EQ(host.recorder.players.size(), 3u);
 }
 
 TEST_P(EnetPeerSessionTest, TheHostLeavingEndsTheSessionForEveryone) {
