@@ -258,6 +258,19 @@ TEST_P(NetSessionProcessTest, APlayerThatStopsAnsweringIsRemoved) {
     EXPECT_EQ(host->WaitFor("players "), "players 2");
 }
 
+TEST_P(NetSessionProcessTest, AHostThatStopsAnsweringEndsTheSession) {
+    auto host = StartHost("Hana");
+    ASSERT_TRUE(host);
+    auto client = StartJoin("Ivo", "Hana");
+    ASSERT_EQ(client->WaitFor("status "), "status 1 ");
+    ASSERT_TRUE(client->WaitForCount("created ", 2));
+    host->Stop();
+    EXPECT_NE(client->WaitFor("terminated", 15000ms), "");
+    client->Command("players");
+    EXPECT_EQ(client->WaitFor("players "), "players 0");
+    host->Resume();
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, NetSessionProcessTest, ::testing::Values(Provider::TcpIp, Provider::Lan),
                          [](const auto& info) { return info.param == Provider::TcpIp ? "TcpIp" : "Lan"; });
 
