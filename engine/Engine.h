@@ -52,6 +52,9 @@ public:
     const PtrArray<RenderItem>& GetDrawList() const { return m_drawList; }
     // Projected textures that model drawing adds passes for.
     const PtrArray<Projector>& GetProjectors() const { return m_projectors; }
+    // Takes a free projector record (or a new zeroed one) and appends it to the projector list; the caller
+    // fills it in (its texture reference passes to the record) and gives it back with ReleaseProjector.
+    Projector* AddProjector();
     // Releases the projector's texture, zeroes it and moves it to the free projector list.
     void ReleaseProjector(Projector* projector);
 

@@ -113,6 +113,12 @@ int Engine::CompareRenderItems(const RenderItem* a, const RenderItem* b) {
     return a->serial < b->serial ? -1 : a->serial > b->serial ? 1 : 0;
 }
 
+Projector* Engine::AddProjector() {
+    Projector* projector = m_freeProjectors.Count() > 0 ? m_freeProjectors.Pop() : new Projector{};
+    m_projectors.Add(projector);
+    return projector;
+}
+
 void Engine::ReleaseProjector(Projector* projector) {
     if (!projector)
         return;

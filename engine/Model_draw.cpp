@@ -1,5 +1,6 @@
 // Model device side: material textures, the meshes' device buffers, and drawing a node with its material,
 // its mesh and the passes of projected textures.
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Geometry.h"
 #include "engine/Log.h"
@@ -222,7 +223,26 @@ int Model::RenderNode(int node, const NodeState* state, bool projectorPasses) {
         return 0;
     g_device->SetTransform(platform::TransformKind::World, state->world);
     int primitives = DrawNode(node, state);
-    (void)projectorPasses;
+    if (projectorPasses && !n->noProjection && g_engine) {
+        const float r = state->sphereRadius;
+        const Vec3 c = state->sphereCentre;
+        const Vec3 nodeMin{c.x - r, c.y - r, c.z - r}, nodeMax{c.x + r, c.y + r, c.z + r};
+        const PtrArray<Projector>& projectors = g_engine->GetProjectors();
+        Camera* camera = g_engine->GetCamera();
+        for (int i = 0; i < projectors.Count(); ++i) {
+            const Projector* p = projectors[i];
+            if (!p || !p->active || !(p->alpha > 0))
+                continue;
+            const Vec3 boxMin{p->position.x - p->size, p->position.y - p->size, -kHuge};
+            const Vec3 boxMax{p->position.x + p->size, p->position.y + p->size, kHuge};
+            if (!BoxesOverlap(nodeMin, nodeMax, boxMin, boxMax))
+                continue;
+            if (!camera || !camera->IsBoxVisible(boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z))
+                continue;
+            ApplyProjector(node, p, state, 0);
+            primitives += DrawMesh(node, state);
+        }
+    }
     g_device->SetTextureStageState(0, platform::TextureStageState::TexCoordIndex, 0);
     g_device->SetTextureStageState(0, platform::TextureStageState::TextureTransformFlags,
                                    static_cast<uint32_t>(platform::TextureTransform::Disable));
