@@ -174,9 +174,7 @@ bool TextManager::DrawGlyph(float x, float y, float z, platform::Argb colour, co
 }
 
 void TextManager::Update(float) {
-    // A fade may delete nothing, but keep to a copy in case a text's owner reacts to it.
-    std::vector<TextObject*> texts = m_texts;
-    for (TextObject* text : texts)
+    for (TextObject* text : m_texts)
         text->UpdateFade();
 }
 

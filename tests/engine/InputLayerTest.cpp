@@ -2,9 +2,11 @@
 // the releases of keys and buttons let go while a device was lost.
 #include "engine/InputLayer.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/headless/ScriptedInput.h"
+#include "tests/engine/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,31 @@ TEST_F(InputLayerTest, MouseMovementAndWheelAreTheLastPollsOnly) {
     input.SetFocus(true);
     layer.Poll();
     EXPECT_EQ(layer.GetMouseMovement(0), 0);
+}
+
+TEST_F(InputLayerTest, TheEngineReadsKeysButtonsAndAxesFromTheLayer) {
+    TempHome home;
+    StartLayer();
+    Engine engine;
+    EXPECT_EQ(engine.IsKeyDown(kKeyQ), 0);
+    input.PressKey(kKeyQ);
+    input.PressButton(2);
+    input.MoveMouse(3, -4);
+    input.TurnWheel(1);
+    layer.Poll();
+    EXPECT_EQ(engine.IsKeyDown(kKeyQ), 0);
+    EXPECT_EQ(engine.GetMouseAxis(0), 0.0f);
+    g_inputLayer = &layer;
+    g_mouseSpeed = 50;
+    engine.SetTimeScale(2.0f);
+    EXPECT_EQ(engine.IsKeyDown(kKeyQ), 0x80);
+    EXPECT_NE(engine.IsMouseButtonDown(2), 0);
+    EXPECT_EQ(engine.IsMouseButtonDown(0), 0);
+    EXPECT_FLOAT_EQ(engine.GetMouseAxis(0), 3 * 2.0f * 50 * 0.02f);
+    EXPECT_FLOAT_EQ(engine.GetMouseAxis(1), -4 * 2.0f * 50 * 0.02f);
+    EXPECT_FLOAT_EQ(engine.GetMouseAxis(2), 120 * 2.0f * 50 * 0.02f);
+    g_inputLayer = nullptr;
+    g_mouseSpeed = 100;
 }
 
 } // namespace
