@@ -398,7 +398,8 @@ private:
     bool EnsureClientHostLocked() {
         if (m_host)
             return true;
-        m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        // Two slots: a new join can start while the slot of a refused one is still closing.
+        m_host = enet_host_create(nullptr, 2, kChannelCount, 0, 0);
         if (!m_host)
             return false;
         m_host->intercept = &EnetPeerSession::Intercept;
@@ -621,7 +622,9 @@ private:
                 }
                 enet_peer_timeout(event.peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
                 m_remotes[event.peer] = Remote{m_nextToken++, false, 0};
-            } else if (event.peer == m_hostPeer && m_state == State::Connecting) {
+            } else if (event.peer != m_hostPeer) {
+                enet_peer_disconnect_now(event.peer, 0);
+            } else if (m_state == State::Connecting) {
                 m_enetConnected = true;
                 Writer hello;
                 hello.U8(kHello);

@@ -293,6 +293,24 @@ TEST_P(EnetPeerSessionTest, JoinersArrivingTogetherAreCountedOneAfterTheOther) {
     EXPECT_EQ(host.recorder.players.size(), 3u);
 }
 
+TEST_P(EnetPeerSessionTest, ARefusedJoinerCanTryAgainWhenASlotFrees) {
+    Machine host(GetParam(), "Hana", discoveryPort);
+    uint16_t port = HostSomewhere(host, "Coast", 2);
+    Machine first(GetParam(), "Ivo", discoveryPort);
+    ASSERT_TRUE(Join(first, Search(first, port)));
+    Machine second(GetParam(), "Jon", discoveryPort);
+    FoundSession found = Search(second, port);
+    EXPECT_FALSE(Join(second, found));
+    first.session->Close();
+    ASSERT_TRUE(host.recorder.WaitFor([&] { return host.recorder.players.size() == 1; }));
+    {
+        std::lock_guard lock(second.recorder.mutex);
+        EXPECT_EQ(second.recorder.outcomes, std::vector<ConnectOutcome>{ConnectOutcome::SessionFull});
+        second.recorder.outcomes.clear();
+    }
+    EXPECT_TRUE(Join(second, found));
+}
+
 TEST_P(EnetPeerSessionTest, TheHostLeavingEndsTheSessionForEveryone) {
     Machine host(GetParam(), "Hana", discoveryPort);
     uint16_t port = HostSomewhere(host, "Coast", 4);
