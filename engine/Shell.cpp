@@ -303,6 +303,9 @@ void RunFrame() {
     ++g_frameNumber;
     uint32_t t0 = platform::TimeGetTime();
     if (g_screenshotState == 1) {
+        // The message line is emptied a frame before the shot, so the shot does not show it.
+        if (g_setMessageLine)
+            g_setMessageLine(0, "", 0.0f);
         g_screenshotState = 2;
     } else if (g_screenshotState == 2) {
         Screenshot(g_device);

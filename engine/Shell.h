@@ -73,6 +73,10 @@ void SetupLightAndMaterial();
 bool Screenshot(platform::GraphicsDevice* device);
 // 0 idle, 1 requested (F9), 2 the shot is taken this frame.
 extern int g_screenshotState;
+// Sets one of the game's message lines (text, seconds until it fades; 0 = no fade). The game installs it
+// once its message lines exist; until then screenshots report nothing on screen.
+using MessageLineSetter = void (*)(int line, const char* text, float fadeSeconds);
+extern MessageLineSetter g_setMessageLine;
 // The average of the ten frame times in milliseconds.
 float AverageFrameTime();
 // Formats the frame-rate line from the frame-time ring and the polygon counter.

@@ -15,6 +15,7 @@
 #include <vector>
 
 int g_screenshotState = 0;
+MessageLineSetter g_setMessageLine = nullptr;
 
 void SetupLightAndMaterial() {
     if (!g_device)
@@ -161,7 +162,10 @@ bool Screenshot(platform::GraphicsDevice* device) {
     }
     bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
     written = std::fclose(out) == 0 && written;
-    if (written)
-        Log("'%s' written", path);
+    if (written && g_setMessageLine) {
+        char text[96];
+        std::snprintf(text, sizeof text, "'%s' written", path);
+        g_setMessageLine(0, text, 4.0f);
+    }
     return written;
 }

@@ -17,6 +17,11 @@ using platform::headless::RecordingDevice;
 
 namespace {
 
+std::vector<std::string> g_messages;
+void CaptureMessage(int line, const char* text, float fade) {
+    g_messages.push_back(std::to_string(line) + " " + text + " " + std::to_string(static_cast<int>(fade)));
+}
+
 std::vector<std::string> g_lines;
 void CaptureLine(const char* line) {
     std::string text = line;
@@ -38,6 +43,8 @@ protected:
         g_lines.clear();
         SetLogSink(CaptureLine);
         ResetShellState();
+        g_messages.clear();
+        g_setMessageLine = CaptureMessage;
         g_device = &device;
         g_presentParams = Params(8, 6);
         g_renderStateCache = new RenderStateCache(&device);
@@ -47,6 +54,7 @@ protected:
         delete g_renderStateCache;
         g_renderStateCache = nullptr;
         g_device = nullptr;
+        g_setMessageLine = nullptr;
         SetLogSink(nullptr);
     }
     bool Logged(const std::string& line) const {
@@ -160,7 +168,8 @@ TEST_F(ShellDeviceTest, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
         ASSERT_TRUE(Screenshot(&shot));
         char name[64];
         std::snprintf(name, sizeof name, "screens/shot%03d.tga", ++number);
-        EXPECT_TRUE(Logged(std::string("'screens\\shot") + (name + 12) + "' written"));
+        ASSERT_FALSE(g_messages.empty());
+        EXPECT_EQ(g_messages.back(), std::string("0 'screens\\shot") + (name + 12) + "' written 4");
         std::string bmp = DataTestFolder::Read(name);
         uint32_t imageBytes = c.rowBytes * static_cast<uint32_t>(c.height);
         ASSERT_EQ(bmp.size(), 54u + imageBytes);
@@ -181,6 +190,27 @@ TEST_F(ShellDeviceTest, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
                 EXPECT_EQ(static_cast<uint8_t>(bmp[at + 2]), x);
             }
     }
+}
+
+TEST_F(ShellDeviceTest, F9TakesTheShotTwoFramesLaterWithoutTheMessageLine) {
+    g_frameNumber = 10; // past the game's set-up frames
+    RunFrame();
+    OnKeyInput(nullptr, 0x43, true);
+    OnKeyInput(nullptr, 0x43, false);
+    EXPECT_EQ(g_screenshotState, 1);
+    RunFrame();
+    EXPECT_EQ(g_messages, std::vector<std::string>{"0  0"}) << "message line 0 emptied first";
+    OnKeyInput(nullptr, 0x43, true); // again while waiting: still one shot
+    RunFrame();
+    EXPECT_EQ(g_screenshotState, 2);
+    RunFrame();
+    EXPECT_EQ(g_screenshotState, 0);
+    EXPECT_TRUE(FileExists("screens\\shot001.tga"));
+    EXPECT_FALSE(FileExists("screens\\shot002.tga"));
+    OnKeyInput(nullptr, 0x43, true);
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(FileExists("screens\\shot002.tga"));
 }
 
 TEST_F(ShellDeviceTest, ScreenshotWithoutAFrameFailsWithItsLine) {
