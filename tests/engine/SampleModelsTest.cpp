@@ -72,4 +72,33 @@ TEST_F(SampleModelsTest, TheRampFallsForwardAndTheCloseAnimationRaisesIt) {
     EXPECT_NEAR(raised.z, closed.z, 1);
 }
 
+TEST_F(SampleModelsTest, TheCircuitFliesTheFighterNoseFirstAroundTheOrigin) {
+    const std::string models = std::string(KORVANE_GAME_DIR) + "/Models/";
+    Model model;
+    model.SetPath((models + "Fighter.zk3").c_str());
+    model.Load();
+    ASSERT_EQ(model.LoadAnimation((models + "FighterCircuit.zk3").c_str()), 1);
+    EXPECT_FALSE(modeltest::HasLine("**No match for node fighter"));
+    const int root = model.FindNode("fighter", -1, false);
+    struct Case {
+        float time;
+        platform::Vec3 position, nose;
+    } cases[] = {
+        {0, {3000, 0, 1500}, {0, 1, 0}},
+        {5, {0, 3000, 1500}, {-1, 0, 0}},
+        {10, {-3000, 0, 1500}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        const platform::Vec3 at = Corner(model, root, c.time, 1, {0, 0, 0});
+        const platform::Vec3 nose = Corner(model, root, c.time, 1, {0, 100, 0}) - at;
+        EXPECT_NEAR(at.x, c.position.x, 1);
+        EXPECT_NEAR(at.y, c.position.y, 1);
+        EXPECT_NEAR(at.z, c.position.z, 1);
+        EXPECT_NEAR(nose.x / 100, c.nose.x, 0.01);
+        EXPECT_NEAR(nose.y / 100, c.nose.y, 0.01);
+        EXPECT_LT(std::fabs(nose.z), 1); // banked, not pitched
+    }
+}
+
 } // namespace
