@@ -339,6 +339,45 @@ TEST_F(InputLayerTest, MouseMovementAndWheelAreTheLastPollsOnly) {
     EXPECT_EQ(layer.GetMouseMovement(0), 0);
 }
 
+// A mouse that can always be acquired but never read, as a device that is lost again at once.
+class StubbornMouse : public platform::MouseDevice {
+public:
+    int32_t SetCooperation(bool) override { return platform::kInputOk; }
+    int32_t Acquire() override { return platform::kInputOk; }
+    int32_t Unacquire() override { return platform::kInputOk; }
+    int32_t GetState(platform::MouseState*) override {
+        ++reads;
+        return platform::kInputNotAcquired;
+    }
+    int reads = 0;
+};
+
+class StubbornSystem : public platform::InputSystem {
+public:
+    int32_t CreateKeyboard(std::shared_ptr<platform::KeyboardDevice>*) override {
+        return platform::kInputNoDevice;
+    }
+    int32_t CreateMouse(std::shared_ptr<platform::MouseDevice>* device) override {
+        *device = mouse;
+        return platform::kInputOk;
+    }
+    std::shared_ptr<StubbornMouse> mouse = std::make_shared<StubbornMouse>();
+};
+
+TEST_F(InputLayerTest, AMouseLostAgainAfterAcquiringIsTriedOncePerPoll) {
+    StubbornSystem system;
+    platform::SetInputSystem(&system);
+    InputLayer stubborn;
+    ASSERT_FALSE(stubborn.InitMouse(false).Failed());
+    system.mouse->reads = 0;
+    g_lines.clear();
+    EXPECT_FALSE(stubborn.PollMouse().Failed());
+    EXPECT_EQ(system.mouse->reads, 2);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"Reacquired mouse", "Reacquired mouse"}));
+    EXPECT_EQ(stubborn.GetMouseButton(0), 0);
+    EXPECT_EQ(stubborn.GetMouseMovement(0), 0);
+}
+
 TEST_F(InputLayerTest, TheEngineReadsKeysButtonsAndAxesFromTheLayer) {
     TempHome home;
     StartLayer();
