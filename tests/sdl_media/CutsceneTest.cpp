@@ -69,14 +69,14 @@ TEST_F(CutsceneTest, PlaysToItsEnd) {
 }
 
 TEST_F(CutsceneTest, SkipKeysEndItWithOne) {
-    // A twenty-second video with a name of its own: the key has time to arrive on a loaded machine, and
-    // reaches this test's window even when other videos play at the same time.
+    // A twenty-second video with a name of its own: the key has time to arrive on a loaded machine, and is
+    // sent to this test's window itself, whatever window has the focus.
     std::string file = "Skip" + std::to_string(getpid()) + ".avi";
     ASSERT_TRUE(MakeLongVideo(file));
     for (const char* key : {"Escape", "space", "Return"}) {
         std::string command =
             "timeout 30 xdotool search --sync --onlyvisible --name 'Cutscene Player Sample: " + file +
-            "' windowfocus --sync sleep 0.3 key --window %1 " + key + " >/dev/null 2>&1";
+            "' sleep 0.3 key --window %1 " + key + " >/dev/null 2>&1";
         std::thread presser([command] { (void)std::system(command.c_str()); });
         auto [result, seconds] = Timed(file.c_str());
         presser.join();
