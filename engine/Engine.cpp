@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/InputLayer.h"
 #include "engine/ModelCache.h"
+#include "engine/ParticleManager.h"
 #include "engine/Settings.h"
 #include "engine/SettingsTable.h"
 #include "engine/SoundManager.h"
@@ -45,6 +46,10 @@ bool Engine::Init() {
     m_textManager->AddFont("DebugFont.tga", g_smallDebugFontGlyphs, g_smallDebugFontKerning);
     m_modelCache = new ModelCache();
     AddChild(m_modelCache);
+    m_particleManager = new ParticleManager;
+    m_particleManager->Init();
+    m_particleManager->LoadDefinitions("particle.dat");
+    AddChild(m_particleManager);
     m_soundManager = new SoundManager;
     AddChild(m_soundManager);
     return true;

@@ -3,3 +3,11 @@
 if(TARGET engine_tests)
   target_link_libraries(engine_tests PRIVATE PkgConfig::ZLIB particle_writer)
 endif()
+
+# Particles on the real OpenGL device in a window: run by ctest under the Xvfb that scripts/test starts.
+if(KORVANE_TESTS)
+  add_executable(particles_gl_tests ${CMAKE_SOURCE_DIR}/tests/gl/ParticleRenderTest.cpp)
+  target_link_libraries(particles_gl_tests PRIVATE engine platform_sdl particle_writer GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(particles_gl_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
+                       ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+endif()

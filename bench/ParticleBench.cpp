@@ -1,0 +1,158 @@
+// A full particle frame with 512 live particles (emission, physics, ageing, item refresh, then the draw
+// list's culling, sort and sprite batches on the recording device) against drawing the same 512 sprite
+// items without updating them; times are also printed per particle.
+#include "RatioReporter.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/ParticleManager.h"
+#include "engine/RenderStateCache.h"
+#include "engine/SettingsTable.h"
+#include "engine/SpriteBatcher.h"
+#include "engine/Texture.h"
+#include "engine/TextureManager.h"
+#include "engine/VideoSetup.h"
+#include "platform/Random.h"
+#include "platform/VectorMath.h"
+#include "platform/headless/RecordingGraphicsSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+constexpr int kParticles = 512;
+
+// Device, engine, camera and one running system whose pool is full.
+class ParticleScene {
+public:
+    ParticleScene() {
+        char pattern[] = "/tmp/korvane-particlebench-XXXXXX";
+        m_root = mkdtemp(pattern);
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_root);
+        setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
+        WriteTexture("spot.tga");
+        platform::PresentParams params;
+        params.backBufferWidth = 1024;
+        params.backBufferHeight = 768;
+        std::unique_ptr<platform::GraphicsDevice> made;
+        m_system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        m_device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
+        m_device->SetRecording(false);
+        m_device->SetCaptureGeometry(false);
+        g_d3d = &m_system;
+        g_device = m_device.get();
+        g_screenWidth = 1024;
+        g_screenHeight = 768;
+        m_cache = std::make_unique<RenderStateCache>(m_device.get());
+        g_renderStateCache = m_cache.get();
+        SpriteInit();
+        g_maxParticles = kParticles;
+        m_engine = std::make_unique<Engine>();
+        g_engine = m_engine.get();
+        m_engine->Init();
+        m_camera.SetEye({0, -600, 100});
+        m_camera.SetAt({0, 0, 100});
+        m_engine->SetCamera(&m_camera);
+        m_camera.Apply();
+        m_camera.UpdateFrustum();
+        ParticleManager* particles = m_engine->GetParticleManager();
+        ParticleSystemDef* def = particles->NewDefinition();
+        def->name = "Bench";
+        def->texture = m_engine->GetTextureManager()->LoadTexture("spot.tga", false);
+        auto constant = [&](int curve, float value) { def->curves[curve].SetKeys({{0, value}}, true); };
+        constant(kCurveTiltX, 45);
+        constant(kCurveTiltY, 45);
+        constant(kCurveSpeed, 80);
+        constant(kCurveLife, 4);
+        constant(kCurveRate, 400);
+        constant(kCurveGravity, 30);
+        constant(kCurveDragX, 5);
+        constant(kCurveDragY, 5);
+        constant(kCurveDragZ, 5);
+        constant(kCurveSize, 10);
+        constant(kCurveAlpha, 1);
+        constant(kCurveRed, 255);
+        constant(kCurveSpin, 45);
+        particles->StartSystem(def);
+        platform::GameSeed(1);
+        for (int i = 0; i < 240; ++i) {
+            Frame();
+        }
+    }
+    ~ParticleScene() {
+        m_engine->SetCamera(nullptr);
+        m_engine->Shutdown();
+        m_engine.reset();
+        g_engine = nullptr;
+        SpriteDestroy();
+        g_renderStateCache = nullptr;
+        g_device = nullptr;
+        g_d3d = nullptr;
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+    void Frame() {
+        m_engine->GetParticleManager()->Update(1.0f / 60);
+        Draw();
+    }
+    void Draw() {
+        m_cache->Reset();
+        m_engine->RenderScene();
+    }
+    int Live() const { return m_engine->GetParticleManager()->GetLiveCount(); }
+
+private:
+    static void WriteTexture(const char* name) {
+        std::vector<uint8_t> bytes(18, 0);
+        bytes[2] = 2;
+        bytes[12] = 16;
+        bytes[14] = 16;
+        bytes[16] = 32;
+        bytes.resize(18 + 16 * 16 * 4, 255);
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+
+    std::string m_root;
+    std::filesystem::path m_previous;
+    platform::headless::RecordingGraphicsSystem m_system;
+    std::unique_ptr<platform::headless::RecordingDevice> m_device;
+    std::unique_ptr<RenderStateCache> m_cache;
+    std::unique_ptr<Engine> m_engine;
+    Camera m_camera;
+};
+
+void PerParticle(benchmark::State& state, int live) {
+    state.counters["live"] = live;
+    state.counters["per_particle"] =
+        benchmark::Counter(live, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void UpdateAndDraw(benchmark::State& state) {
+    ParticleScene scene;
+    for (auto _ : state) {
+        scene.Frame();
+    }
+    PerParticle(state, scene.Live());
+}
+BENCHMARK(UpdateAndDraw);
+
+void DrawOnly(benchmark::State& state) {
+    ParticleScene scene;
+    for (auto _ : state) {
+        scene.Draw();
+    }
+    PerParticle(state, scene.Live());
+}
+BENCHMARK(DrawOnly);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, {{"UpdateAndDraw", "DrawOnly"}});
+}
