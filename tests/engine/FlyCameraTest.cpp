@@ -37,7 +37,7 @@ struct FlyCameraTest : ::testing::Test {
         layer.Poll();
         g_inputLayer = &layer;
         g_engine = &engine;
-        engine.Init();
+        engine.ResetFrameClock();
         camera = new FlyCamera;
         engine.AddChild(camera);
     }
@@ -179,7 +179,6 @@ struct GridLinesTest : ::testing::Test {
     void SetUp() override {
         g_device = &device;
         g_engine = &engine;
-        engine.Init();
     }
     void TearDown() override {
         grid.reset();

@@ -135,6 +135,8 @@ protected:
 } // namespace
 
 TEST_F(ParticleRenderTest, ARunningSystemShowsInTheScreenshot) {
+    // The engine's text manager needs its font.
+    std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/DebugFont.tga", "DebugFont.tga");
     std::filesystem::create_directory("Particles");
     std::vector<uint8_t> texture = SpotTexture();
     std::ofstream("Particles/Spot.tga", std::ios::binary)
