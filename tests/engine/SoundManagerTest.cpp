@@ -276,8 +276,10 @@ TEST_F(SoundManagerTest, NewShotTakesTheVoiceOfTheOldOne) {
             manager->LoadSoundResource("Sounds\\Shot.wav", 1, false, true, false, false);
         SoundChannel* old = manager->PlaySound(resource, autoRelease, true);
         old->Start();
+        EXPECT_TRUE(manager->HasIdleCopy(resource));
         manager->Update(0.5f);
         ASSERT_NE(old->GetCopy(), nullptr);
+        EXPECT_FALSE(manager->HasIdleCopy(resource));
         platform::headless::AdvanceTestTime(500);
         SoundChannel* shot = manager->PlaySound(resource, autoRelease, true);
         shot->Start();

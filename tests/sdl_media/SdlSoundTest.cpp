@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -80,6 +82,83 @@ TEST_F(SdlSoundTest, PlayedSoundReachesTheOutputAtItsLevel) {
         }
         EXPECT_LE(worst, 1) << c.volume;
     }
+}
+
+TEST_F(SdlSoundTest, BuffersChangeWhileTheAudioThreadMixes) {
+    // The disk driver without delay calls the mixer back to back, so every operation below meets it.
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::string wave = root + "/Noise.wav";
+    std::string loop = root + "/Loop.wav";
+    {
+        std::vector<int16_t> samples(22050);
+        std::mt19937 random(3);
+        for (int16_t& v : samples)
+            v = static_cast<int16_t>(random() % 20000 - 10000);
+        platform::WaveWriter writer;
+        ASSERT_TRUE(writer.Open(wave, 22050, 1));
+        writer.Write(samples.data(), static_cast<int64_t>(samples.size()));
+        writer.Close();
+        ASSERT_TRUE(writer.Open(loop, 22050, 2));
+        writer.Write(samples.data(), static_cast<int64_t>(samples.size() / 2));
+    }
+    ASSERT_TRUE(InitSound());
+    Sound stream;
+    stream.SetFileName(loop.c_str());
+    stream.SetStreaming(true);
+    stream.SetLooping(true);
+    ASSERT_TRUE(stream.Load());
+    stream.Play();
+    std::vector<std::unique_ptr<Sound>> sounds;
+    auto first = std::make_unique<Sound>();
+    first->SetFileName(wave.c_str());
+    ASSERT_TRUE(first->Load());
+    sounds.push_back(std::move(first));
+    std::mt19937 random(9);
+    uint32_t end = platform::TimeGetTime() + 1500;
+    int operations = 0;
+    while (platform::TimeGetTime() < end) {
+        Sound& sound = *sounds[random() % sounds.size()];
+        switch (random() % 8) {
+        case 0:
+            sound.Play();
+            break;
+        case 1:
+            sound.Stop();
+            break;
+        case 2:
+            sound.SetVolume(static_cast<float>(random() % 100) / 100.0f);
+            sound.SetPan(static_cast<float>(random() % 200) / 100.0f - 1.0f);
+            break;
+        case 3:
+            sound.SetFrequencyFactor(0.5f + static_cast<float>(random() % 100) / 50.0f);
+            break;
+        case 4:
+            if (sounds.size() < 64) {
+                auto copy = std::make_unique<Sound>();
+                copy->DuplicateFrom(*sounds[0]);
+                copy->Play();
+                sounds.push_back(std::move(copy));
+            }
+            break;
+        case 5:
+            if (sounds.size() > 1)
+                sounds.erase(sounds.begin() + 1 + static_cast<long>(random() % (sounds.size() - 1)));
+            break;
+        case 6:
+            sound.Rewind();
+            break;
+        default:
+            stream.Service(0.001f);
+            break;
+        }
+        ++operations;
+    }
+    EXPECT_GT(operations, 1000);
+    EXPECT_TRUE(stream.IsPlaying());
+    sounds.clear();
+    stream.Unload();
+    CleanupSound();
 }
 
 } // namespace
