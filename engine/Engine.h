@@ -52,6 +52,7 @@ public:
     const PtrArray<RenderItem>& GetDrawList() const { return m_drawList; }
     // Projected textures that model drawing adds passes for.
     const PtrArray<Projector>& GetProjectors() const { return m_projectors; }
+    const PtrArray<Projector>& GetFreeProjectors() const { return m_freeProjectors; }
     // Takes a free projector record (or a new zeroed one) and appends it to the projector list; the caller
     // fills it in (its texture reference passes to the record) and gives it back with ReleaseProjector.
     Projector* AddProjector();

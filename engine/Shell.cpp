@@ -209,6 +209,9 @@ int Init() {
         g_missionDebugText->depth = 997;
         g_missionDebugText->Refresh();
     }
+    if (g_device)
+        g_device->SetRenderState(platform::RenderState::ShadeMode,
+                                 static_cast<uint32_t>(platform::ShadeMode::Gouraud));
     return 0;
 }
 

@@ -334,6 +334,24 @@ TEST_F(RenderSceneTest, PoolNeverHandsOneRecordToTwoOwners) {
     list.Remove(&stray);
 }
 
+TEST_F(RenderSceneTest, ReleasingAProjectorGivesBackItsTexture) {
+    Texture* texture = RealTexture(9);
+    texture->AddRef();
+    EXPECT_EQ(texture->GetRefCount(), 2);
+    Projector projector;
+    projector.texture = texture;
+    projector.size = 40;
+    projector.active = 1;
+    engine->ReleaseProjector(&projector);
+    EXPECT_EQ(texture->GetRefCount(), 1);
+    EXPECT_EQ(projector.texture, nullptr);
+    EXPECT_EQ(projector.size, 0.0f);
+    EXPECT_EQ(projector.active, 0);
+    engine->ReleaseProjector(&projector); // a second release finds no texture and pools it once
+    // The pool owns what it holds: take the stack record back out before it goes.
+    const_cast<PtrArray<Projector>&>(engine->GetFreeProjectors()).Remove(&projector);
+}
+
 // An owner that, while being drawn, adds an item and removes another.
 struct Meddler : SceneNode {
     Engine* engine = nullptr;
