@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+class ChaseCam;
 class DialogueManager;
 class IniFile;
 class Model;
@@ -69,6 +70,8 @@ public:
     int GetViewerModelNumber() const { return m_viewerModelNumber; }
     void SetViewerModelNumber(int number) { m_viewerModelNumber = number; }
     int GetChaseNode() const { return m_chaseNode; }
+    // The viewer's chase camera (from "Viewer.ini" with a [ChaseCam] category); null otherwise.
+    ChaseCam* GetChaseCam() const { return m_chaseCam; }
     // "Viewer.ini" while the viewer runs from it (the game keeps it).
     IniFile* GetViewerSettings() const { return m_viewerSettings; }
     void SetViewerSettings(IniFile* settings) { m_viewerSettings = settings; }
@@ -86,6 +89,7 @@ protected:
     Model* m_viewerModel = nullptr;
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
+    ChaseCam* m_chaseCam = nullptr;
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.
