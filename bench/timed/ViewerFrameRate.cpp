@@ -10,6 +10,7 @@
 #include "engine/IniErrors.h"
 #include "engine/Shell.h"
 #include "game/Game.h"
+#include "platform/ModalDialog.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,17 @@ public:
 
 bool g_emptyMode = false;
 
+// Answers the video-mode dialog as Enter would, at once, so the stored mode is taken.
+class AcceptingDialogRunner : public platform::DialogRunner {
+public:
+    int Run(platform::DialogState& state, platform::DialogHandler& handler) override {
+        handler.OnInit(state);
+        if (!state.ended)
+            handler.OnCommand(state, platform::kDialogOk);
+        return state.ended ? state.result : platform::kDialogOk;
+    }
+};
+
 // A fatal error ends the measurement at once instead of waiting in its box.
 void EndAtFatalError(const char* message) {
     std::fprintf(stderr, "korvane fatal error: %s", message);
@@ -96,6 +109,7 @@ int RunChild(bool empty, int frames, const std::vector<std::string>& gameArgs) {
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     platform::sdl::InstallSdlInput();
     platform::sdl::UseSdlSound();
+    platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
     SetFatalHook(EndAtFatalError);
     OpenIniErrorLog();
     std::vector<std::string> args{"korvane"};
