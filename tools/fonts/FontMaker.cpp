@@ -33,7 +33,7 @@ struct ForcedPair {
     int units; // 1/512 of the texture width
 };
 
-struct FontSpec {
+struct FontDescription {
     const char* glyphTable;
     const char* kerningTable; // null: no kerning
     int texture;              // index into kTextures
@@ -49,13 +49,13 @@ struct FontSpec {
     std::vector<ForcedPair> forcedPairs;
 };
 
-struct TextureSpec {
+struct TextureDescription {
     const char* file;
     int width;
     int height;
 };
 
-const TextureSpec kTextures[] = {
+const TextureDescription kTextures[] = {
     {"DebugFont.tga", 256, 256},
     {"TypewriterFont.tga", 512, 512},
     {"ArialBlackFont.tga", 512, 512},
@@ -66,8 +66,8 @@ constexpr int kSpare = 2;     // texels after each cell
 constexpr int kMinUnits = -5; // kerning range in 1/512 of the texture width
 constexpr int kMaxUnits = 2;
 
-const std::vector<FontSpec>& Fonts() {
-    static const std::vector<FontSpec> fonts = {
+const std::vector<FontDescription>& Fonts() {
+    static const std::vector<FontDescription> fonts = {
         {"g_debugFontGlyphs",
          nullptr,
          0,
@@ -169,25 +169,25 @@ struct LaidOutFont {
     }
 };
 
-LaidOutFont LayOut(const FontSpec& spec, FT_Face face) {
+LaidOutFont LayOut(const FontDescription& description, FT_Face face) {
     LaidOutFont font;
     int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     int descent = static_cast<int>(-(face->size->metrics.descender >> 6));
     // Centred in the cell when it is tall enough; otherwise the descenders keep their room.
-    font.baseline = std::max(0, (spec.cellHeight - (ascent + descent)) / 2) + ascent;
-    font.baseline = std::min(font.baseline, spec.cellHeight - descent);
+    font.baseline = std::max(0, (description.cellHeight - (ascent + descent)) / 2) + ascent;
+    font.baseline = std::min(font.baseline, description.cellHeight - descent);
     int row = 0, x = 0;
     for (int c = 32; c <= 126; ++c) {
         font.bitmaps[c] = Render(face, c);
-        int width = spec.monoWidth ? spec.monoWidth : font.bitmaps[c].advance;
+        int width = description.monoWidth ? description.monoWidth : font.bitmaps[c].advance;
         const Pin* pin = nullptr;
-        for (const Pin& p : spec.pins) {
+        for (const Pin& p : description.pins) {
             if (p.character == c)
                 pin = &p;
         }
         if (pin)
             width = pin->width;
-        if (x + width + kSpare > spec.rowWidth) {
+        if (x + width + kSpare > description.rowWidth) {
             ++row;
             x = 0;
         }
@@ -200,26 +200,27 @@ LaidOutFont LayOut(const FontSpec& spec, FT_Face face) {
         Cell cell;
         cell.character = c;
         cell.x = x;
-        cell.y = spec.firstRowY + row * spec.rowPitch;
+        cell.y = description.firstRowY + row * description.rowPitch;
         cell.width = width;
         font.cells.push_back(cell);
         x += width + kSpare;
     }
-    const TextureSpec& texture = kTextures[spec.texture];
-    if (font.cells.back().y + spec.cellHeight > texture.height)
-        Fail(std::string("font table ") + spec.glyphTable + " does not fit its texture");
+    const TextureDescription& texture = kTextures[description.texture];
+    if (font.cells.back().y + description.cellHeight > texture.height)
+        Fail(std::string("font table ") + description.glyphTable + " does not fit its texture");
     return font;
 }
 
 // Draws every glyph into its cell (and its two spare texels) as white with the coverage in alpha.
-void Paint(const FontSpec& spec, const LaidOutFont& font, std::vector<uint8_t>& alpha, int textureWidth) {
+void Paint(const FontDescription& description, const LaidOutFont& font, std::vector<uint8_t>& alpha,
+           int textureWidth) {
     for (const Cell& cell : font.cells) {
         const Bitmap& b = font.bitmaps.at(cell.character);
         int originX = cell.x + font.xOffset(cell.character, cell.width);
         int originY = cell.y + font.baseline;
         for (int y = 0; y < b.rows; ++y) {
             int ty = originY - b.top + y;
-            if (ty < cell.y || ty >= cell.y + spec.cellHeight)
+            if (ty < cell.y || ty >= cell.y + description.cellHeight)
                 continue;
             for (int x = 0; x < b.width; ++x) {
                 int tx = originX + b.left + x;
@@ -234,15 +235,15 @@ void Paint(const FontSpec& spec, const LaidOutFont& font, std::vector<uint8_t>& 
 }
 
 // The ink extent of a glyph per row of the cell, relative to the cell's left edge; -1 where a row is empty.
-void Profile(const FontSpec& spec, const LaidOutFont& font, const Cell& cell, std::vector<int>& left,
-             std::vector<int>& right) {
-    left.assign(spec.cellHeight, -1);
-    right.assign(spec.cellHeight, -1);
+void Profile(const FontDescription& description, const LaidOutFont& font, const Cell& cell,
+             std::vector<int>& left, std::vector<int>& right) {
+    left.assign(description.cellHeight, -1);
+    right.assign(description.cellHeight, -1);
     const Bitmap& b = font.bitmaps.at(cell.character);
     int originX = font.xOffset(cell.character, cell.width);
     for (int y = 0; y < b.rows; ++y) {
         int cy = font.baseline - b.top + y;
-        if (cy < 0 || cy >= spec.cellHeight)
+        if (cy < 0 || cy >= description.cellHeight)
             continue;
         for (int x = 0; x < b.width; ++x) {
             if (b.pixels[static_cast<size_t>(y) * b.width + x] < 96)
@@ -278,16 +279,16 @@ int Gap(const std::vector<int>& rightOfFirst, int advance, const std::vector<int
     return best;
 }
 
-std::vector<Pair> Kern(const FontSpec& spec, const LaidOutFont& font) {
+std::vector<Pair> Kern(const FontDescription& description, const LaidOutFont& font) {
     std::vector<Pair> pairs;
-    if (!spec.kerningTable)
+    if (!description.kerningTable)
         return pairs;
-    const int textureWidth = kTextures[spec.texture].width;
+    const int textureWidth = kTextures[description.texture].width;
     const double unitsPerPixel = 512.0 / textureWidth;
     std::map<int, std::vector<int>> lefts, rights;
     std::map<int, int> widths;
     for (const Cell& cell : font.cells) {
-        Profile(spec, font, cell, lefts[cell.character], rights[cell.character]);
+        Profile(description, font, cell, lefts[cell.character], rights[cell.character]);
         widths[cell.character] = cell.width;
     }
     // The usual gap: that of two plain upright letters.
@@ -306,12 +307,12 @@ std::vector<Pair> Kern(const FontSpec& spec, const LaidOutFont& font) {
                 found.push_back({a, b, units});
         }
     }
-    for (const ForcedPair& forced : spec.forcedPairs)
+    for (const ForcedPair& forced : description.forcedPairs)
         pairs.push_back({forced.first, forced.second, forced.units});
     std::stable_sort(found.begin(), found.end(),
                      [](const Pair& x, const Pair& y) { return std::abs(x.units) > std::abs(y.units); });
     for (const Pair& p : found) {
-        if (static_cast<int>(pairs.size()) >= spec.kerningCount)
+        if (static_cast<int>(pairs.size()) >= description.kerningCount)
             break;
         bool taken = false;
         for (const Pair& q : pairs)
@@ -319,8 +320,8 @@ std::vector<Pair> Kern(const FontSpec& spec, const LaidOutFont& font) {
         if (!taken)
             pairs.push_back(p);
     }
-    if (static_cast<int>(pairs.size()) != spec.kerningCount)
-        Fail(std::string("too few kerning pairs for ") + spec.kerningTable);
+    if (static_cast<int>(pairs.size()) != description.kerningCount)
+        Fail(std::string("too few kerning pairs for ") + description.kerningTable);
     std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
         return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
@@ -380,34 +381,34 @@ int main(int argc, char** argv) {
         Fail("FreeType did not start");
 
     std::vector<std::vector<uint8_t>> textures;
-    for (const TextureSpec& t : kTextures)
+    for (const TextureDescription& t : kTextures)
         textures.emplace_back(static_cast<size_t>(t.width) * t.height, 0);
 
     std::string source =
         "// Generated by tools/fonts (make_fonts) together with the font textures; do not edit.\n"
         "#include \"engine/FontTables.h\"\n\n";
-    for (const FontSpec& spec : Fonts()) {
+    for (const FontDescription& description : Fonts()) {
         FT_Face face;
-        std::string facePath = std::string(KORVANE_FONT_DIR) + "/" + spec.face;
+        std::string facePath = std::string(KORVANE_FONT_DIR) + "/" + description.face;
         if (FT_New_Face(library, facePath.c_str(), 0, &face))
             Fail("cannot open " + facePath);
-        FT_Set_Pixel_Sizes(face, 0, spec.pixelSize);
-        LaidOutFont font = LayOut(spec, face);
-        const TextureSpec& texture = kTextures[spec.texture];
-        Paint(spec, font, textures[spec.texture], texture.width);
-        std::vector<Pair> pairs = Kern(spec, font);
+        FT_Set_Pixel_Sizes(face, 0, description.pixelSize);
+        LaidOutFont font = LayOut(description, face);
+        const TextureDescription& texture = kTextures[description.texture];
+        Paint(description, font, textures[description.texture], texture.width);
+        std::vector<Pair> pairs = Kern(description, font);
         FT_Done_Face(face);
 
-        source += std::string("Glyph ") + spec.glyphTable + "[] = {\n";
+        source += std::string("Glyph ") + description.glyphTable + "[] = {\n";
         for (const Cell& cell : font.cells) {
             source += "    {" + CharLiteral(cell.character) + ", " + Float(double(cell.x) / texture.width) +
                       ", " + Float(double(cell.y) / texture.height) + ", " +
                       Float(double(cell.x + cell.width) / texture.width) + ", " +
-                      Float(double(cell.y + spec.cellHeight) / texture.height) + ", 0.0f, 0.0f},\n";
+                      Float(double(cell.y + description.cellHeight) / texture.height) + ", 0.0f, 0.0f},\n";
         }
         source += "    {0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},\n};\n\n";
-        if (spec.kerningTable) {
-            source += std::string("const KerningPair ") + spec.kerningTable + "[] = {\n";
+        if (description.kerningTable) {
+            source += std::string("const KerningPair ") + description.kerningTable + "[] = {\n";
             for (const Pair& p : pairs) {
                 source += "    {" + CharLiteral(p.first) + ", " + CharLiteral(p.second) + ", " +
                           std::to_string(p.units) + ".0f / 512.0f},\n";
@@ -416,7 +417,7 @@ int main(int argc, char** argv) {
         }
     }
     for (size_t i = 0; i < textures.size(); ++i) {
-        const TextureSpec& t = kTextures[i];
+        const TextureDescription& t = kTextures[i];
         if (!WriteTga(gameFolder + "/" + t.file, t.width, t.height, textures[i]))
             Fail(std::string("cannot write ") + t.file);
     }
