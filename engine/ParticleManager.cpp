@@ -4,6 +4,8 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Model.h"
+#include "engine/ModelInstance.h"
 #include "engine/ParticleDefinitionFile.h"
 #include "engine/ProfileCounter.h"
 #include "engine/RenderItem.h"
@@ -179,6 +181,20 @@ void ParticleManager::StopAll() {
         p = Particle{};
     }
     m_liveCount = 0;
+}
+
+void ParticleManager::UpdateNodeAttachments(ModelInstance* instance) {
+    Model* model = instance ? instance->GetModel() : nullptr;
+    if (!model) {
+        return;
+    }
+    for (ParticleSystem& s : m_systems) {
+        if (!s.active || s.ending || !s.definition || s.definition->nodeName.empty()) {
+            continue;
+        }
+        int node = model->FindNode(s.definition->nodeName.c_str(), -1, false);
+        instance->GetNodeWorldMatrix(node < 0 ? 0 : node, s.matrix);
+    }
 }
 
 int ParticleManager::Render(RenderItem*) {

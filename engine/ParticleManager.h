@@ -14,6 +14,7 @@
 #include <vector>
 
 struct RenderItem;
+class ModelInstance;
 
 // One running system. Users write the emitter matrix (and, on a model node, the emitter offset) of the
 // slot they were given.
@@ -73,6 +74,10 @@ public:
     void EndAllSystems();
     // Ends every system and removes every particle (a mission was cancelled).
     void StopAll();
+
+    // For every running system whose definition names a node: the emitter matrix becomes the world matrix
+    // of the instance's first node whose name begins with that name (node 0 when there is none).
+    void UpdateNodeAttachments(ModelInstance* instance);
 
     // Emits, moves and ages everything by the game time dt, then counts the live particles.
     void Update(float dt) override;
