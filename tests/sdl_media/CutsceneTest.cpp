@@ -74,11 +74,19 @@ TEST_F(CutsceneTest, SkipKeysEndItWithOne) {
     std::string file = "Skip" + std::to_string(getpid()) + ".avi";
     ASSERT_TRUE(MakeLongVideo(file));
     for (const char* key : {"Escape", "space", "Return"}) {
-        std::string command =
-            "timeout 30 xdotool search --sync --onlyvisible --name 'Cutscene Player Sample: " + file +
-            "' sleep 0.3 key --window %1 " + key + " >/dev/null 2>&1";
-        std::thread presser([command] { (void)std::system(command.c_str()); });
+        std::atomic<bool> done{false};
+        std::string press = "xdotool search --onlyvisible --name 'Cutscene Player Sample: " + file +
+                            "' key --window %1 " + key + " >/dev/null 2>&1";
+        // Pressed again every 300 ms while the video plays: a press that comes while the window is still
+        // being set up may be lost, but any one that arrives ends the video.
+        std::thread presser([&done, press] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                (void)std::system(press.c_str());
+            }
+        });
         auto [result, seconds] = Timed(file.c_str());
+        done = true;
         presser.join();
         EXPECT_EQ(result, 1) << key;
         EXPECT_LT(seconds, 15.0) << key;
