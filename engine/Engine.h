@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Camera;
+class Texture;
 class TextureManager;
 class TextManager;
 class TextObject;
@@ -98,6 +99,8 @@ public:
     void ResetFrameClock();
 
     TextureManager* GetTextureManager() const { return m_textureManager; }
+    // The texture manager's LoadTexture; null when there is no texture manager.
+    Texture* LoadTexture(const char* name, bool noScaledown);
     TextManager* GetTextManager() const { return m_textManager; }
     ModelCache* GetModelCache() const { return m_modelCache; }
     ParticleManager* GetParticleManager() const { return m_particleManager; }

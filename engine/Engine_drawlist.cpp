@@ -1,6 +1,7 @@
-// Engine, draw list side: pooled draw items, their sort order and the projector list.
+// Engine, draw list side: pooled draw items, their sort order, the projector list and texture loading.
 #include "engine/Engine.h"
 #include "engine/Texture.h"
+#include "engine/TextureManager.h"
 
 #include <cmath>
 #include <cstdint>
@@ -128,4 +129,8 @@ void Engine::ReleaseProjector(Projector* projector) {
     m_projectors.Remove(projector);
     if (m_freeProjectors.IndexOf(projector) < 0)
         m_freeProjectors.Add(projector);
+}
+
+Texture* Engine::LoadTexture(const char* name, bool noScaledown) {
+    return m_textureManager ? m_textureManager->LoadTexture(name, noScaledown) : nullptr;
 }
