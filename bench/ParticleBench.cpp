@@ -54,16 +54,18 @@ public:
         g_maxParticles = kParticles;
         m_engine = std::make_unique<Engine>();
         g_engine = m_engine.get();
-        m_engine->Init();
+        m_textures = std::make_unique<TextureManager>(m_device.get());
+        m_particles = std::make_unique<ParticleManager>();
+        m_particles->Init();
         m_camera.SetEye({0, -600, 100});
         m_camera.SetAt({0, 0, 100});
         m_engine->SetCamera(&m_camera);
         m_camera.Apply();
         m_camera.UpdateFrustum();
-        ParticleManager* particles = m_engine->GetParticleManager();
+        ParticleManager* particles = m_particles.get();
         ParticleSystemDef* def = particles->NewDefinition();
         def->name = "Bench";
-        def->texture = m_engine->GetTextureManager()->LoadTexture("spot.tga", false);
+        def->texture = m_textures->LoadTexture("spot.tga", false);
         auto constant = [&](int curve, float value) { def->curves[curve].SetKeys({{0, value}}, true); };
         constant(kCurveTiltX, 45);
         constant(kCurveTiltY, 45);
@@ -86,7 +88,8 @@ public:
     }
     ~ParticleScene() {
         m_engine->SetCamera(nullptr);
-        m_engine->Shutdown();
+        m_particles.reset();
+        m_textures.reset();
         m_engine.reset();
         g_engine = nullptr;
         SpriteDestroy();
@@ -97,14 +100,14 @@ public:
         std::filesystem::remove_all(m_root);
     }
     void Frame() {
-        m_engine->GetParticleManager()->Update(1.0f / 60);
+        m_particles->Update(1.0f / 60);
         Draw();
     }
     void Draw() {
         m_cache->Reset();
         m_engine->RenderScene();
     }
-    int Live() const { return m_engine->GetParticleManager()->GetLiveCount(); }
+    int Live() const { return m_particles->GetLiveCount(); }
 
 private:
     static void WriteTexture(const char* name) {
@@ -124,6 +127,8 @@ private:
     std::unique_ptr<platform::headless::RecordingDevice> m_device;
     std::unique_ptr<RenderStateCache> m_cache;
     std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<TextureManager> m_textures;
+    std::unique_ptr<ParticleManager> m_particles;
     Camera m_camera;
 };
 
