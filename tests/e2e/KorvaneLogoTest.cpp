@@ -1,5 +1,5 @@
 // korvane's logo video under Xvfb: after the video mode is chosen the logo plays full screen in its own
-// window before the device is made; Esc ends it at once and start-up goes on.
+// window before the device is made; Esc ends it at once and start-up goes on to open the sound output.
 #include "E2eSupport.h"
 #include "platform/SettingsStore.h"
 
@@ -73,6 +73,11 @@ TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     ASSERT_NE(picked, std::string::npos) << log;
     ASSERT_NE(device, std::string::npos) << log;
     EXPECT_LT(picked, device);
+    // The game's own sound output opens after the logo's has closed, and is released at the end.
+    size_t sound = log.find("|SOUND: created primary sound buffer\n");
+    EXPECT_NE(sound, std::string::npos) << log;
+    EXPECT_LT(device, sound);
+    EXPECT_NE(log.find("|CleanupSound worked\n", sound), std::string::npos) << log;
     // The logo runs three seconds from when its window shows; skipped, it is gone well before.
     EXPECT_LT(seconds, 2.5);
 }
