@@ -159,7 +159,6 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
     }
     if (format == PixelFormat::P8)
         texture->SetPalette(image.palette.data());
-    int bpp = PixelFormatBytes(format);
     DecodedImage level =
         (image.width == width && image.height == height) ? image : ResizeImage(image, width, height);
     for (int i = 0; i < texture->LevelCount(); ++i) {
@@ -186,7 +185,6 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
             } else
                 ConvertPixels(level.pixels.data() + start, w, format, row);
         }
-        (void)bpp;
         texture->UnlockLevel(i);
     }
     out.texture = std::move(texture);

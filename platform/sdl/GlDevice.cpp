@@ -637,8 +637,7 @@ void GlDevice::ApplyFixedTransforms(bool pretransformed) {
     glLoadMatrixf(&modelView.m[0][0]);
 }
 
-void GlDevice::ApplyStages(bool pretransformed) {
-    (void)pretransformed;
+void GlDevice::ApplyStages() {
     // A disabled stage switches off every later one.
     bool on = true;
     for (int stage = 0; stage < m_textureUnits; ++stage) {
@@ -711,7 +710,7 @@ bool GlDevice::PrepareDraw(uint32_t firstVertex) {
     ApplyFixedTransforms(pretransformed);
     const uint8_t* saved = m_stream;
     m_stream = base;
-    ApplyStages(pretransformed);
+    ApplyStages();
     m_stream = saved;
 
     glEnableClientState(GL_VERTEX_ARRAY);

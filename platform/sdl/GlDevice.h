@@ -59,7 +59,7 @@ private:
     void DestroyTargets();
     // Everything that depends on more than one state or on the vertex format, just before a draw.
     bool PrepareDraw(uint32_t firstVertex);
-    void ApplyStages(bool pretransformed);
+    void ApplyStages();
     void ApplyFixedTransforms(bool pretransformed);
     void ApplyLight();
 

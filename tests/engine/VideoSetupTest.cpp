@@ -101,7 +101,6 @@ const platform::DialogControl& Control(const platform::DialogState& s, int id) {
 }
 
 TEST_F(VideoSetupTest, EnumerationKeepsFourByThreeModesSorted) {
-    using M = platform::DisplayMode;
     RecordingGraphicsSystem system({AdapterWithModes({{1280, 1024, 60, PixelFormat::X8R8G8B8},
                                                       {800, 600, 60, PixelFormat::R5G6B5},
                                                       {800, 600, 75, PixelFormat::R5G6B5},
@@ -124,7 +123,6 @@ TEST_F(VideoSetupTest, EnumerationKeepsFourByThreeModesSorted) {
     EXPECT_TRUE(Logged("Mode 0: 800 x 600, 16 bits"));
     EXPECT_TRUE(Logged("Mode 3: 640 x 480, 16 bits"));
     EXPECT_EQ(modes[0].depthStencilFormat, PixelFormat::D16);
-    (void)M{};
 }
 
 TEST_F(VideoSetupTest, ResolutionSelectionRules) {
