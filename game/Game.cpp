@@ -5,6 +5,8 @@
 #include "engine/ChaseCam.h"
 #include "engine/DialogueManager.h"
 #include "engine/FatalError.h"
+#include "engine/FlyCamera.h"
+#include "engine/GridLines.h"
 #include "engine/IniErrors.h"
 #include "engine/IniFile.h"
 #include "engine/Log.h"
@@ -15,7 +17,10 @@
 #include "engine/NetSession.h"
 #include "engine/Shell.h"
 #include "engine/TextManager.h"
+#include "engine/TextObject.h"
+#include "engine/TextureManager.h"
 #include "engine/TypeDatabase.h"
+#include "engine/VideoSetup.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -29,6 +34,12 @@ Game* g_game = nullptr;
 char g_joinAddress[kJoinAddressSize] = "";
 
 namespace {
+// The shell's way to the message lines (screenshot lines).
+void SetGameMessageLine(int line, const char* text, float fadeSeconds) {
+    if (TextObject* message = g_game ? g_game->GetMessageText(line, fadeSeconds) : nullptr)
+        message->SetText(text);
+}
+
 constexpr int kMsgNull = 0x0000;
 constexpr int kMsgTimeScale = 0x0001;
 constexpr int kMsgHudText = 0x0002;
@@ -47,6 +58,14 @@ bool Game::PreInit() {
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_chaseCam = nullptr;
+    m_flyCamera = nullptr;
+    m_grid = nullptr;
+    m_viewerInstance = nullptr;
+    m_viewerStatusText = nullptr;
+    m_viewerHelpText = nullptr;
+    for (TextObject*& line : m_messageLines)
+        line = nullptr;
+    SetUIActive(false);
     if (!Engine::Init())
         return false;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -55,8 +74,45 @@ bool Game::PreInit() {
         text->AddFont("ArialBlackFont.tga", g_arialBlackFontGlyphs, g_arialBlackFontKerning);
         text->AddFont("ArialSmallFont.tga", g_arialSmallFontGlyphs, g_arialSmallFontKerning);
     }
+    const float centreX = static_cast<float>(g_screenWidth) * 0.5f;
+    const float lineY[2] = {15.0f, static_cast<float>(g_screenHeight) * 0.5f};
+    for (int i = 0; i < 2; ++i) {
+        TextObject* line = CreateText(1, 128);
+        if (!line)
+            continue;
+        line->SetColor(255, 255, 255, 255);
+        line->SetShadowColor(0, 0, 0, 255);
+        line->shadow = true;
+        line->centred = true;
+        line->x = centreX;
+        line->y = lineY[i];
+        line->depth = 998.0f;
+        line->visible = true;
+        line->Refresh();
+        m_messageLines[i] = line;
+    }
+    if (TextObject* line = CreateText(2, 128)) {
+        line->SetColor(255, 255, 255, 178);
+        m_messageLines[2] = line;
+    }
+    g_setMessageLine = SetGameMessageLine;
     m_initPending = true;
+    if (TextObject* loading = GetMessageText(1, 4.0f))
+        loading->SetText("Loading...");
     return true;
+}
+
+TextObject* Game::GetMessageText(int line, float fadeSeconds) {
+    if (line < 0 || line > 2 || !m_messageLines[line])
+        return nullptr;
+    TextObject* text = m_messageLines[line];
+    if (fadeSeconds > 0.0f) {
+        text->FadeAlpha(fadeSeconds, fadeSeconds + 0.5f, 255, 0);
+    } else {
+        text->FadeAlpha(-1.0f, -1.0f, 255, 255);
+        text->SetAlpha(255);
+    }
+    return text;
 }
 
 bool Game::Init() {
@@ -79,6 +135,10 @@ bool Game::Init() {
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
 
+    m_flyCamera = new FlyCamera;
+    m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
+    AddChild(m_flyCamera);
+
     m_commandLine = ParseCommandLine(g_argc, g_argv, FileExists("Viewer.ini"));
     if (m_commandLine.mode == StartMode::kRefused && m_commandLine.viewerRefusal)
         FatalError("%s", m_commandLine.refusal.c_str());
@@ -86,37 +146,49 @@ bool Game::Init() {
         SetUpViewerFromCommandLine();
     else if (m_commandLine.mode == StartMode::kViewerFromFile)
         SetUpViewerFromFile();
-    if (IsViewerMode() && m_chaseCam)
-        SetCamera(m_chaseCam);
 
-    if (!IsViewerMode()) {
-        AddChild(m_typeDatabase);
-        CheckIniErrors();
-        ResetFrameClock();
-        switch (m_commandLine.mode) {
-        case StartMode::kHost: {
-            session->SetPlayerName(m_commandLine.playerName.c_str());
-            session->SetSessionName(m_commandLine.playerName.c_str());
-            ErrorResult result = session->Host(NetSession::kTcpIpPort);
-            if (result.Failed())
-                FatalError("Unable to Host: '%s'", result.text.c_str());
-            session->SetAccepting(true);
-            break;
-        }
-        case StartMode::kJoin: {
-            session->SetPlayerName(m_commandLine.playerName.c_str());
-            std::snprintf(g_joinAddress, sizeof g_joinAddress, "%s", m_commandLine.address.c_str());
-            ErrorResult result = session->Connect(g_joinAddress, NetSession::kTcpIpPort);
-            if (result.Failed())
-                FatalError("Unable to join the game at '%s': '%s'", g_joinAddress, result.text.c_str());
-            break;
-        }
-        case StartMode::kRefused:
-            FatalError("%s", m_commandLine.refusal.c_str());
-        default:
-            break;
-        }
+    if (IsViewerMode()) {
+        if (m_chaseCam)
+            SetCamera(m_chaseCam);
+        else
+            SetCamera(m_flyCamera);
+        m_grid = new GridLines;
+        m_grid->Build(-5000.0f, 5000.0f, -5000.0f, 5000.0f, 50.0f, 0xFF808080);
+        AddChild(m_grid);
+        m_grid->SetActive(m_commandLine.mode == StartMode::kViewer);
+        // The viewer examines no data-error report and opens no screen.
+        Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
+        return true;
     }
+
+    AddChild(m_typeDatabase);
+    CheckIniErrors();
+    ResetFrameClock();
+    switch (m_commandLine.mode) {
+    case StartMode::kHost: {
+        session->SetPlayerName(m_commandLine.playerName.c_str());
+        session->SetSessionName(m_commandLine.playerName.c_str());
+        ErrorResult result = session->Host(NetSession::kTcpIpPort);
+        if (result.Failed())
+            FatalError("Unable to Host: '%s'", result.text.c_str());
+        session->SetAccepting(true);
+        break;
+    }
+    case StartMode::kJoin: {
+        session->SetPlayerName(m_commandLine.playerName.c_str());
+        std::snprintf(g_joinAddress, sizeof g_joinAddress, "%s", m_commandLine.address.c_str());
+        ErrorResult result = session->Connect(g_joinAddress, NetSession::kTcpIpPort);
+        if (result.Failed())
+            FatalError("Unable to join the game at '%s': '%s'", g_joinAddress, result.text.c_str());
+        break;
+    }
+    case StartMode::kRefused:
+        FatalError("%s", m_commandLine.refusal.c_str());
+    default:
+        break;
+    }
+    if (TextureManager* textures = GetTextureManager())
+        textures->LogTextures();
     Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
     return true;
 }
@@ -136,6 +208,15 @@ void Game::Shutdown() {
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_chaseCam = nullptr;
+    m_flyCamera = nullptr;
+    m_grid = nullptr;
+    m_viewerInstance = nullptr;
+    m_viewerStatusText = nullptr;
+    m_viewerHelpText = nullptr;
+    for (TextObject*& line : m_messageLines)
+        line = nullptr;
+    if (g_setMessageLine == SetGameMessageLine)
+        g_setMessageLine = nullptr;
     if (m_viewerModel) {
         m_viewerModel->Release();
         m_viewerModel = nullptr;
@@ -151,6 +232,8 @@ void Game::OnChar(int character) {
 }
 
 void Game::Update(float dt) {
+    if (!m_initPending && m_viewerInstance)
+        UpdateViewer(dt);
     Engine::Update(dt);
 }
 

@@ -18,6 +18,10 @@
 #include <string>
 
 class ChaseCam;
+class FlyCamera;
+class GridLines;
+class ModelInstance;
+class TextObject;
 class DialogueManager;
 class IniFile;
 class Model;
@@ -45,6 +49,12 @@ public:
     // The core band 0x0000-0x00FF and the session's system messages.
     void HandleNetMessage(NetMessage* message) override;
 
+    // Message line 0 (top: status and screenshot lines), 1 (centre: loading and mission lines) or 2 (font 2,
+    // placed by its users), for the caller to set its text. With a fade time above 0 the line fades from
+    // alpha 255 to 0 between that time and half a second later on the real-time clock; otherwise any fade
+    // is cancelled and the line stays at full alpha. Null for another line number or before PreInit.
+    TextObject* GetMessageText(int line, float fadeSeconds);
+
     // Switches between the battlefield and the campaign war map; province below 0 shows the map's
     // introduction.
     void SetWarMapMode(bool on, int province);
@@ -70,6 +80,11 @@ public:
     int GetViewerModelNumber() const { return m_viewerModelNumber; }
     void SetViewerModelNumber(int number) { m_viewerModelNumber = number; }
     int GetChaseNode() const { return m_chaseNode; }
+    ModelInstance* GetViewerInstance() const { return m_viewerInstance; }
+    TextObject* GetViewerStatusText() const { return m_viewerStatusText; }
+    TextObject* GetViewerHelpText() const { return m_viewerHelpText; }
+    FlyCamera* GetFlyCamera() const { return m_flyCamera; }
+    GridLines* GetGrid() const { return m_grid; }
     // The viewer's chase camera (from "Viewer.ini" with a [ChaseCam] category); null otherwise.
     ChaseCam* GetChaseCam() const { return m_chaseCam; }
     // "Viewer.ini" while the viewer runs from it (the game keeps it).
@@ -80,6 +95,8 @@ protected:
     void SetUpViewerFromCommandLine();
     void SetUpViewerFromFile();
     void DeleteUnaddedManagers();
+    TextObject* CreateViewerText(int red, int green, int blue, float y, bool visible);
+    void UpdateViewer(float dt);
 
     bool m_initPending = false;
     CommandLine m_commandLine;
@@ -90,6 +107,12 @@ protected:
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
     ChaseCam* m_chaseCam = nullptr;
+    FlyCamera* m_flyCamera = nullptr;
+    GridLines* m_grid = nullptr;
+    ModelInstance* m_viewerInstance = nullptr;
+    TextObject* m_viewerStatusText = nullptr;
+    TextObject* m_viewerHelpText = nullptr;
+    TextObject* m_messageLines[3] = {};
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.

@@ -2,11 +2,16 @@
 // viewer's model section.
 #include "engine/ChaseCam.h"
 #include "engine/FatalError.h"
+#include "engine/FlyCamera.h"
 #include "engine/IniFile.h"
 #include "engine/Log.h"
 #include "engine/Model.h"
 #include "engine/ModelCache.h"
+#include "engine/ModelInstance.h"
+#include "engine/ParticleManager.h"
 #include "engine/Shell.h"
+#include "engine/TextObject.h"
+#include "engine/VideoSetup.h"
 #include "game/Game.h"
 
 #include <cstdio>
@@ -33,9 +38,56 @@ void Game::SetUpViewerFromCommandLine() {
     m_viewerModel = GetModelCache()->Load(path);
     for (const std::string& animation : m_commandLine.animations)
         m_viewerModel->LoadAnimation(animation.c_str());
+    m_viewerInstance = CreateModelInstance(m_viewerModel, true);
+    m_viewerInstance->SetSpeed(1.0f);
+    AddChild(m_viewerInstance);
+    m_viewerStatusText = CreateViewerText(255, 255, 255, static_cast<float>(g_screenHeight) - 10.0f, true);
+}
+
+TextObject* Game::CreateViewerText(int red, int green, int blue, float y, bool visible) {
+    TextObject* text = CreateText(1, 256);
+    if (!text)
+        return nullptr;
+    text->SetColor(red, green, blue, 255);
+    text->SetShadowColor(0, 0, 0, 255);
+    text->shadow = true;
+    text->centred = true;
+    text->x = static_cast<float>(g_screenWidth) * 0.5f;
+    text->y = y;
+    text->depth = 1.0f;
+    text->visible = visible;
+    text->Refresh();
+    return text;
+}
+
+void Game::UpdateViewer(float dt) {
+    const bool fromFile = m_viewerSettings != nullptr;
+    const float x = fromFile ? 20000.0f : 0.0f;
+    const float z = GetTerrainHeight(x, 0.0f);
+    m_viewerInstance->ResetNodeMatrix(0);
+    m_viewerInstance->TranslateNode(0, x, 0.0f, z);
+    if (ParticleManager* particles = GetParticleManager())
+        particles->UpdateNodeAttachments(m_viewerInstance);
+    if (m_viewerStatusText) {
+        int animation = m_viewerInstance->GetAnimation();
+        m_viewerStatusText->Printf("Model '%s' - Anim %d: %0.1f/%0.1f", m_viewerModel->GetPath().c_str(),
+                                   animation, static_cast<double>(m_viewerInstance->GetTime()),
+                                   static_cast<double>(m_viewerModel->GetAnimationEnd(animation)));
+    }
+    if (m_viewerHelpText)
+        m_viewerHelpText->SetText("Use '[' and ']' to cycle animations; '+' and '-' to cycle models");
+    if (m_chaseCam) {
+        m_viewerInstance->AdvanceTime(dt);
+        platform::Vec3 centre;
+        m_viewerInstance->GetNodePosition(m_chaseNode, centre);
+        m_chaseCam->SetCenter(centre.x, centre.y, centre.z);
+    }
 }
 
 void Game::SetUpViewerFromFile() {
+    const float bottom = static_cast<float>(g_screenHeight);
+    m_viewerStatusText = CreateViewerText(255, 255, 0, bottom - 10.0f, false);
+    m_viewerHelpText = CreateViewerText(255, 255, 255, bottom - 30.0f, false);
     m_viewerSettings = new IniFile("Viewer.ini");
     m_viewerModelNumber = 0;
     if (FindCategoryIndex(*m_viewerSettings, "ChaseCam") >= 0) {
@@ -47,6 +99,7 @@ void Game::SetUpViewerFromFile() {
         m_viewerSettings->GetFloat("ZRange", heightRange);
         m_chaseCam->SetRadius(radius, heightRange);
     }
+    m_flyCamera->SetPose(20500.0f, 0.0f, 60.0f);
     LoadViewerModel();
 }
 
@@ -96,4 +149,19 @@ void Game::LoadViewerModel() {
         if (!m_viewerModel->ReadFile(animation.c_str()))
             FatalError("Couldn't load animation %s", animation.c_str());
     }
+
+    if (m_viewerInstance) {
+        RemoveChild(m_viewerInstance);
+        delete m_viewerInstance;
+        m_viewerInstance = nullptr;
+    }
+    m_viewerInstance = CreateModelInstance(m_viewerModel, true);
+    if (!m_viewerInstance)
+        FatalError("Couldn't create viewer modelobj");
+    if (!m_chaseCam)
+        m_viewerInstance->SetSpeed(1.0f);
+    if (m_viewerModel->GetAnimationCount() > 1)
+        m_viewerInstance->SetAnimation(1);
+    m_viewerInstance->SetLoop(true);
+    AddChild(m_viewerInstance);
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,188 @@ TEST(GameCommandLine, RefusedArgumentsEndWithCodeOneAndTheirText) {
         EXPECT_EQ(RunToFatalEnd(run, c.args), 1) << c.args[0] << "\n" << run.Log();
         EXPECT_NE(run.Log().find(c.text), std::string::npos) << c.args[0] << "\n" << run.Log();
     }
+}
+
+// A running korvane: started, its video-mode dialog answered, its loading done.
+class RunningGame {
+public:
+    RunningGame(GameFolderRun& run, const std::vector<std::string>& args)
+        : m_run(run), m_game(run.Program(), args, run.work.Path(), run.environment, run.work / "output.txt") {
+    }
+    ~RunningGame() {
+        if (m_game.Started())
+            ::kill(m_game.Pid(), SIGTERM);
+        int exitCode = -1;
+        m_game.WaitForExit(15000, exitCode);
+    }
+    bool Start() {
+        if (!m_game.Started() || !e2e::AnswerVideoModeDialog(20000))
+            return false;
+        if (!e2e::WaitUntil(30000, [&] { return m_run.Log().find("|Load time = ") != std::string::npos; }))
+            return false;
+        m_window = e2e::FindWindow("^Korvane$", 5000);
+        return !m_window.empty();
+    }
+    // Presses F9 and reads the screenshot the game writes as "screens/shot%03d.tga".
+    bool Screenshot(int number, e2e::Picture& picture) {
+        char name[64];
+        std::snprintf(name, sizeof name, "screens/shot%03d.tga", number);
+        std::string path = m_run.work / name;
+        // The window may not have the keyboard yet: press again until the shot is there.
+        bool written = false;
+        for (int attempt = 0; attempt < 10 && !written; ++attempt) {
+            e2e::RunCommand("xdotool windowfocus " + m_window + " key F9 2>/dev/null");
+            written = e2e::WaitUntil(1500, [&] { return fs::exists(path) && fs::file_size(path) > 54; });
+        }
+        if (!written)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return e2e::ReadPicture("bmp:" + path, picture);
+    }
+    int Stop() {
+        ::kill(m_game.Pid(), SIGTERM);
+        int exitCode = -1;
+        m_game.WaitForExit(15000, exitCode);
+        return exitCode;
+    }
+
+private:
+    GameFolderRun& m_run;
+    e2e::Process m_game;
+    std::string m_window;
+};
+
+bool IsBackground(const uint8_t* p) {
+    return p[0] < 12 && p[1] < 12 && p[2] < 12;
+}
+// The grid's lines are mid grey (0x80 in every channel, lit as drawn).
+bool IsGrid(const uint8_t* p) {
+    return std::abs(p[0] - 0x80) < 12 && std::abs(p[1] - 0x80) < 12 && std::abs(p[2] - 0x80) < 12;
+}
+bool IsWhite(const uint8_t* p) {
+    return p[0] > 230 && p[1] > 230 && p[2] > 230;
+}
+
+struct Region {
+    int count = 0;
+    double sumX = 0, sumY = 0;
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    void Add(int x, int y) {
+        ++count;
+        sumX += x;
+        sumY += y;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    double CentreX() const { return count ? sumX / count : -1; }
+    double CentreY() const { return count ? sumY / count : -1; }
+};
+
+// The model's pixels: neither background nor grid, above the status line's band at the bottom.
+Region ModelPixels(const e2e::Picture& picture) {
+    Region region;
+    for (int y = 0; y < picture.height - 30; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.At(x, y);
+            if (!IsBackground(p) && !IsGrid(p))
+                region.Add(x, y);
+        }
+    return region;
+}
+
+TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
+    GameFolderRun run(false);
+    RunningGame game(run, {"-viewer", "Models/Fighter.zk3", "Models/FighterBank.zk3"});
+    ASSERT_TRUE(game.Start()) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    e2e::Picture first, second;
+    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    ASSERT_EQ(first.width, 640);
+    ASSERT_EQ(first.height, 480);
+    ASSERT_EQ(second.width, 640);
+
+    // The grid covers the ground in front of the camera: grey lines across the lower half of the frame.
+    int grid = 0;
+    for (int y = first.height / 2; y < first.height - 30; ++y)
+        for (int x = 0; x < first.width; ++x)
+            grid += IsGrid(first.At(x, y));
+    EXPECT_GT(grid, 2000);
+
+    // The model stands at the grid's centre, which the fly camera at (0, -2000, 2000) looks at.
+    Region model = ModelPixels(first);
+    EXPECT_GT(model.count, 2000);
+    EXPECT_NEAR(model.CentreX(), first.width / 2, first.width / 6);
+    EXPECT_NEAR(model.CentreY(), first.height / 2, first.height / 4);
+
+    // The status line: white text centred 10 pixels above the bottom edge, in both shots (it counts time).
+    for (const e2e::Picture* shot : {&first, &second}) {
+        Region text;
+        for (int y = shot->height - 22; y < shot->height; ++y)
+            for (int x = 0; x < shot->width; ++x)
+                if (IsWhite(shot->At(x, y)))
+                    text.Add(x, y);
+        EXPECT_GT(text.count, 100);
+        EXPECT_NEAR(text.CentreX(), shot->width / 2, 40);
+    }
+
+    // A second later the propeller and the control surfaces have moved: the shots differ inside the
+    // model's box, and the status line's time has changed.
+    int modelChanges = 0, lineChanges = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const uint8_t* a = first.At(x, y);
+            const uint8_t* b = second.At(x, y);
+            if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+                continue;
+            if (y >= first.height - 22)
+                ++lineChanges;
+            else if (x >= model.minX && x <= model.maxX && y >= model.minY && y <= model.maxY)
+                ++modelChanges;
+        }
+    EXPECT_GT(modelChanges, 50);
+    EXPECT_GT(lineChanges, 5);
+    EXPECT_EQ(game.Stop(), 0);
+}
+
+TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
+    GameFolderRun run(true);
+    RunningGame game(run, {});
+    ASSERT_TRUE(game.Start()) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The fighter flies its circuit (animation 1, looping): two shots two seconds apart see it from
+    // different sides, each time in the middle of the frame, since the camera keeps looking at it.
+    e2e::Picture first, second;
+    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    for (const e2e::Picture* shot : {&first, &second}) {
+        Region model = ModelPixels(*shot);
+        EXPECT_GT(model.count, 1000);
+        EXPECT_NEAR(model.CentreX(), shot->width / 2, shot->width / 8);
+        EXPECT_NEAR(model.CentreY(), shot->height / 2, shot->height / 6);
+        // No grid in this mode, and the status line stays hidden.
+        int grey = 0, white = 0;
+        for (int y = 0; y < shot->height; ++y)
+            for (int x = 0; x < shot->width; ++x) {
+                grey += IsGrid(shot->At(x, y));
+                white += y >= shot->height - 22 && IsWhite(shot->At(x, y));
+            }
+        EXPECT_LT(grey, 200);
+        EXPECT_EQ(white, 0);
+    }
+    int changed = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const uint8_t* a = first.At(x, y);
+            const uint8_t* b = second.At(x, y);
+            changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        }
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(game.Stop(), 0);
 }
 
 } // namespace

@@ -37,7 +37,8 @@ struct DisplayRun {
     DisplayRun() {
         for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
             std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini")
+            // Without "Viewer.ini" the program starts with its empty battlefield frame, not the viewer.
+            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "Viewer.ini")
                 continue;
             fs::create_symlink(entry.path(), work / name);
         }
@@ -101,7 +102,8 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         e2e::Picture picture;
         ASSERT_TRUE(e2e::ReadPicture("bmp:" + shot, picture)) << "ImageMagick reads it as a bitmap";
         EXPECT_EQ(picture.width, width);
-        for (int y : {0, height / 2, height - 1})
+        // (The middle row shows the centre message line, "Loading...", for the first four seconds.)
+        for (int y : {0, height / 4, height - 1})
             for (int x : {0, width / 2, width - 1}) {
                 const uint8_t* p = picture.At(x, y);
                 EXPECT_EQ(p[0] | p[1] | p[2], 0) << x << "," << y;
