@@ -20,6 +20,7 @@
 #include "engine/TextObject.h"
 #include "engine/TextureManager.h"
 #include "engine/TypeDatabase.h"
+#include "engine/UIManager.h"
 #include "engine/VideoSetup.h"
 #include "platform/Clock.h"
 
@@ -45,6 +46,7 @@ constexpr int kMsgTimeScale = 0x0001;
 constexpr int kMsgHudText = 0x0002;
 constexpr int kTimeScaleMessageSize = 10;
 constexpr float kMaxTimeScale = 8.0f;
+constexpr int kEscape = 27;
 } // namespace
 
 Game::Game() = default;
@@ -57,6 +59,7 @@ bool Game::PreInit() {
     m_viewerModel = nullptr;
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
+    m_uiManager = nullptr;
     m_chaseCam = nullptr;
     m_flyCamera = nullptr;
     m_grid = nullptr;
@@ -161,6 +164,8 @@ bool Game::Init() {
         return true;
     }
 
+    m_uiManager = new UIManager(IsSinglePlayerSession);
+    AddChild(m_uiManager);
     AddChild(m_typeDatabase);
     CheckIniErrors();
     ResetFrameClock();
@@ -172,6 +177,7 @@ bool Game::Init() {
         if (result.Failed())
             FatalError("Unable to Host: '%s'", result.text.c_str());
         session->SetAccepting(true);
+        m_uiManager->ActivateDialog("Staging", false);
         break;
     }
     case StartMode::kJoin: {
@@ -180,10 +186,14 @@ bool Game::Init() {
         ErrorResult result = session->Connect(g_joinAddress, NetSession::kTcpIpPort);
         if (result.Failed())
             FatalError("Unable to join the game at '%s': '%s'", g_joinAddress, result.text.c_str());
+        m_uiManager->ActivateDialog("Connecting", false);
         break;
     }
     case StartMode::kRefused:
         FatalError("%s", m_commandLine.refusal.c_str());
+    case StartMode::kMainMenu:
+        m_uiManager->ActivateDialog("MainMenu", true);
+        break;
     default:
         break;
     }
@@ -207,6 +217,7 @@ void Game::Shutdown() {
     m_viewerSettings = nullptr;
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
+    m_uiManager = nullptr;
     m_chaseCam = nullptr;
     m_flyCamera = nullptr;
     m_grid = nullptr;
@@ -228,10 +239,21 @@ void Game::OnKey(int key, bool down) {
 }
 
 void Game::OnChar(int character) {
+    if (!m_initPending && character == kEscape && m_uiManager && !m_uiManager->GetActiveDialog() &&
+        !IsWarMapActive())
+        m_uiManager->ActivateDialog("IngameMenu", false);
     Engine::OnChar(character);
 }
 
 void Game::Update(float dt) {
+    if (!m_initPending && m_uiManager) {
+        bool noDialog = !m_uiManager->GetActiveDialog();
+        for (TextObject* line : m_messageLines)
+            if (line) {
+                line->visible = noDialog;
+                line->Refresh();
+            }
+    }
     if (!m_initPending && m_viewerInstance)
         UpdateViewer(dt);
     Engine::Update(dt);

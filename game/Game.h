@@ -27,6 +27,7 @@ class IniFile;
 class Model;
 class NetSession;
 class TypeDatabase;
+class UIManager;
 struct NetMessage;
 
 class Game : public Engine {
@@ -73,6 +74,8 @@ public:
     TypeDatabase* GetTypeDatabase() const { return m_typeDatabase; }
     // The radio dialogue; made by Init in every mode.
     DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
+    // The menu screens; made by Init outside the viewer, null before and in the viewer.
+    UIManager* GetUIManager() const { return m_uiManager; }
     // Viewer state: the model shown (null outside the viewer, the test for viewer mode), its section number
     // minus 1 in "Viewer.ini", the node the chase camera follows.
     Model* GetViewerModel() const { return m_viewerModel; }
@@ -106,6 +109,7 @@ protected:
     Model* m_viewerModel = nullptr;
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
+    UIManager* m_uiManager = nullptr;
     ChaseCam* m_chaseCam = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     GridLines* m_grid = nullptr;

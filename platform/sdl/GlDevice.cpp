@@ -616,6 +616,12 @@ void GlDevice::ApplyLight() {
 
 void GlDevice::ApplyFixedTransforms(bool pretransformed) {
     glMatrixMode(GL_PROJECTION);
+    // Screen-space vertices are never cut away by depth: overlays are drawn with depths far above 1 (their
+    // sort order), which clamp to the far plane instead.
+    if (pretransformed)
+        glEnable(GL_DEPTH_CLAMP);
+    else
+        glDisable(GL_DEPTH_CLAMP);
     if (pretransformed) {
         // Screen pixels with y down and depth in [0, 1] to GL's clip space.
         float w = static_cast<float>(m_params.backBufferWidth),

@@ -1,0 +1,154 @@
+// Paints the sample data set's menu pictures (a coastal background, button and box states, the cursor) and
+// writes them as 32-bit TGA files into <game folder>/UI/.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    uint8_t r, g, b, a;
+};
+
+struct Canvas {
+    int width, height;
+    std::vector<Colour> pixels;
+    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, Colour{0, 0, 0, 0}) {}
+    void Set(int x, int y, Colour c) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y) * width + x] = c;
+    }
+    void Fill(int x0, int y0, int w, int h, Colour c) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                Set(x, y, c);
+    }
+    // A filled rectangle with a border of the given thickness.
+    void Box(int x0, int y0, int w, int h, Colour fill, Colour border, int thickness) {
+        Fill(x0, y0, w, h, border);
+        Fill(x0 + thickness, y0 + thickness, w - 2 * thickness, h - 2 * thickness, fill);
+    }
+};
+
+Colour Mix(Colour a, Colour b, double t) {
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+bool WriteTga(const std::string& path, const Canvas& canvas) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    uint8_t header[18] = {};
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<uint8_t>(canvas.width & 0xFF);
+    header[13] = static_cast<uint8_t>(canvas.width >> 8);
+    header[14] = static_cast<uint8_t>(canvas.height & 0xFF);
+    header[15] = static_cast<uint8_t>(canvas.height >> 8);
+    header[16] = 32;
+    header[17] = 8; // eight alpha bits, rows bottom up
+    std::fwrite(header, 1, sizeof header, file);
+    std::vector<uint8_t> row(static_cast<size_t>(canvas.width) * 4);
+    for (int y = canvas.height - 1; y >= 0; --y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const Colour& c = canvas.pixels[static_cast<size_t>(y) * canvas.width + x];
+            uint8_t* p = &row[static_cast<size_t>(x) * 4];
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            p[3] = c.a;
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+// Sky, sun, sea with bands of waves and a sandy coast, in the 640 x 480 corner of a 1024 x 512 texture.
+Canvas PaintBackground() {
+    Canvas c(1024, 512);
+    const Colour skyTop{40, 120, 230, 255}, skyLow{150, 215, 255, 255};
+    const Colour seaTop{0, 150, 190, 255}, seaLow{0, 70, 140, 255};
+    const Colour sand{245, 210, 120, 255}, sun{255, 230, 80, 255};
+    const int horizon = 300;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            Colour p;
+            if (y < horizon) {
+                p = Mix(skyTop, skyLow, y / static_cast<double>(horizon));
+                double dx = x - 500, dy = y - 120;
+                if (dx * dx + dy * dy < 45 * 45)
+                    p = sun;
+            } else {
+                double t = (y - horizon) / 180.0;
+                p = Mix(seaTop, seaLow, t);
+                if (static_cast<int>(y + 6 * std::sin(x * 0.05)) % 24 < 2)
+                    p = Mix(p, Colour{255, 255, 255, 255}, 0.35);
+            }
+            double coast = 430 + 18 * std::sin(x * 0.012);
+            if (y > coast)
+                p = sand;
+            c.Set(x, y, p);
+        }
+    return c;
+}
+
+// Button, check-box, edit-box and list-panel states at the places UI.ini names.
+Canvas PaintControls() {
+    Canvas c(256, 256);
+    c.Box(0, 0, 240, 40, {30, 70, 170, 255}, {10, 25, 80, 255}, 3);      // normal
+    c.Box(0, 48, 240, 40, {15, 40, 110, 255}, {255, 255, 255, 255}, 3);  // pushed
+    c.Box(0, 96, 240, 40, {60, 140, 255, 255}, {255, 230, 60, 255}, 3);  // lit
+    c.Box(0, 144, 24, 24, {240, 240, 240, 255}, {30, 70, 170, 255}, 3);  // box off
+    c.Box(32, 144, 24, 24, {240, 240, 240, 255}, {30, 70, 170, 255}, 3); // box on
+    for (int i = 0; i < 12; ++i) {
+        c.Fill(32 + 6 + i / 2, 144 + 12 + i / 2, 3, 3, {20, 170, 60, 255});
+        c.Fill(32 + 12 + i / 2, 144 + 18 - i, 3, 3, {20, 170, 60, 255});
+    }
+    c.Box(64, 144, 24, 24, {255, 250, 200, 255}, {255, 200, 0, 255}, 3); // box lit
+    c.Box(0, 176, 240, 32, {20, 30, 60, 230}, {200, 220, 255, 255}, 2);  // edit box
+    c.Box(0, 216, 240, 40, {10, 40, 90, 200}, {120, 170, 255, 255}, 2);  // list panel
+    return c;
+}
+
+// A white arrow with a black outline, pointing at the top-left texel.
+Canvas PaintCursor() {
+    Canvas c(32, 32);
+    auto inside = [](int x, int y) { return y < 24 && x <= y / 2 + 1 && x <= 24 - y; };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (!inside(x, y))
+                continue;
+            bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            c.Set(x, y, edge ? Colour{0, 0, 0, 255} : Colour{255, 255, 255, 255});
+        }
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_ui_images <game folder>\n");
+        return 2;
+    }
+    std::string folder = std::string(argv[1]) + "/UI";
+    std::filesystem::create_directories(folder);
+    struct Output {
+        const char* name;
+        Canvas canvas;
+    } outputs[] = {
+        {"MenuBackground.tga", PaintBackground()},
+        {"Buttons.tga", PaintControls()},
+        {"Cursor.tga", PaintCursor()},
+    };
+    for (const Output& o : outputs)
+        if (!WriteTga(folder + "/" + o.name, o.canvas)) {
+            std::fprintf(stderr, "make_ui_images: cannot write %s/%s\n", folder.c_str(), o.name);
+            return 1;
+        }
+    return 0;
+}
