@@ -623,10 +623,12 @@ void GlDevice::ApplyFixedTransforms(bool pretransformed) {
     else
         glDisable(GL_DEPTH_CLAMP);
     if (pretransformed) {
-        // Screen pixels with y down and depth in [0, 1] to GL's clip space.
+        // Screen pixels with y down and depth in [0, 1] to GL's clip space. Pixel centres lie on whole
+        // coordinates for the game and half-way for GL, hence the half-pixel shift.
         float w = static_cast<float>(m_params.backBufferWidth),
               h = static_cast<float>(m_params.backBufferHeight);
-        Matrix screen = {{{2.0f / w, 0, 0, 0}, {0, -2.0f / h, 0, 0}, {0, 0, 2, 0}, {-1, 1, -1, 1}}};
+        Matrix screen = {
+            {{2.0f / w, 0, 0, 0}, {0, -2.0f / h, 0, 0}, {0, 0, 2, 0}, {-1 + 1 / w, 1 - 1 / h, -1, 1}}};
         glLoadMatrixf(&screen.m[0][0]);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();

@@ -1,5 +1,5 @@
 // korvane under Xvfb driven with xdotool: F5 shows the frame-rate line, F9 writes a screenshot, and the
-// line is readable in it (its pixels stand out from the background in the line's corner of the screen).
+// line is readable in it (its pixels change the line's corner of the screen, and only there).
 #include "E2eSupport.h"
 #include "platform/SettingsStore.h"
 
@@ -86,20 +86,21 @@ bool ReadShot(const std::string& path, Shot& shot) {
     return true;
 }
 
-// Pixels in the rectangle that differ from the colour of the screen's bottom-right corner.
-int PixelsOffBackground(const Shot& shot, int x0, int y0, int x1, int y1) {
-    uint32_t background = shot.At(shot.width - 1, shot.height - 1);
+// Pixels in the rectangle that differ between two shots of the same screen.
+int PixelsChanged(const Shot& before, const Shot& after, int x0, int y0, int x1, int y1) {
     int n = 0;
-    for (int y = y0; y < y1 && y < shot.height; ++y) {
-        for (int x = x0; x < x1 && x < shot.width; ++x)
-            n += shot.At(x, y) != background;
+    for (int y = y0; y < y1 && y < after.height && y < before.height; ++y) {
+        for (int x = x0; x < x1 && x < after.width && x < before.width; ++x)
+            n += after.At(x, y) != before.At(x, y);
     }
     return n;
 }
 
 TEST(FrameRateLine, F5ShowsItAndF9WritesAScreenshotWhereItIsReadable) {
     GameRun run;
-    e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment, run.work / "output.txt");
+    // The model viewer draws nothing in the line's corner; the main menu would cover the line.
+    e2e::Process game(run.work / "korvane", {"-viewer", "Models/Fighter.zk3"}, run.work.Path(),
+                      run.environment, run.work / "output.txt");
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.work / "output.txt");
     ASSERT_TRUE(e2e::WaitUntil(30000, [&] {
@@ -131,12 +132,11 @@ TEST(FrameRateLine, F5ShowsItAndF9WritesAScreenshotWhereItIsReadable) {
     ASSERT_EQ(after.width, 640);
     ASSERT_EQ(after.height, 480);
     // The line: "NN.N fps N polys ..." in font 1 at the top-left corner, 16 pixels high.
-    EXPECT_EQ(PixelsOffBackground(before, 0, 0, 200, 18), 0);
-    int lit = PixelsOffBackground(after, 0, 0, 200, 18);
+    int lit = PixelsChanged(before, after, 0, 0, 200, 18);
     EXPECT_GT(lit, 150);
     EXPECT_LT(lit, 200 * 18 / 2);
     // Nothing of it below its line.
-    EXPECT_EQ(PixelsOffBackground(after, 0, 24, 200, 60), 0);
+    EXPECT_EQ(PixelsChanged(before, after, 0, 24, 200, 60), 0);
 }
 
 } // namespace

@@ -27,8 +27,8 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// A working folder that mirrors the game folder (its entries linked, "Viewer.ini" only when asked for) with
-// its own settings store.
+// A working folder that mirrors the game folder (its entries linked, the viewer's "Viewer.ini" at its root
+// only when asked for) with its own settings store.
 struct GameFolderRun {
     e2e::TempFolder work;
     e2e::TempFolder config;
@@ -39,10 +39,13 @@ struct GameFolderRun {
             std::string name = entry.path().filename().string();
             if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat")
                 continue;
-            if (name == "Viewer.ini" && !withViewerIni)
+            if (name == "Viewer.ini")
                 continue;
             fs::create_symlink(entry.path(), work / name);
         }
+        // The viewer's sample settings live in their own folder, so that a plain start opens the main menu.
+        if (withViewerIni)
+            fs::create_symlink(fs::path(KORVANE_GAME_DIR) / "Viewer" / "Viewer.ini", work / "Viewer.ini");
         environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
                        "SDL_AUDIODRIVER=dummy"};
         Set("RelLog", 1);

@@ -1,6 +1,6 @@
 // korvane's display under Xvfb: the video-mode dialog accepted with Enter or cancelled with Escape, the
-// device made with its log lines, frames cleared to the fog colour, and F9 writing a valid bitmap of the
-// frame into screens\.
+// device made with its log lines, frames showing the main menu on the fog colour's clear, and F9 writing a
+// valid bitmap of the frame into screens\.
 #include "E2eSupport.h"
 #include "platform/SettingsStore.h"
 
@@ -37,8 +37,7 @@ struct DisplayRun {
     DisplayRun() {
         for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
             std::string name = entry.path().filename().string();
-            // Without "Viewer.ini" the program starts with its empty battlefield frame, not the viewer.
-            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "Viewer.ini")
+            if (name == "Logs" || name == "screens" || name == "error.ini")
                 continue;
             fs::create_symlink(entry.path(), work / name);
         }
@@ -97,16 +96,22 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(width));
         EXPECT_EQ(U32(bmp, 22), static_cast<uint32_t>(height));
         EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>(width) * 3 * height);
-        // The frame is the clear to the fog colour, black until a sky sets one; the window on the display
-        // shows the same.
+        // The frame shows the main menu's 640 x 480 layout centred on the clear to the fog colour (black
+        // until a sky sets one): at full screen the corners are the clear; the layout's corners and centre
+        // are the menu's picture.
         e2e::Picture picture;
         ASSERT_TRUE(e2e::ReadPicture("bmp:" + shot, picture)) << "ImageMagick reads it as a bitmap";
         EXPECT_EQ(picture.width, width);
-        // (The middle row shows the centre message line, "Loading...", for the first four seconds.)
-        for (int y : {0, height / 4, height - 1})
-            for (int x : {0, width / 2, width - 1}) {
+        int left = (width - 640) / 2, top = (height - 480) / 2;
+        for (int y : {0, height - 1})
+            for (int x : {0, width - 1}) {
                 const uint8_t* p = picture.At(x, y);
-                EXPECT_EQ(p[0] | p[1] | p[2], 0) << x << "," << y;
+                EXPECT_EQ(p[0] | p[1] | p[2] ? 1 : 0, fullScreen ? 0 : 1) << x << "," << y;
+            }
+        for (int y : {top + 2, top + 200, top + 477})
+            for (int x : {left + 2, left + 100, left + 637}) {
+                const uint8_t* p = picture.At(x, y);
+                EXPECT_NE(p[0] | p[1] | p[2], 0) << x << "," << y;
             }
         ::kill(game.Pid(), SIGTERM);
         int exitCode = -1;
