@@ -34,7 +34,6 @@ struct GameRun {
     GameRun() {
         for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
             std::string name = entry.path().filename().string();
-            // Without "Viewer.ini" the program starts with its empty battlefield frame, not the viewer.
             if (name == "Logs" || name == "screens" || name == "error.ini" || name == "Viewer.ini")
                 continue;
             fs::create_symlink(entry.path(), work / name);
