@@ -366,6 +366,39 @@ TEST_F(GlDeviceTest, FilteringBelongsToTheStageNotTheTexture) {
     device->SetTexture(0, nullptr);
 }
 
+TEST_F(GlDeviceTest, CameraMatricesShowTheWorldWithZUp) {
+    // The game's camera: right-handed, Z up, looking along +y from the origin.
+    device->SetTransform(TransformKind::View, LookAtRH({0, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    device->SetTransform(TransformKind::Projection,
+                         PerspectiveFovRH(0.785398f, static_cast<float>(kWidth) / kHeight, 1.0f, 1000.0f));
+    device->SetRenderState(RenderState::CullMode, V(CullMode::CounterClockwise));
+    device->SetRenderState(RenderState::ZEnable, 1);
+    // Top-left, top-right, bottom-left as the viewer sees them: +x is to the right, +z up.
+    auto quadrant = [](float y, float x0, float x1, float z0, float z1, Argb colour) {
+        return std::vector<WorldVertex>{
+            {x0, y, z1, 0, -1, 0, colour}, {x1, y, z1, 0, -1, 0, colour}, {x0, y, z0, 0, -1, 0, colour}};
+    };
+    DrawWorld(quadrant(10, -3, 0, 0, 3, 0xFFFF0000)); // upper left, near
+    DrawWorld(quadrant(20, -6, 0, 0, 6, 0xFF00FF00)); // twice as far and twice as big: hidden
+    DrawWorld(quadrant(10, 0, 3, -3, 0, 0xFF0000FF)); // lower right
+    std::vector<WorldVertex> reversed = quadrant(10, 0, 3, 0, 3, 0xFFFFFFFF);
+    std::swap(reversed[1], reversed[2]); // counter-clockwise on screen: the back, culled
+    DrawWorld(reversed);
+    // Pixels of world points inside each triangle at y = 10: (-2, 2.5), (0.5, -0.5) and (0.5, 2.5).
+    FrameImage frame = Frame();
+    EXPECT_EQ(frame.Pixel(20, 9) & 0xFFFFFF, 0xFF0000u) << "upper left, nearest wins";
+    EXPECT_EQ(frame.Pixel(35, 27) & 0xFFFFFF, 0x0000FFu) << "lower right";
+    EXPECT_EQ(frame.Pixel(35, 9) & 0xFFFFFF, 0x000000u) << "back face culled";
+    // The far triangle covers exactly the near one on screen: the depth test hides all of it.
+    int green = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            green += (frame.Pixel(x, y) & 0xFFFFFF) == 0x00FF00u;
+    EXPECT_EQ(green, 0);
+    device->SetTransform(TransformKind::View, Matrix{});
+    device->SetTransform(TransformKind::Projection, Matrix{});
+}
+
 TEST_F(GlDeviceTest, OddSizedBackBufferReadsBackWhole) {
     PresentParams odd = device->GetPresentParams();
     odd.backBufferWidth = 37;
