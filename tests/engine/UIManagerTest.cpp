@@ -4,10 +4,14 @@
 
 #include "engine/InputLayer.h"
 #include "engine/Log.h"
+#include "engine/Sound.h"
+#include "engine/SoundManager.h"
+#include "engine/SoundSystem.h"
 #include "engine/Sprite.h"
 #include "engine/TextObject.h"
 #include "engine/UIDialog.h"
 #include "engine/UIImage.h"
+#include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
 #include "tests/engine/UITestFixture.h"
 
@@ -400,6 +404,87 @@ TEST_F(UIManagerTest, TheImageTableIsBoundedAndMissingPicturesAreLogged) {
     std::vector<std::string> errors = folder.ErrorLines();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("at most 31 characters"), std::string::npos) << errors[0];
+}
+
+// With a sound device and the data set's interface sounds: a press plays the click anywhere, a hover plays
+// the rollover only onto a control whose lit picture differs, the music plays once through; all at the UI
+// gain of the master volume.
+class UIManagerSoundTest : public UIManagerTest {
+protected:
+    void SetUp() override {
+        UIManagerTest::SetUp();
+        std::filesystem::create_directories("Sounds");
+        for (const char* file : {"Sounds/click.wav", "Sounds/rollover.wav", "Sounds/UI Music.wav"})
+            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + file, file);
+        platform::headless::UseNullSound({22050, "", false});
+        ASSERT_TRUE(InitSound());
+        savedVolume = g_soundVolume;
+    }
+    void TearDown() override {
+        g_soundVolume = savedVolume;
+        engine->DeleteChildren();
+        CleanupSound();
+        UIManagerTest::TearDown();
+    }
+    void Quiet() {
+        manager->GetClickSound()->Stop();
+        manager->GetRolloverSound()->Stop();
+    }
+    int savedVolume = 100;
+};
+
+TEST_F(UIManagerSoundTest, ClickOnEveryPressRolloverOnlyOntoALitPicture) {
+    g_soundVolume = 0;
+    Start("[Control]\nName = Pictured\nType = BUTTON\nPos = 0,0\nSize = 50,50\nNormal = Normal\nLit = Lit\n"
+          "[Control]\nName = Same\nType = BUTTON\nPos = 100,0\nSize = 50,50\nNormal = Normal\nLit = Normal\n"
+          "[Control]\nName = Bare\nType = BUTTON\nPos = 200,0\nSize = 50,50\n");
+    ASSERT_NE(manager->GetClickSound()->GetBuffer(), nullptr);
+    ASSERT_NE(manager->GetRolloverSound()->GetBuffer(), nullptr);
+    struct Case {
+        int x;
+        bool rollover;
+    } cases[] = {{10, true}, {400, false}, {110, false}, {210, false}, {20, true}, {30, false}};
+    for (const Case& c : cases) {
+        Quiet();
+        PointAt(c.x, 10);
+        EXPECT_EQ(manager->GetRolloverSound()->PlayingFlag(), c.rollover) << c.x;
+        EXPECT_FALSE(manager->GetClickSound()->PlayingFlag());
+    }
+    // A hover change while a button is held plays no rollover.
+    PointAt(10, 10);
+    manager->OnMouseButton(0, true);
+    Quiet();
+    PointAt(400, 10);
+    PointAt(10, 10);
+    EXPECT_FALSE(manager->GetRolloverSound()->PlayingFlag());
+    manager->OnMouseButton(0, false);
+
+    Quiet();
+    PointAt(500, 400);
+    manager->OnMouseButton(0, true);
+    EXPECT_TRUE(manager->GetClickSound()->PlayingFlag()) << "a press on empty space clicks too";
+    EXPECT_FLOAT_EQ(manager->GetClickSound()->GetVolume(), 0.6f) << "-40 dB at master volume 0";
+    g_soundVolume = 50;
+    manager->OnMouseButton(0, false);
+    manager->OnMouseButton(0, true);
+    EXPECT_FLOAT_EQ(manager->GetClickSound()->GetVolume(), 0.8f);
+}
+
+TEST_F(UIManagerSoundTest, TheMenuMusicPlaysOnceUntilTheMenusClose) {
+    Start("// empty\n");
+    manager->StartMenuMusic();
+    Sound* music = manager->GetMenuMusic();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsStreaming());
+    EXPECT_FALSE(music->IsLooping());
+    EXPECT_TRUE(music->PlayingFlag());
+    manager->StartMenuMusic();
+    EXPECT_EQ(manager->GetMenuMusic(), music) << "a second start keeps the track";
+    g_soundVolume = 0;
+    Frame();
+    EXPECT_FLOAT_EQ(music->GetVolume(), 0.6f);
+    manager->Hide();
+    EXPECT_EQ(manager->GetMenuMusic(), nullptr);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ public:
     }
 };
 
-class UITestFixture : public ::testing::Test {
+// The fixture, over any engine class that offers SetManagers (the game tests use a game object).
+template <typename TestEngine> class UITestFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* font :
@@ -47,7 +48,7 @@ protected:
         cache = std::make_unique<RenderStateCache>(device.get());
         g_renderStateCache = cache.get();
         platform::headless::InstallTestClock(1000);
-        engine = std::make_unique<UITestEngine>();
+        engine = std::make_unique<TestEngine>();
         g_engine = engine.get();
         engine->ResetFrameClock();
         textures = new TextureManager(device.get());
@@ -116,7 +117,9 @@ protected:
     platform::headless::RecordingGraphicsSystem system;
     std::unique_ptr<platform::headless::RecordingDevice> device;
     std::unique_ptr<RenderStateCache> cache;
-    std::unique_ptr<UITestEngine> engine;
+    std::unique_ptr<TestEngine> engine;
     TextureManager* textures = nullptr;
     TextManager* texts = nullptr;
 };
+
+using UITestFixture = UITestFixtureOf<UITestEngine>;
