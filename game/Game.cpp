@@ -295,7 +295,16 @@ void Game::HandleNetMessage(NetMessage* message) {
     }
 }
 
-void Game::SetWarMapMode(bool, int) {}
+void Game::SetWarMapMode(bool on, int province) {
+    // The battlefield's managers go inactive while the map is shown and the war map shows the province
+    // (its introduction below 0); both join here once the program has them. The map is seen through the
+    // fly camera.
+    static_cast<void>(province);
+    if (on && m_flyCamera) {
+        m_flyCamera->SetActive(true);
+        SetCamera(m_flyCamera);
+    }
+}
 
 bool Game::IsWarMapActive() const {
     return false;

@@ -57,7 +57,8 @@ public:
     TextObject* GetMessageText(int line, float fadeSeconds);
 
     // Switches between the battlefield and the campaign war map; province below 0 shows the map's
-    // introduction.
+    // introduction. On makes the fly camera current; the battlefield's managers and the map itself take
+    // part once the program has them.
     void SetWarMapMode(bool on, int province);
     // True while the war map is shown; false while the program has no war map.
     bool IsWarMapActive() const;

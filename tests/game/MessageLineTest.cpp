@@ -12,61 +12,11 @@
 
 namespace {
 
-class MessageLineTest : public gametest::GameTestBase {
-protected:
-    void SetUp() override {
-        GameTestBase::SetUp();
-        for (const char* font :
-             {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
-            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, font);
-        platform::PresentParams params;
-        params.backBufferWidth = 640;
-        params.backBufferHeight = 480;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
-        g_screenWidth = 640;
-        g_screenHeight = 480;
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
-        platform::headless::InstallTestClock(1000);
-        game = std::make_unique<Game>();
-        g_engine = game.get();
-        g_game = game.get();
-        ASSERT_TRUE(game->PreInit());
-    }
-    void TearDown() override {
-        game->Shutdown();
-        g_game = nullptr;
-        g_engine = nullptr;
-        game.reset();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
-        device.reset();
-        platform::headless::RemoveTestClock();
-        GameTestBase::TearDown();
-    }
-    // Frames of 125 ms of real time (a frame time that sums exactly).
-    void RunFramesFor(float seconds) {
-        int frames = static_cast<int>(seconds * 8 + 0.5f);
-        for (int i = 0; i < frames; ++i) {
-            platform::headless::AdvanceTestTime(125);
-            game->Frame();
-        }
-    }
-    static int Alpha(const TextObject* text) { return static_cast<int>(text->GetColor() >> 24); }
+using MessageLineTest = gametest::GameDeviceTest;
 
-    TempHome home;
-    platform::headless::RecordingGraphicsSystem system;
-    std::unique_ptr<platform::headless::RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
-    std::unique_ptr<Game> game;
-};
+static int Alpha(const TextObject* text) {
+    return static_cast<int>(text->GetColor() >> 24);
+}
 
 TEST_F(MessageLineTest, PreInitPlacesTheLinesAndShowsTheLoadingLine) {
     TextObject* top = game->GetMessageText(0, 0);

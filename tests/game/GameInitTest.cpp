@@ -1,0 +1,247 @@
+// Game::Init on the recording device: the children in update order for a normal start, the command-line
+// viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
+// status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "engine/ChaseCam.h"
+#include "engine/DialogueManager.h"
+#include "engine/FlyCamera.h"
+#include "engine/GridLines.h"
+#include "engine/MemoryManager.h"
+#include "engine/Model.h"
+#include "engine/ModelInstance.h"
+#include "engine/NetSession.h"
+#include "engine/ParticleManager.h"
+#include "engine/Shell.h"
+#include "engine/SoundManager.h"
+#include "engine/TextManager.h"
+#include "engine/TextObject.h"
+#include "engine/TextureManager.h"
+#include "engine/TypeDatabase.h"
+#include "engine/UIManager.h"
+#include "tests/game/GameTestSupport.h"
+#include "tools/zk3/Zk3Writer.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+
+const char* kPlane = R"(
+time 0 4
+material 1 diffuse 1 0 0
+node plane
+key 0 0 0 0 0 0 0 1 1
+node hull parent plane mesh 1
+box 0 0 0 10 40 10 0xFFFFFFFF
+node tail parent hull mesh 1
+key 0 0 -30 5 0 0 0 1 1
+box 0 0 0 4 4 4 0xFFFFFFFF
+)";
+
+const char* kCircuit = R"(
+time 0 2
+node plane
+key 0 0 0 0 0 0 0 1 1
+key 2 400 0 0 0 0 0 1 1
+)";
+
+class GameInitTest : public gametest::GameDeviceTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(MemInit(), 0);
+        GameDeviceTest::SetUp();
+        WriteText("Dialogue.ini", "// no dialogue groups\r\n");
+        // The menu screens a normal start opens: their dialog files and pictures, linked from the game
+        // folder.
+        for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+            std::string name = entry.path().filename().string();
+            if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
+                std::filesystem::create_symlink(entry.path(), name);
+        }
+        Write("Models/Plane.zk3", kPlane);
+        Write("Models/Circuit.zk3", kCircuit);
+    }
+    void TearDown() override {
+        GameDeviceTest::TearDown();
+        g_argc = 0;
+        g_argv = nullptr;
+        _MemShutdown();
+    }
+    void Write(const std::string& path, const char* description) {
+        zk3::File file;
+        std::string error;
+        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(zk3::WriteFile(file, path));
+    }
+    // Runs Init with the arguments (after the program's name); returns the fatal text, empty when none.
+    std::string Init(const std::vector<std::string>& args) {
+        m_args = {"korvane"};
+        m_args.insert(m_args.end(), args.begin(), args.end());
+        m_argv.clear();
+        for (std::string& a : m_args)
+            m_argv.push_back(a.data());
+        m_argv.push_back(nullptr);
+        g_argc = static_cast<int>(m_args.size());
+        g_argv = m_argv.data();
+        try {
+            game->Init();
+        } catch (const gametest::FatalExit& fatal) {
+            return fatal.what();
+        }
+        return "";
+    }
+    std::vector<std::string> Children() const {
+        std::vector<std::string> names;
+        for (SceneNode* child = game->GetFirstChild(); child; child = child->GetNextSibling())
+            names.push_back(Name(child));
+        return names;
+    }
+    static std::string Name(SceneNode* node) {
+        if (dynamic_cast<TextureManager*>(node))
+            return "textures";
+        if (dynamic_cast<TextManager*>(node))
+            return "text";
+        if (dynamic_cast<ModelCache*>(node))
+            return "models";
+        if (dynamic_cast<ParticleManager*>(node))
+            return "particles";
+        if (dynamic_cast<SoundManager*>(node))
+            return "sound";
+        if (dynamic_cast<NetSession*>(node))
+            return "session";
+        if (dynamic_cast<DialogueManager*>(node))
+            return "dialogue";
+        if (dynamic_cast<FlyCamera*>(node))
+            return "fly camera";
+        if (dynamic_cast<ChaseCam*>(node))
+            return "chase camera";
+        if (dynamic_cast<ModelInstance*>(node))
+            return "viewer instance";
+        if (dynamic_cast<GridLines*>(node))
+            return "grid";
+        if (dynamic_cast<TypeDatabase*>(node))
+            return "types";
+        if (dynamic_cast<UIManager*>(node))
+            return "ui";
+        return typeid(*node).name();
+    }
+
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+};
+
+const std::vector<std::string> kEngineChildren = {"textures", "text", "models", "particles", "sound"};
+
+std::vector<std::string> After(const std::vector<std::string>& first, const std::vector<std::string>& rest) {
+    std::vector<std::string> all = first;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+}
+
+TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
+    ASSERT_EQ(Init({}), "");
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types"}));
+    EXPECT_FALSE(game->IsViewerMode());
+    EXPECT_FALSE(game->IsInitPending());
+    EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
+    // The first screen is the main menu.
+    ASSERT_NE(game->GetUIManager(), nullptr);
+    EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
+    // A second call does nothing.
+    ASSERT_EQ(Init({}), "");
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 5);
+}
+
+TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
+    EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'\n");
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types"}));
+}
+
+TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
+    EXPECT_EQ(Init({"-viewer", "Models/None.zk3"}), "Viewer: Can't load model 'Models/None.zk3'\n");
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera"}));
+}
+
+TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
+    g_hideCursor = true;
+    ASSERT_EQ(Init({"-viewer", "Models/Plane.zk3", "Models/Circuit.zk3"}), "");
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer instance", "grid"}));
+    ASSERT_TRUE(game->IsViewerMode());
+    EXPECT_FALSE(g_hideCursor);
+    // Made, but never a child: never updated or drawn, and deleted by Shutdown.
+    ASSERT_NE(game->GetTypeDatabase(), nullptr);
+    EXPECT_EQ(game->GetTypeDatabase()->GetParent(), nullptr);
+    EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
+    EXPECT_EQ(game->GetUIManager(), nullptr);
+    EXPECT_TRUE(game->GetGrid()->IsActive());
+    EXPECT_EQ(game->GetViewerModel()->GetAnimationCount(), 2);
+
+    ModelInstance* instance = game->GetViewerInstance();
+    EXPECT_EQ(instance->GetAnimation(), 0);
+    EXPECT_FALSE(instance->GetLoop());
+    EXPECT_EQ(instance->GetSpeed(), 1.0f);
+    RunFramesFor(0.25f);
+    ASSERT_NE(game->GetViewerStatusText(), nullptr);
+    EXPECT_STREQ(game->GetViewerStatusText()->GetText(), "Model 'Models/Plane.zk3' - Anim 0: 0.1/4.0");
+    EXPECT_TRUE(game->GetViewerStatusText()->visible);
+    // Without looping the animation stops at its end.
+    RunFramesFor(5.0f);
+    EXPECT_NEAR(instance->GetTime(), 4.0f, 1e-4f);
+}
+
+TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera) {
+    WriteText("Viewer.ini",
+              "[ChaseCam]\r\nRadius=300\r\nZRange=-200\r\n[Model 1]\r\nModel=Models/Plane.zk3\r\n"
+              "ChaseNode=tail\r\nAnim1=Models/Circuit.zk3\r\n");
+    g_hideCursor = true;
+    ASSERT_EQ(Init({}), "");
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "chase camera",
+                                                  "viewer instance", "grid"}));
+    EXPECT_TRUE(g_hideCursor);
+    ChaseCam* chase = game->GetChaseCam();
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(game->GetCamera(), chase);
+    EXPECT_FALSE(game->GetGrid()->IsActive());
+    EXPECT_FALSE(game->GetViewerStatusText()->visible);
+    EXPECT_FALSE(game->GetViewerHelpText()->visible);
+
+    ModelInstance* instance = game->GetViewerInstance();
+    EXPECT_EQ(instance->GetAnimation(), 1);
+    EXPECT_TRUE(instance->GetLoop());
+    EXPECT_EQ(instance->GetSpeed(), 0.0f);
+    EXPECT_EQ(game->GetChaseNode(), game->GetViewerModel()->FindNode("tail", -1, true));
+
+    // The model stands at x = 20000; the circuit moves it 400 along x in 2 s, and the camera looks at the
+    // tail (30 behind the hull, 5 up) wherever it is: the game advances the animation by the frame's time
+    // and moves the camera's centre before the camera updates.
+    RunFramesFor(1.0f);
+    EXPECT_NEAR(instance->GetTime(), 1.0f, 1e-3f);
+    RunFramesFor(0.125f);
+    platform::Vec3 at = chase->GetAt();
+    EXPECT_NEAR(at.x, 20000.0f + 400.0f * (1.125f / 2.0f), 1.0f);
+    EXPECT_NEAR(at.y, -30.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 5.0f, 1e-3f);
+    // The eye orbits 300 away and 0.3 x 200 above the centre.
+    platform::Vec3 eye = chase->GetEye();
+    EXPECT_NEAR(std::hypot(eye.x - at.x, eye.y - at.y), 300.0f, 0.5f);
+    EXPECT_NEAR(eye.z - at.z, 60.0f, 1e-3f);
+    EXPECT_STREQ(game->GetViewerHelpText()->GetText(),
+                 "Use '[' and ']' to cycle animations; '+' and '-' to cycle models");
+
+    // Looping: after the end the circuit starts again.
+    RunFramesFor(2.0f);
+    EXPECT_LT(instance->GetTime(), 2.0f);
+}
+
+TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCamera) {
+    ASSERT_EQ(Init({}), "");
+    EXPECT_FALSE(game->IsWarMapActive());
+    game->GetFlyCamera()->SetActive(false);
+    game->SetWarMapMode(true, -1);
+    EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
+    EXPECT_TRUE(game->GetFlyCamera()->IsActive());
+    EXPECT_EQ(game->GetTerrainHeight(100.0f, -50.0f), 0.0f);
+}
+
+} // namespace
