@@ -193,8 +193,16 @@ std::string FindWindowByTitle(const std::string& title, int timeoutMs) {
 
 bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
     std::string id = FindWindowByTitle("Выбор видеорежима", timeoutMs);
-    if (id.empty())
+    if (id.empty()) {
+        if (timeoutMs > 0) {
+            // What the display held instead, for the test's failure report.
+            std::string tree;
+            RunCommand("xwininfo -root -children 2>&1 | head -40", &tree);
+            std::fprintf(stderr, "no video-mode dialog on %s; the display holds:\n%s",
+                         std::getenv("DISPLAY") ?: "?", tree.c_str());
+        }
         return false;
+    }
     // Give the dialog a moment to draw its first frame, then answer it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RunCommand("xdotool windowfocus " + id + " key " + key + " 2>/dev/null");
