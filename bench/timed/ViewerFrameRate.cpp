@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,9 @@ double Measure(const std::string& self, bool empty, int width, int height, int f
     WriteIntSetting("SkipLogo", 1);
     WriteIntSetting("ScreenWidth", width);
     WriteIntSetting("ScreenHeight", height);
+    // The command-line viewer frees the cursor; so does the bare frame, so that neither pays for holding the
+    // cursor at the window's centre every frame.
+    WriteIntSetting("ShowCursor", 1);
 
     std::string command = "cd '" + work.string() + "' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
                           self + "' --child " + (empty ? "empty " : "viewer ") + std::to_string(frames) +
@@ -160,6 +164,11 @@ double Measure(const std::string& self, bool empty, int width, int height, int f
     }
     fs::remove_all(folder);
     return fps;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -183,20 +192,27 @@ int main(int argc, char** argv) {
     std::printf("model viewer (korvane -viewer Models/Fighter.zk3 Models/FighterBank.zk3) against the empty "
                 "frame, %d frames each\n",
                 frames);
+    // The machine may be busy with other work: the two kinds of run alternate, five rounds each, and the
+    // medians are compared.
+    constexpr int kRounds = 5;
     int failures = 0;
     for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1024, 768}}) {
-        double empty = Measure(self, true, width, height, frames);
-        double viewer = Measure(self, false, width, height, frames);
-        if (empty <= 0 || viewer <= 0) {
-            std::printf("  %4d x %-4d  measurement failed (empty %.1f fps, viewer %.1f fps)\n", width, height,
-                        empty, viewer);
+        std::vector<double> empty, viewer;
+        for (int round = 0; round < kRounds; ++round) {
+            empty.push_back(Measure(self, true, width, height, frames));
+            viewer.push_back(Measure(self, false, width, height, frames));
+        }
+        double emptyFps = Median(empty), viewerFps = Median(viewer);
+        if (*std::min_element(empty.begin(), empty.end()) <= 0 ||
+            *std::min_element(viewer.begin(), viewer.end()) <= 0) {
+            std::printf("  %4d x %-4d  measurement failed\n", width, height);
             ++failures;
             continue;
         }
         std::printf(
             "  %4d x %-4d  viewer %8.1f fps   empty frame %8.1f fps   viewer frame time / empty frame "
-            "time = %6.2f\n",
-            width, height, viewer, empty, empty / viewer);
+            "time = %6.2f   (medians of %d runs)\n",
+            width, height, viewerFps, emptyFps, emptyFps / viewerFps, kRounds);
     }
     return failures ? 1 : 0;
 }
