@@ -1,5 +1,8 @@
 // Helpers for whole-program tests.
 #include "E2eSupport.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -28,6 +31,36 @@ TempFolder::~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+GameRun::GameRun() {
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+        std::string name = entry.path().filename().string();
+        if (name == "Logs" || name == "screens" || name == "error.ini")
+            continue;
+        std::filesystem::create_symlink(entry.path(), work / name);
+    }
+    environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+}
+
+void GameRun::Set(const char* name, int value) {
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    platform::SettingValue v;
+    v.intValue = static_cast<uint32_t>(value);
+    ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
+}
+
+std::string GameRun::LogFile(int number) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "Logs/Korvane Log %04d.log", number);
+    return work / name;
 }
 
 Process::Process(const std::string& program, const std::vector<std::string>& args,

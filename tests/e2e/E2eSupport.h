@@ -1,5 +1,5 @@
-// Helpers for whole-program tests: temporary folders, programs started and stopped with time limits,
-// screenshots of the X display, and xdotool.
+// Helpers for whole-program tests: temporary folders, game-folder runs, programs started and stopped with
+// time limits, screenshots of the X display, and xdotool.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,29 @@ public:
 
 private:
     std::string m_path;
+};
+
+// The whole content of a file, empty when it cannot be read.
+std::string ReadText(const std::string& path);
+
+// A working folder that mirrors the game folder (its entries linked, except what a run writes: Logs,
+// screens, error.ini) plus its own settings store, so runs leave nothing behind in build/game. No setting
+// is written until the test sets it.
+struct GameRun {
+    TempFolder work;
+    TempFolder config;
+    std::vector<std::string> environment;
+
+    GameRun();
+    // Writes an integer setting into this run's store; points XDG_CONFIG_HOME at the store for that.
+    void Set(const char* name, int value);
+    std::string Program() const { return work / "korvane"; }
+    // The file the program's standard output and error go to.
+    std::string Output() const { return work / "output.txt"; }
+    // The numbered log file ("Logs/Korvane Log 0001.log" for 1).
+    std::string LogFile(int number) const;
+    // The text of the first log file.
+    std::string Log() const { return ReadText(LogFile(1)); }
 };
 
 // A program started in the background: in a working folder, with extra environment entries

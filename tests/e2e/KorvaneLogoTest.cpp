@@ -1,7 +1,6 @@
 // korvane's logo video under Xvfb: after the video mode is chosen the logo plays full screen in its own
 // window before the device is made; Esc ends it at once and start-up goes on to open the sound output.
 #include "E2eSupport.h"
-#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,52 +8,26 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A working folder that mirrors the game folder, with its own settings store; the logo is not skipped.
-struct LogoRun {
-    e2e::TempFolder work;
-    e2e::TempFolder config;
-    std::vector<std::string> environment;
-
+// A windowed run that plays the logo.
+struct LogoRun : e2e::GameRun {
     LogoRun() {
-        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini")
-                continue;
-            fs::create_symlink(entry.path(), work / name);
-        }
-        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                       "SDL_AUDIODRIVER=dummy"};
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        for (auto [name, value] : {std::pair{"RelLog", 1}, {"FullScreen", 0}, {"SkipLogo", 0}}) {
-            platform::SettingValue v;
-            v.intValue = static_cast<uint32_t>(value);
-            EXPECT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
-        }
+        for (auto [name, value] : {std::pair{"RelLog", 1}, {"FullScreen", 0}, {"SkipLogo", 0}})
+            Set(name, value);
     }
-    std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
 };
 
 TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     LogoRun run;
-    e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000)) << ReadText(run.work / "output.txt");
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000)) << e2e::ReadText(run.Output());
     std::string logo = e2e::FindWindowByTitle("Cutscene Player Sample: Logo1.avi", 20000);
-    ASSERT_FALSE(logo.empty()) << ReadText(run.work / "output.txt");
+    ASSERT_FALSE(logo.empty()) << e2e::ReadText(run.Output());
     auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(run.Log().find("CreateDevice with"), std::string::npos) << run.Log();
     e2e::RunCommand("xdotool windowfocus --sync " + logo + " key --window " + logo + " Escape 2>/dev/null");

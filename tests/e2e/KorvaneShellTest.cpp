@@ -2,7 +2,6 @@
 // start-up lines in order, and a fatal condition ends the process with code 1 and its text in the log and
 // on stderr when no display can show the box.
 #include "E2eSupport.h"
-#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -25,44 +23,12 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A working folder that mirrors the game folder (its entries linked) plus its own settings store, so runs
-// leave nothing behind in build/game.
-struct GameRun {
-    e2e::TempFolder work;
-    e2e::TempFolder config;
-    std::vector<std::string> environment;
-
-    GameRun() {
-        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini")
-                continue;
-            fs::create_symlink(entry.path(), work / name);
-        }
-        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                       "SDL_AUDIODRIVER=dummy"};
+// A windowed run without the logo.
+struct ShellRun : e2e::GameRun {
+    ShellRun() {
         Set("RelLog", 1);
         Set("FullScreen", 0);
         Set("SkipLogo", 1);
-    }
-    void Set(const char* name, int value) {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        platform::SettingValue v;
-        v.intValue = static_cast<uint32_t>(value);
-        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
-    }
-    std::string Program() const { return work / "korvane"; }
-    std::string LogFile(int number) const {
-        char name[64];
-        std::snprintf(name, sizeof name, "Logs/Korvane Log %04d.log", number);
-        return work / name;
     }
 };
 
@@ -95,16 +61,16 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 }
 
 // Runs korvane until its first game frame has run, then ends it with SIGTERM; returns the exit code.
-int RunUntilFramesThenClose(GameRun& run) {
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+int RunUntilFramesThenClose(ShellRun& run) {
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
     EXPECT_TRUE(game.Started());
     EXPECT_TRUE(e2e::AnswerVideoModeDialog(20000));
     EXPECT_FALSE(e2e::FindWindow("^Korvane$", 20000).empty());
     bool loaded = e2e::WaitUntil(20000, [&] {
-        return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
-               ReadText(run.LogFile(2)).find("|Load time = ") != std::string::npos;
+        return e2e::ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
+               e2e::ReadText(run.LogFile(2)).find("|Load time = ") != std::string::npos;
     });
-    EXPECT_TRUE(loaded) << ReadText(run.work / "output.txt");
+    EXPECT_TRUE(loaded) << e2e::ReadText(run.Output());
     ::kill(game.Pid(), SIGTERM);
     int exitCode = -1;
     EXPECT_TRUE(game.WaitForExit(15000, exitCode));
@@ -112,8 +78,8 @@ int RunUntilFramesThenClose(GameRun& run) {
 }
 
 TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
-    GameRun run;
-    EXPECT_EQ(RunUntilFramesThenClose(run), 0) << ReadText(run.work / "output.txt");
+    ShellRun run;
+    EXPECT_EQ(RunUntilFramesThenClose(run), 0) << e2e::ReadText(run.Output());
     std::vector<std::string> lines = ReadLines(run.LogFile(1));
     ExpectLogShape(lines);
     std::string missing;
@@ -126,7 +92,7 @@ TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
                          "device release worked", "d3d release worked", "_MemShutdown worked"},
                         missing))
         << "missing or out of order: " << missing << "\n"
-        << ReadText(run.LogFile(1));
+        << e2e::ReadText(run.LogFile(1));
 
     EXPECT_EQ(RunUntilFramesThenClose(run), 0);
     std::vector<std::string> second = ReadLines(run.LogFile(2));
@@ -136,10 +102,10 @@ TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
 }
 
 TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
-    GameRun run;
+    ShellRun run;
     run.Set("ScreenWidth", 640);
     run.Set("ScreenHeight", 480);
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000));
     std::string id = e2e::FindWindow("^Korvane$", 20000);
@@ -151,44 +117,44 @@ TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
         return geometry.find("Geometry: 640x480") != std::string::npos;
     })) << geometry;
     ASSERT_TRUE(e2e::WaitUntil(
-        20000, [&] { return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos; }));
+        20000, [&] { return e2e::ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int exitCode = -1;
     EXPECT_FALSE(game.WaitForExit(200, exitCode)) << "korvane ended by itself";
     ::kill(game.Pid(), SIGTERM);
     ASSERT_TRUE(game.WaitForExit(15000, exitCode));
     EXPECT_EQ(exitCode, 0);
-    EXPECT_NE(ReadText(run.LogFile(1)).find("|Cleanup()\n"), std::string::npos);
+    EXPECT_NE(e2e::ReadText(run.LogFile(1)).find("|Cleanup()\n"), std::string::npos);
 }
 
 TEST(KorvaneShell, FatalConditionWithoutADisplayGoesToStderrAndTheLog) {
-    GameRun run;
+    ShellRun run;
     run.environment.push_back("DISPLAY=");
     run.environment.push_back("WAYLAND_DISPLAY=");
     run.environment.push_back("SDL_VIDEODRIVER=x11");
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
     ASSERT_TRUE(game.Started());
     int exitCode = -1;
     ASSERT_TRUE(game.WaitForExit(20000, exitCode));
     EXPECT_EQ(exitCode, 1);
-    std::string output = ReadText(run.work / "output.txt");
+    std::string output = e2e::ReadText(run.Output());
     EXPECT_NE(output.find("Korvane Fatal Error: Can't create window"), std::string::npos) << output;
     std::vector<std::string> lines = ReadLines(run.LogFile(1));
     ExpectLogShape(lines);
     std::string missing;
     EXPECT_TRUE(InOrder(lines, {"MemInit worked", "FatalError failed: 'Can't create window"}, missing))
-        << ReadText(run.LogFile(1));
+        << e2e::ReadText(run.LogFile(1));
 }
 
 TEST(KorvaneShell, LogFolderThatCannotBeMadeEndsWithCodeOne) {
-    GameRun run;
+    ShellRun run;
     { std::ofstream(run.work / "Logs") << "in the way"; }
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
     ASSERT_TRUE(game.Started());
     int exitCode = -1;
     ASSERT_TRUE(game.WaitForExit(20000, exitCode));
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(ReadText(run.work / "output.txt").find("\"Logs\" could not be created"), std::string::npos);
+    EXPECT_NE(e2e::ReadText(run.Output()).find("\"Logs\" could not be created"), std::string::npos);
 }
 
 } // namespace

@@ -6,16 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A folder holding a copy of autorun, and a data folder to start it from.
 struct LauncherFolders {
@@ -65,7 +57,7 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
     EXPECT_EQ(exitCode, 0);
     // The stand-in writes its record whole (a rename), so it is complete once it exists.
     ASSERT_TRUE(e2e::WaitUntil(20000, [&] { return std::filesystem::exists(record); }));
-    std::string text = ReadText(record);
+    std::string text = e2e::ReadText(record);
     EXPECT_NE(text.find("args=0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cwd=" + folders.data.Path() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("marker=from-launcher\n"), std::string::npos) << text;
@@ -85,7 +77,7 @@ TEST(Launcher, AMissingGameProgramIsReportedAndTheExitCodeIsNotZero) {
     });
     ASSERT_TRUE(ended);
     EXPECT_NE(exitCode, 0);
-    std::string text = ReadText(output);
+    std::string text = e2e::ReadText(output);
     EXPECT_NE(text.find("could not be started"), std::string::npos) << text;
     EXPECT_NE(text.find(folders.install / "korvane"), std::string::npos) << text;
 }
