@@ -48,6 +48,15 @@ bool MapTokenizer::ReadWord(char* buffer, int size) {
     return n > 0;
 }
 
+bool MapTokenizer::AtEmptyLine() {
+    while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r')
+        Get();
+    if (Peek() != '\n' && Peek() != EOF)
+        return false;
+    Get();
+    return true;
+}
+
 bool MapTokenizer::ReadLineEnd() {
     while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r')
         Get();
@@ -173,13 +182,7 @@ bool LinkerMapReader::ReadHeaderWords(MapTokenizer& tokens, const char* const* w
 
 void LinkerMapReader::ReadSegments(MapTokenizer& tokens) {
     char word[256];
-    while (!tokens.GetError()) {
-        while (tokens.Peek() == ' ' || tokens.Peek() == '\t' || tokens.Peek() == '\r')
-            tokens.Get();
-        if (tokens.Peek() == '\n' || tokens.Peek() == EOF) {
-            tokens.Get();
-            return;
-        }
+    while (!tokens.GetError() && !tokens.AtEmptyLine()) {
         Segment segment;
         segment.segment = tokens.ReadHex();
         if (!tokens.Expect(':'))
@@ -201,13 +204,7 @@ void LinkerMapReader::ReadSegments(MapTokenizer& tokens) {
 
 void LinkerMapReader::ReadSymbols(MapTokenizer& tokens) {
     char word[1024];
-    while (!tokens.GetError()) {
-        while (tokens.Peek() == ' ' || tokens.Peek() == '\t' || tokens.Peek() == '\r')
-            tokens.Get();
-        if (tokens.Peek() == '\n' || tokens.Peek() == EOF) {
-            tokens.Get();
-            return;
-        }
+    while (!tokens.GetError() && !tokens.AtEmptyLine()) {
         Symbol symbol;
         symbol.segment = tokens.ReadHex();
         if (!tokens.Expect(':'))

@@ -28,6 +28,9 @@ public:
     // Skips blanks and tabs, then takes the line end; false (a parse error) when something else stands
     // there.
     bool ReadLineEnd();
+    // Skips blanks, tabs and carriage returns; true, with the line end taken, when the line ends there (or
+    // the file does), false with the next character left in place.
+    bool AtEmptyLine();
     // Skips the rest of the line and its line end.
     void SkipLine();
     // Skips blanks, then reads a hexadecimal number that starts with a letter or digit and ends at the
