@@ -9,30 +9,31 @@
 using platform::Matrix;
 using platform::Vec3;
 
-Vec3& RotateVectorZ(Vec3& v, float a) {
+namespace {
+
+// Turns the pair (u, w) by angle a in its own plane, u towards w.
+void RotatePair(float& u, float& w, float a) {
     float c = std::cos(a), s = std::sin(a);
-    float x = v.x * c - v.y * s;
-    float y = v.x * s + v.y * c;
-    v.x = x;
-    v.y = y;
+    float turnedU = u * c - w * s;
+    float turnedW = u * s + w * c;
+    u = turnedU;
+    w = turnedW;
+}
+
+} // namespace
+
+Vec3& RotateVectorZ(Vec3& v, float a) {
+    RotatePair(v.x, v.y, a);
     return v;
 }
 
 Vec3& RotateVectorX(Vec3& v, float a) {
-    float c = std::cos(a), s = std::sin(a);
-    float z = v.z * c - v.y * s;
-    float y = v.z * s + v.y * c;
-    v.z = z;
-    v.y = y;
+    RotatePair(v.z, v.y, a);
     return v;
 }
 
 Vec3& RotateVectorY(Vec3& v, float a) {
-    float c = std::cos(a), s = std::sin(a);
-    float x = v.x * c - v.z * s;
-    float z = v.x * s + v.z * c;
-    v.x = x;
-    v.z = z;
+    RotatePair(v.x, v.z, a);
     return v;
 }
 

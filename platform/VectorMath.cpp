@@ -168,34 +168,31 @@ Matrix Scaling(float x, float y, float z) {
     return r;
 }
 
-Matrix RotationX(float angle) {
+namespace {
+
+// A rotation by angle about one axis: row i turns towards row j.
+Matrix AxisRotation(int i, int j, float angle) {
     float c = std::cos(angle), s = std::sin(angle);
     Matrix r;
-    r.m[1][1] = c;
-    r.m[1][2] = s;
-    r.m[2][1] = -s;
-    r.m[2][2] = c;
+    r.m[i][i] = c;
+    r.m[i][j] = s;
+    r.m[j][i] = -s;
+    r.m[j][j] = c;
     return r;
+}
+
+} // namespace
+
+Matrix RotationX(float angle) {
+    return AxisRotation(1, 2, angle);
 }
 
 Matrix RotationY(float angle) {
-    float c = std::cos(angle), s = std::sin(angle);
-    Matrix r;
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
+    return AxisRotation(2, 0, angle);
 }
 
 Matrix RotationZ(float angle) {
-    float c = std::cos(angle), s = std::sin(angle);
-    Matrix r;
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
+    return AxisRotation(0, 1, angle);
 }
 
 Matrix RotationAxis(const Vec3& axis, float angle) {
