@@ -1,8 +1,10 @@
 // Reading zk3 files into a Model: the model file itself and animation files merged by node name. Every
 // count, length, slot and index read from the file is checked before use; a bad file fails the read.
+#include "engine/ByteReader.h"
 #include "engine/FatalError.h"
 #include "engine/Log.h"
 #include "engine/Model.h"
+#include "engine/Zk3Markers.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -13,16 +15,7 @@
 namespace {
 
 constexpr uint32_t kMagicBits = 0xDAFA0000;
-constexpr uint32_t kMaterialsBegin = 0xF00D8345;
-constexpr uint32_t kMaterialsEnd = 0xF00D8346;
-constexpr uint32_t kNodesBegin = 0xDEFF2843;
-constexpr uint32_t kNodesEnd = 0xDEFF2844;
-constexpr uint32_t kNodeBegin = 0xFF0D8455;
-constexpr uint32_t kKeysEnd = 0xDFFE9393;
-constexpr uint32_t kValuesEnd = 0x2BC95478;
-constexpr uint32_t kGeometryBegin = 0xBEEDDEEB;
-constexpr uint32_t kGeometryEnd = 0xBEEDDEED;
-constexpr uint32_t kMeshEnd = 0xBEED9393;
+using namespace zk3markers;
 
 // Limits beyond which a file is taken as damaged rather than read.
 constexpr uint32_t kMaxNodeCount = 65536;
@@ -49,40 +42,21 @@ bool g_loadModelTextures = true;
 bool g_weldNormals = true;
 
 struct Model::Reader {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t pos = 0;
+    ByteReader in;
     int version = 0;
     uint32_t nodeCount = 0;
     const char* failure = nullptr;
 
-    size_t Remaining() const { return size - pos; }
+    Reader(const uint8_t* data, size_t size) : in(data, size) {}
+    size_t Remaining() const { return in.Remaining(); }
     bool Fail(const char* why) {
         if (!failure)
             failure = why;
         return false;
     }
-    bool U32(uint32_t& out) {
-        if (Remaining() < 4)
-            return Fail("the file ends early");
-        out = static_cast<uint32_t>(data[pos]) | static_cast<uint32_t>(data[pos + 1]) << 8 |
-              static_cast<uint32_t>(data[pos + 2]) << 16 | static_cast<uint32_t>(data[pos + 3]) << 24;
-        pos += 4;
-        return true;
-    }
-    bool U8(uint8_t& out) {
-        if (Remaining() < 1)
-            return Fail("the file ends early");
-        out = data[pos++];
-        return true;
-    }
-    bool F32(float& out) {
-        uint32_t bits;
-        if (!U32(bits))
-            return false;
-        std::memcpy(&out, &bits, 4);
-        return true;
-    }
+    bool U32(uint32_t& out) { return in.ReadU32(out) || Fail("the file ends early"); }
+    bool U8(uint8_t& out) { return in.ReadU8(out) || Fail("the file ends early"); }
+    bool F32(float& out) { return in.ReadF32(out) || Fail("the file ends early"); }
     bool ExpectMarker(uint32_t marker) {
         uint32_t v;
         if (!U32(v))
@@ -95,13 +69,12 @@ struct Model::Reader {
             return false;
         if (n < 1 || n > kMaxStringLength)
             return Fail("a string length is out of range");
-        if (n > Remaining())
+        const uint8_t* text = in.ReadBytes(n);
+        if (!text)
             return Fail("the file ends early");
-        if (data[pos + n - 1] != 0)
+        if (text[n - 1] != 0)
             return Fail("a string lacks its terminating zero");
-        out.assign(reinterpret_cast<const char*>(data + pos),
-                   strnlen(reinterpret_cast<const char*>(data + pos), n));
-        pos += n;
+        out.assign(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), n));
         return true;
     }
     // A count of records of at least recordBytes each that must fit in what is left of the file.
@@ -150,9 +123,7 @@ bool Model::ReadFile(const char* path) {
         Log("Cannot open model file '%s'", path);
         return false;
     }
-    Reader reader;
-    reader.data = bytes.data();
-    reader.size = bytes.size();
+    Reader reader(bytes.data(), bytes.size());
     const int animation = m_animationCount;
 
     uint32_t magic = 0, nodeCount = 0;

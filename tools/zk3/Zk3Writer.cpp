@@ -1,6 +1,8 @@
 // The zk3 writer and the parser of its text description.
 #include "tools/zk3/Zk3Writer.h"
 
+#include "engine/Zk3Markers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,16 +11,7 @@
 namespace zk3 {
 namespace {
 
-constexpr uint32_t kMaterialsBegin = 0xF00D8345;
-constexpr uint32_t kMaterialsEnd = 0xF00D8346;
-constexpr uint32_t kNodesBegin = 0xDEFF2843;
-constexpr uint32_t kNodesEnd = 0xDEFF2844;
-constexpr uint32_t kNodeBegin = 0xFF0D8455;
-constexpr uint32_t kKeysEnd = 0xDFFE9393;
-constexpr uint32_t kValuesEnd = 0x2BC95478;
-constexpr uint32_t kGeometryBegin = 0xBEEDDEEB;
-constexpr uint32_t kGeometryEnd = 0xBEEDDEED;
-constexpr uint32_t kMeshEnd = 0xBEED9393;
+using namespace zk3markers;
 
 class ByteWriter {
 public:
