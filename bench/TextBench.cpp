@@ -10,6 +10,7 @@
 #include "engine/TextureManager.h"
 #include "engine/VideoSetup.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
+#include "tests/engine/RecordingDeviceSetup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,17 +27,9 @@ constexpr int kLineLength = 80;
 
 struct DeviceSetup {
     DeviceSetup() {
-        platform::PresentParams params;
-        params.backBufferWidth = 640;
-        params.backBufferHeight = 480;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
+        device = InstallRecordingDevice(system, 640, 480);
         device->SetRecording(false);
         device->SetCaptureGeometry(false);
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
     }
     ~DeviceSetup() {
         g_device = nullptr;

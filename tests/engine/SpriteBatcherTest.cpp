@@ -13,6 +13,7 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/TgaBytes.h"
 #include "tests/engine/DataTestFolder.h"
+#include "tests/engine/RecordingDeviceSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ constexpr float kPi = 3.14159265f;
 class SpriteBatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::PresentParams params;
-        params.backBufferWidth = 640;
-        params.backBufferHeight = 480;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<RecordingDevice*>(made.release()));
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
+        device = InstallRecordingDevice(system, 640, 480);
         g_screenWidth = 640;
         g_screenHeight = 480;
         cache = std::make_unique<RenderStateCache>(device.get());

@@ -9,6 +9,7 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
 #include "tests/engine/DataTestFolder.h"
+#include "tests/engine/RecordingDeviceSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ class TextTestFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/DebugFont.tga", "DebugFont.tga");
-        platform::PresentParams params;
-        params.backBufferWidth = 640;
-        params.backBufferHeight = 480;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
+        device = InstallRecordingDevice(system, 640, 480);
         cache = std::make_unique<RenderStateCache>(device.get());
         g_renderStateCache = cache.get();
         platform::headless::InstallTestClock(1000);

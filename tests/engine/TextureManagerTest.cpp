@@ -8,6 +8,7 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/TgaBytes.h"
 #include "tests/engine/DataTestFolder.h"
+#include "tests/engine/RecordingDeviceSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,7 @@ protected:
     void SetUp() override {
         g_lines.clear();
         SetLogSink(CaptureLine);
-        platform::PresentParams params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 48;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<RecordingDevice*>(made.release()));
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
+        device = InstallRecordingDevice(system, 64, 48);
         g_textureScaledown = 0;
         manager = std::make_unique<TextureManager>();
     }
