@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/headless/ScriptedInput.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_lines;
-
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
 
 struct Event {
     char chain;
@@ -52,7 +44,7 @@ int RecordButton(void* user, int button, bool down) {
 class InputLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_logLines.clear();
         SetLogSink(CaptureLine);
         platform::SetInputSystem(&input);
     }
@@ -66,10 +58,10 @@ protected:
         layer.AddKeyHandler(RecordKey, &keys);
         layer.AddMouseButtonHandler(RecordButton, &buttons);
         layer.Poll();
-        g_lines.clear();
+        g_logLines.clear();
     }
     bool Logged(const std::string& line) const {
-        for (const std::string& l : g_lines) {
+        for (const std::string& l : g_logLines) {
             if (l == line)
                 return true;
         }
@@ -111,7 +103,7 @@ TEST_F(InputLayerTest, InitLogsBothDevicesAndReportsFailures) {
         {false, "Couldn't obtain mouse interface", true},
     };
     for (const Case& c : cases) {
-        g_lines.clear();
+        g_logLines.clear();
         InputLayer other;
         if (c.failKeyboard)
             input.FailKeyboardCreation(platform::kInputNoDevice);
@@ -232,7 +224,7 @@ TEST_F(InputLayerTest, OverflowLosesTheFrameThenReleasesOnlyKeysLetGo) {
         input.ReleaseKey(kKey1 + i);
     }
     layer.Poll();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"Keyboard lost", "Recquired keyboard"}));
+    EXPECT_EQ(g_logLines, (std::vector<std::string>{"Keyboard lost", "Recquired keyboard"}));
     EXPECT_TRUE(keys.events.empty());
     for (int key = 0; key < 256; ++key)
         ASSERT_EQ(layer.GetKeyState(key), 0) << key;
@@ -307,7 +299,7 @@ TEST_F(InputLayerTest, MouseButtonsAcrossALostDevice) {
         EXPECT_EQ(mouseLayer.PollMouse().text, "Can't acquire mouse");
         EXPECT_EQ(mouseLayer.GetMouseButton(0), 0);
         script.SetFocus(true);
-        g_lines.clear();
+        g_logLines.clear();
         mouseLayer.Poll();
         EXPECT_TRUE(Logged("Reacquired mouse"));
         mouseLayer.Poll();
@@ -370,10 +362,10 @@ TEST_F(InputLayerTest, AMouseLostAgainAfterAcquiringIsTriedOncePerPoll) {
     InputLayer stubborn;
     ASSERT_FALSE(stubborn.InitMouse(false).Failed());
     system.mouse->reads = 0;
-    g_lines.clear();
+    g_logLines.clear();
     EXPECT_FALSE(stubborn.PollMouse().Failed());
     EXPECT_EQ(system.mouse->reads, 2);
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"Reacquired mouse", "Reacquired mouse"}));
+    EXPECT_EQ(g_logLines, (std::vector<std::string>{"Reacquired mouse", "Reacquired mouse"}));
     EXPECT_EQ(stubborn.GetMouseButton(0), 0);
     EXPECT_EQ(stubborn.GetMouseMovement(0), 0);
 }

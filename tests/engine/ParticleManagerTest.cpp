@@ -13,6 +13,7 @@
 #include "tools/particles/ParticleFileWriter.h"
 
 #include "TempHome.h"
+#include "tests/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,6 @@ using namespace particles;
 using platform::Vec3;
 
 namespace {
-
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
-    g_lines.push_back(text);
-}
 
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
@@ -50,7 +42,7 @@ DefinitionSpec Steady(const std::string& name, float rate, float emitterLife = 0
 class ParticleManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_logLines.clear();
         SetLogSink(CaptureLine);
         g_screenWidth = 640;
         g_screenHeight = 480;
@@ -124,7 +116,7 @@ TEST_F(ParticleManagerTest, LoadsAWrittenFileAndFindsTheLastOfAName) {
     EXPECT_NE(manager.FindDefinition("fire"), nullptr);
     EXPECT_EQ(manager.FindDefinition("Rain"), nullptr);
     EXPECT_EQ(manager.FindDefinition(nullptr), nullptr);
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(g_logLines.empty());
 }
 
 TEST_F(ParticleManagerTest, BadFilesLeaveWhatWasReadAndAMalformedOneLogsOneLine) {
@@ -146,7 +138,7 @@ TEST_F(ParticleManagerTest, BadFilesLeaveWhatWasReadAndAMalformedOneLogsOneLine)
         {bad.Bytes(), true, 1, "missing.dat: record 2 (\"Frames\"): frame count 5 is not 1, 4, 16 or 64"},
     };
     for (const Case& c : cases) {
-        g_lines.clear();
+        g_logLines.clear();
         std::remove("missing.dat");
         if (c.exists) {
             WriteFile("missing.dat", c.bytes);
@@ -156,10 +148,10 @@ TEST_F(ParticleManagerTest, BadFilesLeaveWhatWasReadAndAMalformedOneLogsOneLine)
         EXPECT_FALSE(m.LoadDefinitions("missing.dat"));
         EXPECT_EQ(m.GetDefinitions().size(), c.definitions);
         if (c.line.empty()) {
-            EXPECT_TRUE(g_lines.empty()) << "a missing file or another kind of file is no error";
+            EXPECT_TRUE(g_logLines.empty()) << "a missing file or another kind of file is no error";
         } else {
-            ASSERT_EQ(g_lines.size(), 1u);
-            EXPECT_EQ(g_lines[0], c.line);
+            ASSERT_EQ(g_logLines.size(), 1u);
+            EXPECT_EQ(g_logLines[0], c.line);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
 #include "tests/engine/DataTestFolder.h"
+#include "tests/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ void CaptureMessage(int line, const char* text, float fade) {
     g_messages.push_back(std::to_string(line) + " " + text + " " + std::to_string(static_cast<int>(fade)));
 }
 
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
-
 platform::PresentParams Params(int w, int h) {
     platform::PresentParams p;
     p.backBufferWidth = w;
@@ -40,7 +33,7 @@ platform::PresentParams Params(int w, int h) {
 class ShellDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_logLines.clear();
         SetLogSink(CaptureLine);
         ResetShellState();
         g_messages.clear();
@@ -58,7 +51,7 @@ protected:
         SetLogSink(nullptr);
     }
     bool Logged(const std::string& line) const {
-        return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end();
+        return std::find(g_logLines.begin(), g_logLines.end(), line) != g_logLines.end();
     }
     DataTestFolder folder;
     RecordingDevice device{Params(8, 6)};
@@ -101,7 +94,7 @@ TEST_F(ShellDeviceTest, PresentFailuresAreLoggedAndNotResetOnlyWhenActive) {
         {DeviceResult::InvalidCall, true, "Present: invalid call", 0},
     };
     for (const auto& c : cases) {
-        g_lines.clear();
+        g_logLines.clear();
         device.ClearCalls();
         g_appActive = c.active;
         device.FailNextPresent(c.result);

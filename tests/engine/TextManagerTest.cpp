@@ -6,6 +6,7 @@
 #include "engine/RenderItem.h"
 #include "engine/TextObject.h"
 #include "engine/Texture.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/TextTestFixture.h"
 
 #include <cstring>
@@ -16,14 +17,6 @@ using platform::headless::CallKind;
 using platform::headless::RecordedCall;
 
 namespace {
-
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
 
 struct Quad {
     float left, top, right, bottom;
@@ -44,7 +37,7 @@ class TextManagerTest : public TextTestFixture {
 protected:
     void SetUp() override {
         TextTestFixture::SetUp();
-        g_lines.clear();
+        g_logLines.clear();
         SetLogSink(CaptureLine);
         text = new TextManager(textures, device.get());
         engine->AddChild(text);
@@ -328,10 +321,10 @@ TEST_F(TextManagerTest, AFontIndexThatNamesNoFontFallsBackToFontZero) {
         bool logged;
     } cases[] = {{1, 1, false}, {3, 0, true}, {-1, 0, true}, {99, 0, true}};
     for (const Case& c : cases) {
-        g_lines.clear();
+        g_logLines.clear();
         TextObject* object = text->CreateText(c.index, 16);
         EXPECT_EQ(object->GetFont(), text->GetFont(c.expectedFont)) << c.index;
-        EXPECT_EQ(!g_lines.empty(), c.logged) << c.index;
+        EXPECT_EQ(!g_logLines.empty(), c.logged) << c.index;
         delete object;
     }
 }

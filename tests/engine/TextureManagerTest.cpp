@@ -8,6 +8,7 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/TgaBytes.h"
 #include "tests/engine/DataTestFolder.h"
+#include "tests/engine/LogCapture.h"
 #include "tests/engine/RecordingDeviceSetup.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,10 @@ using platform::headless::RecordingTexture;
 
 namespace {
 
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
-
 class TextureManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
+        g_logLines.clear();
         SetLogSink(CaptureLine);
         device = InstallRecordingDevice(system, 64, 48);
         g_textureScaledown = 0;
@@ -50,7 +43,7 @@ protected:
     }
     int LinesContaining(const std::string& text) const {
         int n = 0;
-        for (const auto& line : g_lines)
+        for (const auto& line : g_logLines)
             n += line.find(text) != std::string::npos;
         return n;
     }
@@ -187,10 +180,11 @@ TEST_F(TextureManagerTest, StatisticsAndTheTextureLog) {
     manager->Update(0.1f);
     manager->GetStats(count, bytes, usedCount, usedBytes);
     EXPECT_EQ(usedCount, 0);
-    g_lines.clear();
+    g_logLines.clear();
     manager->LogTextures();
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"TEXTURES LOADED:", "-two.tga (32x16) 1k",
-                                                 "-one.tga (64x64) 21k", "TOTAL of 2 textures, 23k bytes"}));
+    EXPECT_EQ(g_logLines,
+              (std::vector<std::string>{"TEXTURES LOADED:", "-two.tga (32x16) 1k", "-one.tga (64x64) 21k",
+                                        "TOTAL of 2 textures, 23k bytes"}));
     one->Release();
     two->Release();
 }
@@ -199,12 +193,12 @@ TEST_F(TextureManagerTest, BadContentGivesNullAndAMissingFileIsFatal) {
     DataTestFolder::Write("short.tga", std::string("\0\0\2\0\0", 5));
     DataTestFolder::Write("broken.tga", tga_bytes::Solid(4, 4, 32, 1).substr(0, 20));
     for (const char* name : {"short.tga", "broken.tga"}) {
-        g_lines.clear();
+        g_logLines.clear();
         EXPECT_EQ(manager->LoadTexture(name, false), nullptr) << name;
         EXPECT_EQ(LinesContaining(std::string("-Can't createtexture for '") + name + "'"), 1) << name;
     }
     EXPECT_EQ(manager->GetFirstTexture(), nullptr) << "nothing cached";
-    g_lines.clear();
+    g_logLines.clear();
     try {
         manager->LoadTexture("missing.tga", false);
         FAIL() << "a missing texture is fatal";
