@@ -128,31 +128,52 @@ bool SphereHitsTriangle(const Vec3& c, float r, const Vec3& k0, const Vec3& k1, 
     auto interior = [&](float si, float ti) {
         return si * (a * si + b * ti + 2.0f * d) + ti * (b * si + cc * ti + 2.0f * e) + f;
     };
-    // Edge t = 0 (s in [0, 1]) and edge s = 0 (t in [0, 1]).
-    auto onEdgeS = [&]() {
-        t = 0.0f;
-        if (d >= 0.0f) {
-            s = 0.0f;
+    // The regions come in mirrored pairs: one in (s, a, d), the other in (t, cc, e). Each helper takes
+    // the parameter u it solves for, the other parameter v, and u's coefficients uu (a or cc), du (d or e),
+    // with v's coefficients vv and dv where it needs them.
+    // On the edge v = 0, u in [0, 1].
+    auto onEdge = [&](float& u, float& v, float uu, float du) {
+        v = 0.0f;
+        if (du >= 0.0f) {
+            u = 0.0f;
             sq = f;
-        } else if (-d >= a) {
-            s = 1.0f;
-            sq = a + 2.0f * d + f;
+        } else if (-du >= uu) {
+            u = 1.0f;
+            sq = uu + 2.0f * du + f;
         } else {
-            s = -d / a;
-            sq = d * s + f;
+            u = -du / uu;
+            sq = du * u + f;
         }
     };
-    auto onEdgeT = [&]() {
-        s = 0.0f;
-        if (e >= 0.0f) {
-            t = 0.0f;
-            sq = f;
-        } else if (-e >= cc) {
-            t = 1.0f;
-            sq = cc + 2.0f * e + f;
+    auto onEdgeS = [&]() { onEdge(s, t, a, d); };
+    auto onEdgeT = [&]() { onEdge(t, s, cc, e); };
+    // Beyond the edge s + t = 1 with v < 0: on that edge, or on the edge u = 0.
+    auto beyondDiagonal = [&](float& u, float& v, float uu, float du, float vv, float dv, float denom) {
+        float tmp0 = b + du;
+        float tmp1 = vv + dv;
+        if (tmp1 > tmp0) {
+            float numer = tmp1 - tmp0;
+            if (numer >= denom) {
+                u = 1.0f;
+                v = 0.0f;
+                sq = uu + 2.0f * du + f;
+            } else {
+                u = numer / denom;
+                v = 1.0f - u;
+                sq = interior(s, t);
+            }
         } else {
-            t = -e / cc;
-            sq = e * t + f;
+            u = 0.0f;
+            if (tmp1 <= 0.0f) {
+                v = 1.0f;
+                sq = vv + 2.0f * dv + f;
+            } else if (dv >= 0.0f) {
+                v = 0.0f;
+                sq = f;
+            } else {
+                v = -dv / vv;
+                sq = dv * v + f;
+            }
         }
     };
     if (s + t <= det) {
@@ -177,59 +198,9 @@ bool SphereHitsTriangle(const Vec3& c, float r, const Vec3& k0, const Vec3& k1, 
     } else {
         float denom = a - 2.0f * b + cc;
         if (s < 0.0f) {
-            float tmp0 = b + d;
-            float tmp1 = cc + e;
-            if (tmp1 > tmp0) {
-                float numer = tmp1 - tmp0;
-                if (numer >= denom) {
-                    s = 1.0f;
-                    t = 0.0f;
-                    sq = a + 2.0f * d + f;
-                } else {
-                    s = numer / denom;
-                    t = 1.0f - s;
-                    sq = interior(s, t);
-                }
-            } else {
-                s = 0.0f;
-                if (tmp1 <= 0.0f) {
-                    t = 1.0f;
-                    sq = cc + 2.0f * e + f;
-                } else if (e >= 0.0f) {
-                    t = 0.0f;
-                    sq = f;
-                } else {
-                    t = -e / cc;
-                    sq = e * t + f;
-                }
-            }
+            beyondDiagonal(s, t, a, d, cc, e, denom);
         } else if (t < 0.0f) {
-            float tmp0 = b + e;
-            float tmp1 = a + d;
-            if (tmp1 > tmp0) {
-                float numer = tmp1 - tmp0;
-                if (numer >= denom) {
-                    t = 1.0f;
-                    s = 0.0f;
-                    sq = cc + 2.0f * e + f;
-                } else {
-                    t = numer / denom;
-                    s = 1.0f - t;
-                    sq = interior(s, t);
-                }
-            } else {
-                t = 0.0f;
-                if (tmp1 <= 0.0f) {
-                    s = 1.0f;
-                    sq = a + 2.0f * d + f;
-                } else if (d >= 0.0f) {
-                    s = 0.0f;
-                    sq = f;
-                } else {
-                    s = -d / a;
-                    sq = d * s + f;
-                }
-            }
+            beyondDiagonal(t, s, cc, e, a, d, denom);
         } else {
             float numer = cc + e - b - d;
             if (numer <= 0.0f) {
