@@ -65,6 +65,16 @@ private:
     const char* m_at;
 };
 
+// Scans an entry's value with read; a value that does not fit is reported as "name = value, expected
+// [expected], see path".
+template <typename Read>
+bool ScanValue(const char* name, const char* value, const char* path, const char* expected, Read read) {
+    ValueScanner scan(value);
+    bool ok = read(scan);
+    IniCheck(ok, "%s = %s, expected [%s], see %s", name, value, expected, path);
+    return ok;
+}
+
 } // namespace
 
 IniFile::IniFile(const char* path) {
@@ -441,12 +451,9 @@ bool IniFile::GetVector(const char* name, platform::Vec3& out) {
 bool IniFile::GetPair(const char* name, float& first, float& second) {
     first = second = 0;
     const char* value = FindEntry(name, true);
-    if (!value)
-        return false;
-    ValueScanner scan(value);
-    bool ok = scan.NextFloat(first) && scan.NextFloat(second);
-    IniCheck(ok, "%s = %s, expected [integer, integer], see %s", name, value, m_path);
-    return ok;
+    return value && ScanValue(name, value, m_path, "integer, integer", [&](ValueScanner& scan) {
+               return scan.NextFloat(first) && scan.NextFloat(second);
+           });
 }
 
 bool IniFile::GetRange(const char* name, FloatRange& out) {
@@ -461,34 +468,23 @@ bool IniFile::GetIntString(const char* name, int& number, const char*& text) {
     number = 0;
     text = nullptr;
     const char* value = FindEntry(name, true);
-    if (!value)
-        return false;
-    ValueScanner scan(value);
-    bool ok = scan.NextInt(number) && scan.Rest(text);
-    IniCheck(ok, "%s = %s, expected [integer, string], see %s", name, value, m_path);
-    return ok;
+    return value && ScanValue(name, value, m_path, "integer, string",
+                              [&](ValueScanner& scan) { return scan.NextInt(number) && scan.Rest(text); });
 }
 
 bool IniFile::GetFloatString(const char* name, float& number, const char*& text) {
     number = 0;
     text = nullptr;
     const char* value = FindEntry(name, true);
-    if (!value)
-        return false;
-    ValueScanner scan(value);
-    bool ok = scan.NextFloat(number) && scan.Rest(text);
-    IniCheck(ok, "%s = %s, expected [float, string], see %s", name, value, m_path);
-    return ok;
+    return value && ScanValue(name, value, m_path, "float, string",
+                              [&](ValueScanner& scan) { return scan.NextFloat(number) && scan.Rest(text); });
 }
 
 bool IniFile::GetIntIntString(const char* name, int& first, int& second, const char*& text) {
     first = second = 0;
     text = nullptr;
     const char* value = FindEntry(name, true);
-    if (!value)
-        return false;
-    ValueScanner scan(value);
-    bool ok = scan.NextInt(first) && scan.NextInt(second) && scan.Rest(text);
-    IniCheck(ok, "%s = %s, expected [integer, integer, string], see %s", name, value, m_path);
-    return ok;
+    return value && ScanValue(name, value, m_path, "integer, integer, string", [&](ValueScanner& scan) {
+               return scan.NextInt(first) && scan.NextInt(second) && scan.Rest(text);
+           });
 }
