@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,9 +67,21 @@ std::string GameRun::LogFile(int number) const {
 Process::Process(const std::string& program, const std::vector<std::string>& args,
                  const std::string& workingFolder, const std::vector<std::string>& extraEnvironment,
                  const std::string& outputFile) {
+    pid_t parent = ::getpid();
     m_pid = ::fork();
+    if (m_pid > 0) {
+        // Here as well as in the child, so the group exists before either side goes on.
+        ::setpgid(m_pid, m_pid);
+        m_group = m_pid;
+    }
     if (m_pid != 0)
         return;
+    // A group of its own, so Kill reaches what it starts too; and it dies with the test program, so a test
+    // that crashes or is stopped on its time limit leaves nothing running.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(125);
     if (::chdir(workingFolder.c_str()) != 0)
         ::_exit(126);
     int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -90,6 +103,9 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
 
 Process::~Process() {
     Kill();
+    // Whatever it started and left behind in its group (the launcher's game, say).
+    if (m_group > 0)
+        ::kill(-m_group, SIGKILL);
 }
 
 bool Process::WaitForExit(int timeoutMs, int& exitCode) {
@@ -114,10 +130,10 @@ bool Process::WaitForExit(int timeoutMs, int& exitCode) {
 void Process::Kill() {
     if (m_pid <= 0)
         return;
-    ::kill(m_pid, SIGTERM);
+    ::kill(-m_group, SIGTERM);
     int code = 0;
     if (!WaitForExit(2000, code)) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_group, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
     m_pid = -1;

@@ -47,7 +47,8 @@ struct GameRun {
 };
 
 // A program started in the background: in a working folder, with extra environment entries
-// ("NAME=value"), its output sent to a file.
+// ("NAME=value"), its output sent to a file. It runs in a process group of its own and is killed when the
+// test program ends, however it ends; the object's end kills the whole group.
 class Process {
 public:
     Process(const std::string& program, const std::vector<std::string>& args,
@@ -59,12 +60,13 @@ public:
     bool Started() const { return m_pid > 0; }
     // Waits up to the time limit; true with the exit code when it ended, false when it still runs.
     bool WaitForExit(int timeoutMs, int& exitCode);
-    // Ends it (SIGTERM, then SIGKILL) when it is still running.
+    // Ends it and its group (SIGTERM, then SIGKILL) when it is still running.
     void Kill();
     pid_t Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
+    pid_t m_group = -1;
     bool m_ended = false;
 };
 
