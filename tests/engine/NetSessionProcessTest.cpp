@@ -34,7 +34,9 @@ public:
         char pattern[] = "/tmp/korvane-netpeer-XXXXXX";
         m_home = mkdtemp(pattern);
         int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+        // Close-on-exec, so no other peer holds this one's input open: when the test program ends, however it
+        // ends, the peer reads the end of its input and quits.
+        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -15,6 +15,8 @@
 #include "platform/net/EnetPeerSession.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -122,6 +124,8 @@ bool Execute(NetSession& session, const std::string& line) {
 } // namespace
 
 int main() {
+    // Ends with the test program that started it, even while a test holds it stopped (SIGSTOP).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     SetSettingsStore(true, "Software\\Orvanta\\Korvane");
     if (MemInit() != 0)
         return 2;
