@@ -1,5 +1,9 @@
 # Speaks every line of voices.txt with espeak-ng into the game folder. Run with -DLIST=... -DDST=...
 # -DESPEAK=... -DSTAMP=...
+# espeak-ng's sound library writes into $XDG_CONFIG_HOME even when it only writes files: keep that in the
+# build tree, away from the user's own settings.
+get_filename_component(stamp_folder ${STAMP} DIRECTORY)
+set(ENV{XDG_CONFIG_HOME} ${stamp_folder}/espeak-config)
 file(STRINGS ${LIST} entries REGEX "^[^#].*\\|.*\\|")
 foreach(entry ${entries})
   string(REPLACE "|" ";" fields "${entry}")
