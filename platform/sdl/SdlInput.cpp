@@ -104,6 +104,13 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             break;
+        if (m_warpPending && event.motion.x == m_warpX && event.motion.y == m_warpY) {
+            m_warpPending = false;
+            m_havePointer = true;
+            m_pointerX = event.motion.x;
+            m_pointerY = event.motion.y;
+            break;
+        }
         if (m_havePointer)
             m_mouse->OnMotion(event.motion.x - m_pointerX, event.motion.y - m_pointerY);
         m_havePointer = true;
@@ -146,6 +153,9 @@ void SdlInput::OnCursorWarped(int x, int y) {
     m_havePointer = true;
     m_pointerX = x;
     m_pointerY = y;
+    m_warpPending = true;
+    m_warpX = x;
+    m_warpY = y;
 }
 
 void NoteCursorWarp(int x, int y) {

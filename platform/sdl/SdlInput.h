@@ -37,6 +37,11 @@ private:
     bool m_havePointer = false;
     int m_pointerX = 0;
     int m_pointerY = 0;
+    // Where the program last put the pointer, until the motion event of that warp arrives. Events already
+    // queued before the warp still count as movement; the warp's own event does not.
+    bool m_warpPending = false;
+    int m_warpX = 0;
+    int m_warpY = 0;
     float m_wheelRemainder = 0;
 };
 
