@@ -179,8 +179,12 @@ ErrorResult NetSession::HostIpx() {
     ErrorResult result = CreatePeer(platform::PeerProvider::LanBroadcast, false);
     if (result.Failed())
         return result;
+    return HostSession(0, m_maxPlayers);
+}
+
+ErrorResult NetSession::HostSession(uint16_t port, int maxPlayers) {
     Log("MP: hosting");
-    if (!m_peer->Host(0, m_sessionName, m_maxPlayers))
+    if (!m_peer->Host(port, m_sessionName, maxPlayers))
         return MakeErrorResult(4, "Couldn't Host");
     Log("MP: done host()ing");
     m_isHost = true;
@@ -198,16 +202,8 @@ ErrorResult NetSession::StartTcpIp(const char* address, int port) {
     if (port <= 0 || port > 65535)
         return MakeErrorResult(8, "Couldn't Set Host Port");
     Log("MP: done setting port");
-    if (!address) {
-        Log("MP: hosting");
-        if (!m_peer->Host(static_cast<uint16_t>(port), m_sessionName, 0))
-            return MakeErrorResult(4, "Couldn't Host");
-        Log("MP: done host()ing");
-        m_isHost = true;
-        m_isClient = false;
-        Log("MP: launch successful");
-        return {};
-    }
+    if (!address)
+        return HostSession(static_cast<uint16_t>(port), 0);
     Log("MP: EnumHosts");
     // Set before the search starts: its first answer may arrive at once.
     m_joinOnAnswer = true;

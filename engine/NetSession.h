@@ -142,6 +142,8 @@ private:
     void OnSessionTerminated() override;
 
     ErrorResult CreatePeer(platform::PeerProvider provider, bool withAddressData);
+    // Hosts the session on the peer just made (port 0: the provider's own) and marks this side the host.
+    ErrorResult HostSession(uint16_t port, int maxPlayers);
     void EmptyFoundHosts();
     void SetStatus(int code, const char* text);
     bool PostPlayerMessage(int id, NetPlayer* player);
