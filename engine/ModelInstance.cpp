@@ -450,14 +450,18 @@ bool ModelInstance::SegmentHitsNode(int node, const Vec3& p0, const Vec3& p1, Ve
     return false;
 }
 
+bool ModelInstance::TakesPartInCollision(int node) const {
+    if (!m_model->IsCollisionNode(node))
+        return false;
+    const NodeOverride* o = m_states[node].override.get();
+    return !o || o->collidable;
+}
+
 bool ModelInstance::IntersectSegment(float x0, float y0, float z0, float x1, float y1, float z1, int* node,
                                      Vec3* point) {
     const Vec3 p0{x0, y0, z0}, p1{x1, y1, z1};
     for (int i = 0; i < m_nodeCount; ++i) {
-        if (!m_model->IsCollisionNode(i))
-            continue;
-        const NodeOverride* o = m_states[i].override.get();
-        if (o && !o->collidable)
+        if (!TakesPartInCollision(i))
             continue;
         Vec3 hit;
         if (SegmentHitsNode(i, p0, p1, hit)) {
@@ -477,10 +481,7 @@ bool ModelInstance::IntersectSegmentNearest(float x0, float y0, float z0, float 
     bool found = false;
     float best = 0;
     for (int i = 0; i < m_nodeCount; ++i) {
-        if (!m_model->IsCollisionNode(i))
-            continue;
-        const NodeOverride* o = m_states[i].override.get();
-        if (o && !o->collidable)
+        if (!TakesPartInCollision(i))
             continue;
         Vec3 hit;
         if (!SegmentHitsNode(i, p0, p1, hit))

@@ -141,6 +141,8 @@ private:
     bool ChainValid(int node) const;
     void ComputeNode(int node, int depth);
     bool SegmentHitsNode(int node, const platform::Vec3& p0, const platform::Vec3& p1, platform::Vec3& hit);
+    // A collision node of the model that no override has made non-collidable.
+    bool TakesPartInCollision(int node) const;
 
     Model* m_model;
     int m_nodeCount;
