@@ -491,17 +491,8 @@ void* RecordingIndexBuffer::Lock(uint32_t offset, uint32_t size, uint32_t) {
 
 RecordingTexture::RecordingTexture(std::shared_ptr<int> liveCount, int width, int height, int levels,
                                    PixelFormat format)
-    : m_liveCount(std::move(liveCount)), m_width(width), m_height(height), m_format(format) {
-    int full = 1;
-    for (int w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
-        ++full;
-    int count = levels <= 0 ? full : std::min(levels, full);
-    int bpp = PixelFormatBytes(format);
-    for (int level = 0; level < count; ++level)
-        m_levels.emplace_back(static_cast<size_t>(Width(level)) * static_cast<size_t>(Height(level)) *
-                              static_cast<size_t>(bpp));
-    m_uploads.assign(static_cast<size_t>(count), 0);
-    m_locked.assign(static_cast<size_t>(count), false);
+    : MemoryTexture(width, height, levels, format), m_liveCount(std::move(liveCount)) {
+    m_uploads.assign(static_cast<size_t>(LevelCount()), 0);
     ++*m_liveCount;
 }
 
@@ -509,31 +500,9 @@ RecordingTexture::~RecordingTexture() {
     --*m_liveCount;
 }
 
-int RecordingTexture::Width(int level) const {
-    return std::max(1, m_width >> level);
-}
-int RecordingTexture::Height(int level) const {
-    return std::max(1, m_height >> level);
-}
-
-bool RecordingTexture::LockLevel(int level, LockedRect& out) {
-    if (level < 0 || level >= LevelCount() || m_locked[static_cast<size_t>(level)])
-        return false;
-    m_locked[static_cast<size_t>(level)] = true;
-    out.bits = m_levels[static_cast<size_t>(level)].data();
-    out.pitch = Width(level) * PixelFormatBytes(m_format);
-    return true;
-}
-
 void RecordingTexture::UnlockLevel(int level) {
-    if (level < 0 || level >= LevelCount() || !m_locked[static_cast<size_t>(level)])
-        return;
-    m_locked[static_cast<size_t>(level)] = false;
-    ++m_uploads[static_cast<size_t>(level)];
-}
-
-void RecordingTexture::SetPalette(const Argb* colours256) {
-    std::copy(colours256, colours256 + 256, m_palette.begin());
+    if (EndLock(level))
+        ++m_uploads[static_cast<size_t>(level)];
 }
 
 } // namespace platform::headless

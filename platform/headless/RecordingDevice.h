@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/GraphicsDevice.h"
+#include "platform/MemoryTexture.h"
 
 #include <array>
 #include <memory>
@@ -206,30 +207,17 @@ private:
 };
 
 // A texture of the recording device: its levels are plain memory that tests can read.
-class RecordingTexture : public DeviceTexture {
+class RecordingTexture : public MemoryTexture {
 public:
     RecordingTexture(std::shared_ptr<int> liveCount, int width, int height, int levels, PixelFormat format);
     ~RecordingTexture() override;
-    PixelFormat Format() const override { return m_format; }
-    int LevelCount() const override { return static_cast<int>(m_levels.size()); }
-    int Width(int level) const override;
-    int Height(int level) const override;
-    bool LockLevel(int level, LockedRect& out) override;
+    // Counts the upload.
     void UnlockLevel(int level) override;
-    void SetPalette(const Argb* colours256) override;
-    // The bytes of one level, rows of Width(level) x bytes-per-pixel, top first.
-    const std::vector<uint8_t>& LevelBytes(int level) const { return m_levels[level]; }
-    const std::array<Argb, 256>& Palette() const { return m_palette; }
     int UploadCount(int level) const { return m_uploads[level]; }
 
 private:
     std::shared_ptr<int> m_liveCount;
-    int m_width, m_height;
-    PixelFormat m_format;
-    std::vector<std::vector<uint8_t>> m_levels;
     std::vector<int> m_uploads;
-    std::vector<bool> m_locked;
-    std::array<Argb, 256> m_palette{};
 };
 
 } // namespace platform::headless

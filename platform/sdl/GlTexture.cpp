@@ -1,24 +1,16 @@
-// GL texture objects: level memory, upload with format translation, sampling parameters.
+// GL texture objects: upload of the levels with format translation, sampling parameters.
 #include "platform/sdl/GlTexture.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace platform::sdl {
 
 GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
-    : m_width(width), m_height(height), m_format(format) {
-    int full = 1;
-    for (int w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
-        ++full;
-    int count = levels <= 0 ? full : std::min(levels, full);
-    for (int level = 0; level < count; ++level)
-        m_levels.emplace_back(static_cast<size_t>(Width(level)) * static_cast<size_t>(Height(level)) *
-                              static_cast<size_t>(PixelFormatBytes(format)));
-    m_locked.assign(static_cast<size_t>(count), false);
+    : MemoryTexture(width, height, levels, format) {
     glGenTextures(1, &m_name);
     if (!m_name)
         return;
@@ -26,7 +18,7 @@ GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, LevelCount() - 1);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
@@ -35,31 +27,10 @@ GlTexture::~GlTexture() {
         glDeleteTextures(1, &m_name);
 }
 
-int GlTexture::Width(int level) const {
-    return std::max(1, m_width >> level);
-}
-int GlTexture::Height(int level) const {
-    return std::max(1, m_height >> level);
-}
-
-bool GlTexture::LockLevel(int level, LockedRect& out) {
-    if (level < 0 || level >= LevelCount() || m_locked[static_cast<size_t>(level)])
-        return false;
-    m_locked[static_cast<size_t>(level)] = true;
-    out.bits = m_levels[static_cast<size_t>(level)].data();
-    out.pitch = Width(level) * PixelFormatBytes(m_format);
-    return true;
-}
-
-void GlTexture::SetPalette(const Argb* colours256) {
-    std::copy(colours256, colours256 + 256, m_palette.begin());
-}
-
 void GlTexture::UnlockLevel(int level) {
-    if (level < 0 || level >= LevelCount() || !m_locked[static_cast<size_t>(level)])
+    if (!EndLock(level))
         return;
-    m_locked[static_cast<size_t>(level)] = false;
-    const auto& bytes = m_levels[static_cast<size_t>(level)];
+    const auto& bytes = LevelBytes(level);
     int w = Width(level), h = Height(level);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -69,7 +40,7 @@ void GlTexture::UnlockLevel(int level) {
     GLenum format = GL_BGRA, type = GL_UNSIGNED_BYTE;
     const void* data = bytes.data();
     std::vector<Argb> expanded;
-    switch (m_format) {
+    switch (Format()) {
     case PixelFormat::A8R8G8B8:
         break;
     case PixelFormat::X8R8G8B8:
@@ -104,7 +75,7 @@ void GlTexture::UnlockLevel(int level) {
         // No paletted textures in Mesa: expand through the palette.
         expanded.resize(bytes.size());
         for (size_t i = 0; i < bytes.size(); ++i)
-            expanded[i] = m_palette[bytes[i]];
+            expanded[i] = Palette()[bytes[i]];
         data = expanded.data();
         break;
     default:

@@ -2,27 +2,18 @@
 // memory in the game's pixel format (P8 is expanded through its palette to 32 bits).
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-
-#include <array>
-#include <vector>
+#include "platform/MemoryTexture.h"
 
 namespace platform::sdl {
 
-class GlTexture : public DeviceTexture {
+class GlTexture : public MemoryTexture {
 public:
     GlTexture(int width, int height, int levels, PixelFormat format);
     ~GlTexture() override;
     // False when GL could not make the texture object.
     bool Valid() const { return m_name != 0; }
 
-    PixelFormat Format() const override { return m_format; }
-    int LevelCount() const override { return static_cast<int>(m_levels.size()); }
-    int Width(int level) const override;
-    int Height(int level) const override;
-    bool LockLevel(int level, LockedRect& out) override;
     void UnlockLevel(int level) override;
-    void SetPalette(const Argb* colours256) override;
 
     unsigned GetName() const { return m_name; }
     // Sets the GL sampling parameters of the object when they differ from those last set.
@@ -30,11 +21,6 @@ public:
 
 private:
     unsigned m_name = 0;
-    int m_width, m_height;
-    PixelFormat m_format;
-    std::vector<std::vector<uint8_t>> m_levels;
-    std::vector<bool> m_locked;
-    std::array<Argb, 256> m_palette{};
     int m_sampling[4] = {-1, -1, -1, -1};
 };
 
