@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
+#include "tests/gl/GlTestDevice.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +32,8 @@ protected:
             GTEST_SKIP() << "no display";
         char pattern[] = "/tmp/korvane-modelgl-XXXXXX";
         root = mkdtemp(pattern);
-        platform::sdl::InstallSdlWindow();
-        ASSERT_TRUE(platform::GetWindow()->Create("models", 0, 0, kWidth, kHeight));
-        platform::GetWindow()->Show();
-        system = std::make_unique<platform::sdl::GlGraphicsSystem>();
         platform::PresentParams params;
-        params.backBufferWidth = kWidth;
-        params.backBufferHeight = kHeight;
-        params.backBufferFormat = platform::PixelFormat::X8R8G8B8;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        ASSERT_EQ(system->CreateDevice(0, platform::DeviceType::Hardware, params, made),
-                  platform::DeviceResult::Ok);
-        device = std::move(made);
+        ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("models", kWidth, kHeight, system, device, params));
         g_device = device.get();
         cache = std::make_unique<RenderStateCache>(device.get());
         g_renderStateCache = cache.get();

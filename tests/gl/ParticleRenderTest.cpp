@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
+#include "tests/gl/GlTestDevice.h"
 #include "tools/particles/ParticleFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -59,18 +60,8 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(root);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        platform::sdl::InstallSdlWindow();
-        ASSERT_TRUE(platform::GetWindow()->Create("particles", 0, 0, kWidth, kHeight));
-        platform::GetWindow()->Show();
-        system = std::make_unique<platform::sdl::GlGraphicsSystem>();
         platform::PresentParams params;
-        params.backBufferWidth = kWidth;
-        params.backBufferHeight = kHeight;
-        params.backBufferFormat = platform::PixelFormat::X8R8G8B8;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        ASSERT_EQ(system->CreateDevice(0, platform::DeviceType::Hardware, params, made),
-                  platform::DeviceResult::Ok);
-        device = std::move(made);
+        ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("particles", kWidth, kHeight, system, device, params));
         g_d3d = system.get();
         g_adapter = 0;
         g_device = device.get();
