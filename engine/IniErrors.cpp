@@ -2,6 +2,7 @@
 #include "engine/IniErrors.h"
 
 #include "engine/FatalError.h"
+#include "engine/LineFormat.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellOpen.h"
 
@@ -42,10 +43,8 @@ void IniCheck(bool condition, const char* format, ...) {
     char line[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, 511, format, args);
+    FormatLine(line, format, args);
     va_end(args);
-    line[510] = 0;
-    std::strcat(line, "\n");
     FILE* out = g_iniErrorFile ? g_iniErrorFile : stderr;
     std::fputs(line, out);
     std::fflush(out);

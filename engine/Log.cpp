@@ -1,6 +1,7 @@
 // Log lines, the numbered log file and the small file helpers.
 #include "engine/Log.h"
 
+#include "engine/LineFormat.h"
 #include "platform/FileSystem.h"
 
 #include <cstdarg>
@@ -49,10 +50,8 @@ int Log(const char* format, ...) {
     char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, 511, format, args);
+    FormatLine(text, format, args);
     va_end(args);
-    text[510] = 0;
-    std::strcat(text, "\n");
 
     static const bool toStderr = std::getenv("KORVANE_DEBUG_OUTPUT") != nullptr;
     if (toStderr)
