@@ -6,6 +6,7 @@
 #include "engine/ProfileCounter.h"
 #include "engine/RenderItem.h"
 #include "engine/RenderStateCache.h"
+#include "engine/ScreenVertex.h"
 #include "engine/Texture.h"
 #include "engine/VideoSetup.h"
 
@@ -14,22 +15,13 @@
 
 namespace {
 
-constexpr uint32_t kVertexBytes = 28;
+constexpr uint32_t kVertexBytes = kScreenVertexBytes;
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    platform::Argb colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == kVertexBytes);
 
 } // namespace
 
 Sprite::Sprite(platform::GraphicsDevice* device) : m_device(device ? device : g_device) {
-    m_format.position = platform::VertexPosition::XyzRhw;
-    m_format.diffuse = true;
-    m_format.texCoordSets = 1;
+    m_format = ScreenVertexFormat();
     if (!m_device)
         return;
     m_indices = m_device->CreateIndexBuffer(sizeof kQuadIndices, platform::kUsageWriteOnly,

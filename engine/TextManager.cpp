@@ -5,6 +5,7 @@
 #include "engine/ProfileCounter.h"
 #include "engine/RenderItem.h"
 #include "engine/RenderStateCache.h"
+#include "engine/ScreenVertex.h"
 #include "engine/TextObject.h"
 #include "engine/Texture.h"
 #include "engine/TextureManager.h"
@@ -16,24 +17,15 @@
 
 namespace {
 
-constexpr uint32_t kVertexBytes = 28;
+constexpr uint32_t kVertexBytes = kScreenVertexBytes;
 constexpr uint32_t kQuadBytes = 4 * kVertexBytes;
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    platform::Argb colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == kVertexBytes);
 
 } // namespace
 
 TextManager::TextManager(TextureManager* textures, platform::GraphicsDevice* device)
     : m_textures(textures), m_device(device ? device : g_device) {
-    m_format.position = platform::VertexPosition::XyzRhw;
-    m_format.diffuse = true;
-    m_format.texCoordSets = 1;
+    m_format = ScreenVertexFormat();
     if (!m_device)
         return;
     m_indices = m_device->CreateIndexBuffer(sizeof kQuadIndices, platform::kUsageWriteOnly,
