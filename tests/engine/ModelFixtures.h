@@ -4,6 +4,7 @@
 
 #include "engine/FatalError.h"
 #include "engine/Log.h"
+#include "engine/Model.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,19 @@ protected:
     }
     std::string root;
     std::filesystem::path previous;
+};
+
+// ModelTestBase with normal welding off, so that meshes keep the normals their descriptions give.
+class UnweldedModelTest : public ModelTestBase {
+protected:
+    void SetUp() override {
+        ModelTestBase::SetUp();
+        g_weldNormals = false;
+    }
+    void TearDown() override {
+        g_weldNormals = true;
+        ModelTestBase::TearDown();
+    }
 };
 
 // A root with one red box mesh and a child triangle mesh, a collision node and a plain attachment point.

@@ -9,16 +9,8 @@
 
 namespace {
 
-class ModelInstanceTest : public modeltest::ModelTestBase {
+class ModelInstanceTest : public modeltest::UnweldedModelTest {
 protected:
-    void SetUp() override {
-        ModelTestBase::SetUp();
-        g_weldNormals = false;
-    }
-    void TearDown() override {
-        g_weldNormals = true;
-        ModelTestBase::TearDown();
-    }
     std::unique_ptr<Model> Read(const std::string& description) {
         WriteDescription("i.zk3", description);
         auto model = std::make_unique<Model>();

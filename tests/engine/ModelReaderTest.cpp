@@ -10,17 +10,15 @@ using modeltest::LogLines;
 
 namespace {
 
-class ModelReaderTest : public modeltest::ModelTestBase {
+class ModelReaderTest : public modeltest::UnweldedModelTest {
 protected:
     void SetUp() override {
-        ModelTestBase::SetUp();
+        UnweldedModelTest::SetUp();
         g_loadModelTextures = true;
-        g_weldNormals = false;
     }
     void TearDown() override {
-        g_weldNormals = true;
         g_loadModelTextures = true;
-        ModelTestBase::TearDown();
+        UnweldedModelTest::TearDown();
     }
 };
 

@@ -7,16 +7,8 @@
 
 namespace {
 
-class ModelSamplingTest : public modeltest::ModelTestBase {
+class ModelSamplingTest : public modeltest::UnweldedModelTest {
 protected:
-    void SetUp() override {
-        ModelTestBase::SetUp();
-        g_weldNormals = false;
-    }
-    void TearDown() override {
-        g_weldNormals = true;
-        ModelTestBase::TearDown();
-    }
     void Read(Model& model, const std::string& description) {
         WriteDescription("s.zk3", description);
         model.SetPath("s.zk3");
