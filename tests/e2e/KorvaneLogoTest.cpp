@@ -31,11 +31,15 @@ TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(run.Log().find("CreateDevice with"), std::string::npos) << run.Log();
     e2e::RunCommand("xdotool windowfocus --sync " + logo + " key --window " + logo + " Escape 2>/dev/null");
+    // Skipping is timed to the logo window's end, not to the rest of the start-up, which a loaded machine
+    // may make slow.
+    bool gone = e2e::WaitUntil(
+        20000, [&] { return e2e::FindWindowByTitle("Cutscene Player Sample: Logo1.avi", 0).empty(); });
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+    EXPECT_TRUE(gone);
     bool started =
         e2e::WaitUntil(20000, [&] { return run.Log().find("|Load time = ") != std::string::npos; });
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
     EXPECT_TRUE(started) << run.Log();
-    EXPECT_TRUE(e2e::FindWindowByTitle("Cutscene Player Sample: Logo1.avi", 0).empty());
     ::kill(game.Pid(), SIGTERM);
     int exitCode = -1;
     EXPECT_TRUE(game.WaitForExit(15000, exitCode));
