@@ -140,9 +140,13 @@ TEST_F(StartProgramTest, StartsWithNoArgumentsTheCallersFolderAndEnvironmentAndN
                << " && mv '" << record << ".part' '" << record << "'\n";
     }
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    // A descriptor the launcher holds without close-on-exec must not reach the game.
-    int leaked = ::open("/dev/null", O_RDONLY);
-    ASSERT_GE(leaked, 3);
+    // A descriptor the launcher holds without close-on-exec must not reach the game. It is numbered far
+    // above the ones the stand-in's shell opens for itself (its pipeline, its script), so only a leak shows.
+    int opened = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(opened, 0);
+    int leaked = ::fcntl(opened, F_DUPFD, 100);
+    ::close(opened);
+    ASSERT_GE(leaked, 100);
     ::setenv("KORVANE_LAUNCH_MARKER", "inherited", 1);
     std::string error;
     ASSERT_TRUE(platform::StartProgramDetached(program, error)) << error;
