@@ -39,10 +39,12 @@ public:
     TempHome& operator=(const TempHome&) = delete;
 
     // Engine::Init loads the font textures from the working folder, as the game does from its folder.
-    void CopyFontTextures() const {
+    void CopyFontTextures() const { CopyFontTexturesTo(m_root); }
+    // The four font textures of the game folder, copied into a folder.
+    static void CopyFontTexturesTo(const std::string& folder) {
         for (const char* font :
              {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
-            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, m_root + "/" + font,
+            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, folder + "/" + font,
                                        std::filesystem::copy_options::overwrite_existing);
     }
     const std::string& Root() const { return m_root; }

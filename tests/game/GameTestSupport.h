@@ -84,9 +84,7 @@ class GameDeviceTest : public GameTestBase {
 protected:
     void SetUp() override {
         GameTestBase::SetUp();
-        for (const char* font :
-             {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
-            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, font);
+        TempHome::CopyFontTexturesTo(root);
         platform::PresentParams params;
         params.backBufferWidth = 640;
         params.backBufferHeight = 480;
