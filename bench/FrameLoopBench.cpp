@@ -2,8 +2,8 @@
 // with an empty tree and with 10,000 nodes, against a plain loop of virtual calls over the same nodes.
 #include "RatioReporter.h"
 
-#include "engine/Engine.h"
-#include "engine/Shell.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Shell.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/TestClock.h"

@@ -2,8 +2,8 @@
 // reference; times are also printed per sphere.
 #include "RatioReporter.h"
 
-#include "engine/ChaseCam.h"
-#include "engine/VideoSetup.h"
+#include "engine/render/ChaseCam.h"
+#include "engine/render/VideoSetup.h"
 #include "platform/Random.h"
 #include "platform/VectorMath.h"
 

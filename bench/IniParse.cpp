@@ -1,7 +1,7 @@
 // Parsing a 5 MB file laid out like the definition files and reading every entry with the getters,
 // against Debian's libinih parsing the same file and converting each value in its handler. Prints the
 // time ratio of the two, measured in the same run.
-#include "engine/IniFile.h"
+#include "engine/defs/IniFile.h"
 #include "platform/MathTypes.h"
 
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // per frame, against the bare work it cannot avoid: sampling every node's keys and multiplying by the
 // parent's matrix.
 #include "RatioReporter.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Model.h"
-#include "engine/ModelInstance.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelInstance.h"
 #include "platform/VectorMath.h"
 #include "tools/zk3/Zk3Writer.h"
 

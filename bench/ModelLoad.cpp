@@ -1,7 +1,7 @@
 // Loading a 100,000-triangle zk3 model (parse, checks, bounds, CPU copies) against only reading its bytes.
 #include "RatioReporter.h"
-#include "engine/Log.h"
-#include "engine/Model.h"
+#include "engine/core/Log.h"
+#include "engine/model/Model.h"
 #include "platform/FileSystem.h"
 #include "tools/zk3/Zk3Writer.h"
 

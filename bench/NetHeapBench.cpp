@@ -2,7 +2,7 @@
 // allocated in bursts and freed out of order, as the received queue and the resend list do.
 #include "RatioReporter.h"
 
-#include "engine/MemoryManager.h"
+#include "engine/core/MemoryManager.h"
 
 #include <cstdlib>
 #include <random>

@@ -4,8 +4,8 @@
 // The program starts itself twice more as the receiving peers (--peer-session, --peer-enet).
 #include "RatioReporter.h"
 
-#include "engine/MemoryManager.h"
-#include "engine/NetSession.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/net/NetSession.h"
 #include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
 #include "platform/net/EnetReference.h"

@@ -3,12 +3,12 @@
 // the render-state cache; a 1024 x 1024 32-bit TGA loaded with its mip chain against reading its bytes.
 #include "RatioReporter.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/RenderStateCache.h"
-#include "engine/Texture.h"
-#include "engine/TextureManager.h"
-#include "engine/VideoSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/VideoSetup.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "platform/TextureLoader.h"

@@ -2,15 +2,15 @@
 // against the same number of bare indexed draws from a prefilled buffer on the same device.
 #include "RatioReporter.h"
 
-#include "engine/Engine.h"
-#include "engine/FontTables.h"
-#include "engine/RenderStateCache.h"
-#include "engine/TextManager.h"
-#include "engine/TextObject.h"
-#include "engine/TextureManager.h"
-#include "engine/VideoSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/VideoSetup.h"
+#include "engine/text/FontTables.h"
+#include "engine/text/TextManager.h"
+#include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/engine/RecordingDeviceSetup.h"
+#include "tests/support/RecordingDeviceSetup.h"
 
 #include <cstdio>
 #include <cstdlib>

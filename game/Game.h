@@ -11,7 +11,7 @@
 // added to the tree; Shutdown deletes them.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/CommandLine.h"
 
 #include <cstdint>

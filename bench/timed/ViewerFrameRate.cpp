@@ -5,10 +5,10 @@
 // Each measurement runs in a child process of this program with its own copy of the game folder (linked
 // entries) and its own settings store, so runs share nothing. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_ViewerFrameRate [frames]
-#include "engine/Engine.h"
-#include "engine/FatalError.h"
-#include "engine/IniErrors.h"
-#include "engine/Shell.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FatalError.h"
+#include "engine/core/Shell.h"
+#include "engine/defs/IniErrors.h"
 #include "game/Game.h"
 #include "platform/ModalDialog.h"
 #include "platform/SettingsStore.h"

@@ -3,16 +3,16 @@
 if(KORVANE_TESTS)
   add_executable(defs_fuzz
     ${CMAKE_SOURCE_DIR}/tests/fuzz/DefsFuzz.cpp
-    ${CMAKE_SOURCE_DIR}/engine/IniFile.cpp
-    ${CMAKE_SOURCE_DIR}/engine/IniErrors.cpp
-    ${CMAKE_SOURCE_DIR}/engine/TypeInfo.cpp
-    ${CMAKE_SOURCE_DIR}/engine/TypeDatabase.cpp
-    ${CMAKE_SOURCE_DIR}/engine/TypeDatabase_cache.cpp
-    ${CMAKE_SOURCE_DIR}/engine/FatalError.cpp
-    ${CMAKE_SOURCE_DIR}/engine/Log.cpp
-    ${CMAKE_SOURCE_DIR}/engine/Settings.cpp
-    ${CMAKE_SOURCE_DIR}/engine/SettingsTable.cpp
-    ${CMAKE_SOURCE_DIR}/engine/SceneNode.cpp
+    ${CMAKE_SOURCE_DIR}/engine/defs/IniFile.cpp
+    ${CMAKE_SOURCE_DIR}/engine/defs/IniErrors.cpp
+    ${CMAKE_SOURCE_DIR}/engine/defs/TypeInfo.cpp
+    ${CMAKE_SOURCE_DIR}/engine/defs/TypeDatabase.cpp
+    ${CMAKE_SOURCE_DIR}/engine/defs/TypeDatabase_cache.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/FatalError.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/Log.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/Settings.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/SettingsTable.cpp
+    ${CMAKE_SOURCE_DIR}/engine/core/SceneNode.cpp
     ${CMAKE_SOURCE_DIR}/platform/FileSystem.cpp
     ${CMAKE_SOURCE_DIR}/platform/SettingsStore.cpp
     ${CMAKE_SOURCE_DIR}/platform/ShellOpen.cpp)

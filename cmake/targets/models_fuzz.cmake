@@ -3,9 +3,9 @@
 if(KORVANE_TESTS)
   add_executable(models_fuzz
     ${CMAKE_SOURCE_DIR}/tests/fuzz/ModelFuzz.cpp
-    ${CMAKE_SOURCE_DIR}/engine/Model.cpp
-    ${CMAKE_SOURCE_DIR}/engine/Model_load.cpp
-    ${CMAKE_SOURCE_DIR}/engine/FvfLayout.cpp)
+    ${CMAKE_SOURCE_DIR}/engine/model/Model.cpp
+    ${CMAKE_SOURCE_DIR}/engine/model/Model_load.cpp
+    ${CMAKE_SOURCE_DIR}/engine/render/FvfLayout.cpp)
   target_compile_options(models_fuzz PRIVATE -fsanitize=address -fno-omit-frame-pointer -O1 -g)
   target_link_options(models_fuzz PRIVATE -fsanitize=address)
   target_link_libraries(models_fuzz PRIVATE engine platform_headless zk3writer)

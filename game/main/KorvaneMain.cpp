@@ -1,6 +1,6 @@
 // korvane's entry point: installs the real platform backends and runs the application shell.
-#include "engine/IniErrors.h"
-#include "engine/Shell.h"
+#include "engine/core/Shell.h"
+#include "engine/defs/IniErrors.h"
 #include "game/Game.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"

@@ -1,10 +1,10 @@
 // Random mutations of a valid definition file and of a valid ExtraData.dat, read through the ini reader and
 // the type database; built with the address sanitizer, which stops the program at any bad access.
 // Usage: defs_fuzz [iterations]
-#include "engine/FatalError.h"
-#include "engine/IniFile.h"
-#include "engine/TypeDatabase.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/FatalError.h"
+#include "engine/defs/IniFile.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/defs/TypeInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/MathTypes.h"
 

@@ -1,9 +1,9 @@
 // Mutation fuzzing of the zk3 reader under the address sanitizer: damaged model and animation files, made
 // from writer fixtures of every version by flipping bytes, overwriting words with edge values, cutting and
 // splicing, must be read or refused without any access outside the reader's arrays.
-#include "engine/FatalError.h"
-#include "engine/Log.h"
-#include "engine/Model.h"
+#include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
+#include "engine/model/Model.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cstdio>

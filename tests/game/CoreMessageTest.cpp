@@ -1,9 +1,9 @@
 // The game object's core messages: the time scale only from a player of the session, of the right length
 // and within [0, 8]; the HUD text bounded by the message; system messages hand their player reference
 // back; the single-player test.
-#include "engine/MemoryManager.h"
-#include "engine/NetMessage.h"
-#include "engine/NetSession.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetSession.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
 #include "tests/game/GameTestSupport.h"

@@ -1,11 +1,11 @@
 // The game object's menu keys: Esc opens the in-game menu when no dialog is shown (pausing a single-player
 // game, not a networked one) and does nothing while one is shown.
-#include "engine/MemoryManager.h"
-#include "engine/NetSession.h"
-#include "engine/UIDialog.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/net/NetSession.h"
+#include "engine/ui/UIDialog.h"
 #include "game/Game.h"
 #include "platform/headless/ScriptedPeerSession.h"
-#include "tests/engine/UITestFixture.h"
+#include "tests/support/UITestFixture.h"
 
 #include <memory>
 

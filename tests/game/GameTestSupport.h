@@ -3,15 +3,15 @@
 // game object on the recording device.
 #pragma once
 
-#include "engine/FatalError.h"
-#include "engine/Log.h"
-#include "engine/ModelCache.h"
-#include "engine/RenderStateCache.h"
-#include "engine/VideoSetup.h"
+#include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
+#include "engine/model/ModelCache.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/VideoSetup.h"
 #include "game/Game.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
-#include "tests/engine/TempHome.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The game's three message lines on the recording device: their set-up in PreInit, fades that run on the
 // real-time clock also while the game is paused, and a fade time of 0 that stops a fade at full alpha.
-#include "engine/RenderStateCache.h"
-#include "engine/TextObject.h"
-#include "engine/VideoSetup.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/VideoSetup.h"
+#include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
-#include "tests/engine/TempHome.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/TempHome.h"
 
 #include <memory>
 

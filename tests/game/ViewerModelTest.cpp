@@ -1,7 +1,7 @@
 // Loading the viewer's model from "Viewer.ini": the nearest existing section at or below the current
 // number, consecutive animation keys only, the chase node, and the fatal texts of missing pieces.
-#include "engine/IniFile.h"
-#include "engine/Model.h"
+#include "engine/defs/IniFile.h"
+#include "engine/model/Model.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/zk3/Zk3Writer.h"
 

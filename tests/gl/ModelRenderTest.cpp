@@ -1,10 +1,10 @@
 // Models drawn on the real OpenGL device in a window (under Xvfb in the test run): a model written by the
 // writer shows on the screen, its animation changes the picture, and one-sided faces show their front.
-#include "engine/Log.h"
-#include "engine/Model.h"
-#include "engine/ModelInstance.h"
-#include "engine/RenderStateCache.h"
-#include "engine/VideoSetup.h"
+#include "engine/core/Log.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/VideoSetup.h"
 #include "platform/Platform.h"
 #include "platform/VectorMath.h"
 #include "platform/Window.h"

@@ -1,13 +1,13 @@
 // Particles on the real OpenGL device in a window (under Xvfb in the test run): a running system from a
 // written particle.dat is drawn through the draw list and the sprite batcher, and the screenshot the
 // shell takes shows it.
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/ParticleManager.h"
-#include "engine/RenderStateCache.h"
-#include "engine/Shell.h"
-#include "engine/SpriteBatcher.h"
-#include "engine/VideoSetup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Shell.h"
+#include "engine/particles/ParticleManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/SpriteBatcher.h"
+#include "engine/render/VideoSetup.h"
 #include "platform/Platform.h"
 #include "platform/VectorMath.h"
 #include "platform/Window.h"

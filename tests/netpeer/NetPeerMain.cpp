@@ -7,10 +7,10 @@
 // <text>", "players", "disconnect", "quit".
 // Reports: "result <code> <text>", "status <code> <text>", "created <id> <name> <local> <host>",
 // "destroyed <id> <name>", "terminated", "recv <id> <sender> <text>", "hosts <name>|...", "players <n>".
-#include "engine/Log.h"
-#include "engine/MemoryManager.h"
-#include "engine/NetSession.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/core/Settings.h"
+#include "engine/net/NetSession.h"
 #include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
 

@@ -1,7 +1,7 @@
 // The TGA reader over every image type, depth and origin, and over files that break it.
 #include "platform/TgaDecoder.h"
 #include "platform/TextureLoader.h"
-#include "tests/TgaBytes.h"
+#include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
 

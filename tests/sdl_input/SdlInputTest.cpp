@@ -1,7 +1,7 @@
 // The SDL keyboard and mouse under the X server the tests run in, driven with xdotool: key records with
 // the game's key codes, characters with the control characters, mouse movement from the pointer's positions
 // without the window's own warps, the wheel in 120 units per notch.
-#include "engine/InputLayer.h"
+#include "engine/input/InputLayer.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"

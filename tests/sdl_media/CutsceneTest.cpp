@@ -1,7 +1,7 @@
 // The logo video through the real player under Xvfb: it plays to its end, a skip key (sent with xdotool
 // to the player's window) ends it at once with 1, and broken files end it instead of hanging start-up.
-#include "engine/Cutscene.h"
-#include "engine/Log.h"
+#include "engine/sound/Cutscene.h"
+#include "engine/core/Log.h"
 #include "platform/sdl/SdlVideoPlayer.h"
 
 #include <gtest/gtest.h>

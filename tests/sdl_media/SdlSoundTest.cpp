@@ -1,7 +1,7 @@
 // The real sound device through SDL's disk audio driver: what our mixer hands SDL's audio thread is
 // written to a file, which must hold the played sound at the level the decibel law gives.
-#include "engine/Sound.h"
-#include "engine/SoundSystem.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundSystem.h"
 #include "platform/Clock.h"
 #include "platform/WaveFile.h"
 #include "platform/sdl/SdlSoundDevice.h"

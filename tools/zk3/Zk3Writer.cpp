@@ -1,7 +1,7 @@
 // The zk3 writer and the parser of its text description.
 #include "tools/zk3/Zk3Writer.h"
 
-#include "engine/Zk3Markers.h"
+#include "engine/model/Zk3Markers.h"
 
 #include <cmath>
 #include <cstdio>

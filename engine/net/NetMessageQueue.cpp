@@ -1,0 +1,51 @@
+// The received queue: a locked singly linked list with a free-node list.
+#include "engine/net/NetMessageQueue.h"
+
+NetMessageQueue::~NetMessageQueue() {
+    for (Node* lists : {m_head, m_free})
+        while (lists) {
+            Node* next = lists->next;
+            delete lists;
+            lists = next;
+        }
+}
+
+bool NetMessageQueue::Push(NetMessage* message) {
+    std::lock_guard lock(m_lock);
+    if (m_count >= kMaxMessages)
+        return false;
+    Node* node = m_free;
+    if (node)
+        m_free = node->next;
+    else
+        node = new Node;
+    node->message = message;
+    node->next = nullptr;
+    if (m_tail)
+        m_tail->next = node;
+    else
+        m_head = node;
+    m_tail = node;
+    ++m_count;
+    return true;
+}
+
+NetMessage* NetMessageQueue::Pop() {
+    std::lock_guard lock(m_lock);
+    Node* node = m_head;
+    if (!node)
+        return nullptr;
+    m_head = node->next;
+    if (!m_head)
+        m_tail = nullptr;
+    --m_count;
+    NetMessage* message = node->message;
+    node->next = m_free;
+    m_free = node;
+    return message;
+}
+
+int NetMessageQueue::Count() {
+    std::lock_guard lock(m_lock);
+    return m_count;
+}

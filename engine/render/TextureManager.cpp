@@ -1,0 +1,251 @@
+// The texture cache: lookup by name, format choice, halving, loading, statistics and the texture log.
+#include "engine/render/TextureManager.h"
+
+#include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsTable.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VideoSetup.h"
+#include "platform/FileSystem.h"
+#include "platform/PngDecoder.h"
+#include "platform/TextureLoader.h"
+
+#include <cstdio>
+#include <strings.h>
+
+using platform::PixelFormat;
+
+int ReadTgaHeader(const char* path, TgaHeader& header) {
+    header = TgaHeader{};
+    FILE* file = platform::OpenFile(path, "rb");
+    if (!file)
+        return -1;
+    uint8_t b[18];
+    size_t got = std::fread(b, 1, sizeof b, file);
+    if (got != sizeof b) {
+        std::fclose(file);
+        return 0;
+    }
+    auto u16 = [&b](int i) { return static_cast<uint16_t>(b[i] | b[i + 1] << 8); };
+    uint8_t idLength = b[0];
+    header.colourMapped = b[1] != 0;
+    header.imageType = b[2];
+    header.uncompressed = b[2] == 1 || b[2] == 2 || b[2] == 3;
+    header.colourMapFirst = static_cast<int16_t>(u16(3));
+    header.colourMapLength = static_cast<int16_t>(u16(5));
+    header.colourMapEntrySize = b[7];
+    header.xOrigin = static_cast<int16_t>(u16(8));
+    header.yOrigin = static_cast<int16_t>(u16(10));
+    header.width = u16(12);
+    header.height = u16(14);
+    header.pixelDepth = header.colourMapped ? 8 : b[16];
+    // The image id follows; a file that ends inside it is short as well.
+    if (idLength > 0) {
+        uint8_t id[255];
+        if (std::fread(id, 1, idLength, file) != idLength) {
+            std::fclose(file);
+            return 0;
+        }
+    }
+    std::fclose(file);
+    return 1;
+}
+
+PixelFormat ChooseTextureFormat(int depth, const std::function<bool(PixelFormat)>& supportsFormat) {
+    switch (depth) {
+    case 8:
+        return PixelFormat::P8;
+    case 16:
+    case 24:
+        return supportsFormat(PixelFormat::R5G6B5) ? PixelFormat::R5G6B5 : PixelFormat::X1R5G5B5;
+    case 32:
+        return supportsFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
+    default:
+        return PixelFormat::R5G6B5;
+    }
+}
+
+void ScaleDownTextureSize(int& width, int& height, int halvings) {
+    for (int i = 0; i < halvings; ++i) {
+        if (width <= 128 || height <= 128)
+            break;
+        width /= 2;
+        height /= 2;
+    }
+}
+
+namespace {
+
+int BytesPerPixelOf(PixelFormat fileFormat) {
+    switch (fileFormat) {
+    case PixelFormat::R8G8B8:
+        return 3;
+    case PixelFormat::A8R8G8B8:
+        return 4;
+    case PixelFormat::R5G6B5:
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::A1R5G5B5:
+    case PixelFormat::A4R4G4B4:
+        return 2;
+    case PixelFormat::P8:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+bool HasAlphaOf(PixelFormat fileFormat) {
+    return fileFormat == PixelFormat::A8R8G8B8 || fileFormat == PixelFormat::A1R5G5B5 ||
+           fileFormat == PixelFormat::A4R4G4B4;
+}
+
+// Size and depth of a PNG or JPEG file, as its decoded picture gives them; false for other files.
+bool ReadOtherImageInfo(const std::vector<uint8_t>& bytes, platform::DecodedImage& image, int& depth) {
+    bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (!platform::IsPng(bytes.data(), bytes.size()) && !jpeg)
+        return false;
+    std::string error;
+    if (!platform::DecodeImage(bytes.data(), bytes.size(), image, error))
+        return true; // recognised, but bad content: image stays empty
+    depth = image.fileFormat == PixelFormat::A8R8G8B8 ? 32 : 24;
+    return true;
+}
+
+} // namespace
+
+TextureManager::TextureManager(platform::GraphicsDevice* device) : m_device(device ? device : g_device) {}
+
+TextureManager::~TextureManager() {
+    Texture* texture = m_textures;
+    while (texture) {
+        Texture* next = texture->m_next;
+        texture->m_manager = nullptr;
+        texture->m_next = nullptr;
+        texture = next;
+    }
+    m_textures = nullptr;
+}
+
+bool TextureManager::SupportsTextureFormat(PixelFormat format) const {
+    if (!g_d3d)
+        return true;
+    platform::DisplayMode mode;
+    PixelFormat display = g_backBufferFormat;
+    if (display == PixelFormat::Unknown && g_d3d->GetAdapterDisplayMode(g_adapter, mode))
+        display = mode.format;
+    return g_d3d->CheckDeviceFormat(g_adapter, platform::DeviceType::Hardware, display,
+                                    platform::ResourceUsage::Texture, format);
+}
+
+Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
+    for (Texture* texture = m_textures; texture; texture = texture->m_next)
+        if (strcasecmp(texture->m_name.c_str(), name) == 0) {
+            texture->AddRef();
+            return texture;
+        }
+    Log("-Attempting to load texture '%s'", name);
+
+    std::vector<uint8_t> bytes;
+    bool readable = platform::ReadWholeFile(name, bytes);
+    platform::DecodedImage image;
+    int width = 0, height = 0, depth = 0;
+    bool decoded = false;
+    if (readable && ReadOtherImageInfo(bytes, image, depth)) {
+        if (image.width == 0) {
+            Log("-Can't createtexture for '%s'", name);
+            return nullptr;
+        }
+        width = image.width;
+        height = image.height;
+        decoded = true;
+    } else {
+        TgaHeader header;
+        int result = ReadTgaHeader(name, header);
+        if (result < 0 || !readable) {
+            Log("-Can't read header for '%s'", name);
+            FatalError("Can't read texture '%s'", name);
+        }
+        if (result == 0) {
+            Log("-Can't createtexture for '%s'", name);
+            return nullptr;
+        }
+        width = header.width;
+        height = header.height;
+        depth = header.pixelDepth;
+    }
+
+    PixelFormat format =
+        ChooseTextureFormat(depth, [this](PixelFormat f) { return SupportsTextureFormat(f); });
+    if (!noScaledown)
+        ScaleDownTextureSize(width, height, g_textureScaledown);
+
+    std::string error;
+    platform::TextureFromFile loaded;
+    bool ok = m_device != nullptr;
+    if (ok && !decoded)
+        ok = platform::DecodeImage(bytes.data(), bytes.size(), image, error);
+    if (ok && format == PixelFormat::P8 && !image.paletted)
+        format = SupportsTextureFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
+    if (ok)
+        ok = platform::CreateTextureFromImage(*m_device, image, width, height, format, loaded, error);
+    if (!ok) {
+        Log("-Can't createtexture for '%s'", name);
+        return nullptr;
+    }
+
+    Texture* texture = new Texture;
+    texture->m_deviceTexture = std::move(loaded.texture);
+    texture->m_name = name;
+    texture->m_manager = this;
+    texture->m_next = m_textures;
+    m_textures = texture;
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_format = format;
+    texture->m_bytesPerPixel = BytesPerPixelOf(loaded.fileFormat);
+    texture->m_hasAlpha = HasAlphaOf(loaded.fileFormat);
+    texture->m_estimatedBytes =
+        static_cast<int>(static_cast<float>(width * height) * 1.33333f) * texture->m_bytesPerPixel;
+    Log("-Successfully loaded texture '%s'", name);
+    return texture;
+}
+
+void TextureManager::Update(float) {
+    for (Texture* texture = m_textures; texture; texture = texture->m_next)
+        texture->m_usedThisFrame = false;
+}
+
+void TextureManager::OnKey(int, bool) {}
+
+void TextureManager::GetStats(int& count, int& bytes, int& usedCount, int& usedBytes) const {
+    count = bytes = usedCount = usedBytes = 0;
+    for (Texture* texture = m_textures; texture; texture = texture->m_next) {
+        ++count;
+        bytes += texture->m_estimatedBytes;
+        if (texture->m_usedThisFrame) {
+            ++usedCount;
+            usedBytes += texture->m_estimatedBytes;
+        }
+    }
+}
+
+void TextureManager::LogTextures() const {
+    Log("TEXTURES LOADED:");
+    int count = 0, total = 0;
+    for (Texture* texture = m_textures; texture; texture = texture->m_next) {
+        Log("-%s (%dx%d) %dk", texture->m_name.c_str(), texture->m_width, texture->m_height,
+            texture->m_estimatedBytes / 1024);
+        ++count;
+        total += texture->m_estimatedBytes;
+    }
+    Log("TOTAL of %d textures, %dk bytes", count, total / 1024);
+}
+
+void TextureManager::Unlink(Texture* texture) {
+    for (Texture** link = &m_textures; *link; link = &(*link)->m_next)
+        if (*link == texture) {
+            *link = texture->m_next;
+            texture->m_next = nullptr;
+            return;
+        }
+}

@@ -1,0 +1,39 @@
+// Start-up and shutdown of the sound device.
+#include "engine/sound/SoundSystem.h"
+
+#include "engine/core/Log.h"
+#include "platform/SoundDevice.h"
+
+#include <memory>
+
+namespace {
+// Lives from InitSound to CleanupSound.
+std::unique_ptr<platform::SoundDevice> g_soundDevice;
+} // namespace
+
+bool InitSound() {
+    if (g_soundDevice) {
+        Log("InitSound: DirectSound was already init'd");
+        return true;
+    }
+    std::unique_ptr<platform::SoundDevice> device = platform::CreateSoundDevice();
+    if (!device) {
+        Log("SOUND: can't create directsound object");
+        return false;
+    }
+    if (!device->StartOutput()) {
+        Log("SOUND: failed creating primary sound buffer");
+        return false;
+    }
+    Log("SOUND: created primary sound buffer");
+    g_soundDevice = std::move(device);
+    return true;
+}
+
+void CleanupSound() {
+    g_soundDevice.reset();
+}
+
+platform::SoundDevice* GetSoundDevice() {
+    return g_soundDevice.get();
+}

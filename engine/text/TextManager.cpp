@@ -1,0 +1,222 @@
+// Fonts, text measurement and glyph drawing.
+#include "engine/text/TextManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ProfileCounter.h"
+#include "engine/render/RenderItem.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/ScreenVertex.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/VideoSetup.h"
+#include "engine/text/TextObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kVertexBytes = kScreenVertexBytes;
+constexpr uint32_t kQuadBytes = 4 * kVertexBytes;
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+
+} // namespace
+
+TextManager::TextManager(TextureManager* textures, platform::GraphicsDevice* device)
+    : m_textures(textures), m_device(device ? device : g_device) {
+    m_format = ScreenVertexFormat();
+    if (!m_device)
+        return;
+    m_indices = m_device->CreateIndexBuffer(sizeof kQuadIndices, platform::kUsageWriteOnly,
+                                            platform::MemoryPool::Managed);
+    m_vertices = m_device->CreateVertexBuffer(kQuadBytes, platform::kUsageWriteOnly, m_format,
+                                              platform::MemoryPool::Managed);
+    if (m_indices) {
+        if (void* bits = m_indices->Lock(0, sizeof kQuadIndices, 0)) {
+            std::memcpy(bits, kQuadIndices, sizeof kQuadIndices);
+            m_indices->Unlock();
+        }
+    }
+}
+
+TextManager::~TextManager() {
+    while (!m_texts.empty())
+        delete m_texts.back();
+    m_vertices.reset();
+    m_indices.reset();
+}
+
+int TextManager::AddFont(const char* textureFile, const Glyph* glyphs, const KerningPair* kerning) {
+    Texture* texture = m_textures ? m_textures->LoadTexture(textureFile, true) : nullptr;
+    if (!texture)
+        return -1;
+    auto font = std::make_unique<Font>();
+    font->textureFile = textureFile;
+    font->texture = texture;
+    font->kerning = kerning;
+    float width = static_cast<float>(texture->GetWidth());
+    float height = static_cast<float>(texture->GetHeight());
+    float inverse = width != 0 ? 1.0f / width : 1.0f;
+    font->textureWidth = texture->GetWidth();
+    float tallest = 0;
+    for (const Glyph* g = glyphs; g->character != 0; ++g) {
+        Glyph prepared = *g;
+        prepared.rightU += 2 * inverse;
+        prepared.width = (prepared.rightU - prepared.leftU) * width;
+        prepared.height = (prepared.bottomV - prepared.topV) * height;
+        tallest = std::max(tallest, prepared.height);
+        font->glyphs.push_back(prepared);
+    }
+    font->glyphs.push_back(Glyph{0, 0, 0, 0, 0, 0, 0});
+    font->height = static_cast<int>(tallest);
+    m_fonts.push_back(std::move(font));
+    return static_cast<int>(m_fonts.size()) - 1;
+}
+
+Font* TextManager::GetFont(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_fonts.size()))
+        return nullptr;
+    return m_fonts[index].get();
+}
+
+TextObject* TextManager::CreateText(int fontIndex, int capacity) {
+    Font* font = GetFont(fontIndex);
+    if (!font) {
+        Log("CreateText: there is no font %d, using font 0", fontIndex);
+        font = GetFont(0);
+    }
+    auto* text = new TextObject(this, font, capacity);
+    text->SetColor(255, 255, 255, 255);
+    text->SetShadowColor(0, 0, 0, 255);
+    text->Refresh();
+    m_texts.push_back(text);
+    return text;
+}
+
+void TextManager::Forget(TextObject* text) {
+    auto it = std::find(m_texts.begin(), m_texts.end(), text);
+    if (it != m_texts.end())
+        m_texts.erase(it);
+}
+
+void TextManager::MeasureText(const Font* font, const char* text, float* width, float* height) const {
+    *width = 0;
+    *height = 0;
+    if (!font)
+        return;
+    for (const char* p = text; *p; ++p) {
+        if (const Glyph* glyph = FindGlyph(font, static_cast<unsigned char>(*p))) {
+            *width += glyph->width;
+            *height = glyph->height;
+        }
+        if (p[1])
+            *width -= 2;
+    }
+}
+
+int TextManager::GetFontHeight(int fontIndex) const {
+    const Font* font = GetFont(fontIndex);
+    return font ? font->height : 0;
+}
+
+const Glyph* TextManager::FindGlyph(const Font* font, int character) const {
+    if (!font)
+        return nullptr;
+    uint8_t wanted = static_cast<uint8_t>(character);
+    for (const Glyph& glyph : font->glyphs) {
+        if (glyph.character == 0)
+            break;
+        if (static_cast<uint8_t>(glyph.character) == wanted)
+            return &glyph;
+    }
+    return nullptr;
+}
+
+float TextManager::GetKerning(const Font* font, int character, int next) const {
+    if (!font || !font->kerning)
+        return 0;
+    uint8_t first = static_cast<uint8_t>(character);
+    uint8_t second = static_cast<uint8_t>(next);
+    for (const KerningPair* pair = font->kerning; pair->first != 0; ++pair) {
+        if (pair->first == first && pair->second == second)
+            return pair->adjustment * static_cast<float>(font->textureWidth);
+    }
+    return 0;
+}
+
+bool TextManager::DrawGlyph(float x, float y, float z, platform::Argb colour, const Glyph* glyph) {
+    if (!m_device || !m_vertices || !m_indices)
+        return false;
+    auto* v = static_cast<ScreenVertex*>(m_vertices->Lock(0, kQuadBytes, 0));
+    if (!v)
+        return false;
+    float left = x + 0.5f;
+    float top = y + 0.5f;
+    float right = std::floor(x + glyph->width + 0.5f) + 0.5f;
+    float bottom = std::floor(y + glyph->height + 0.5f) + 0.5f;
+    v[0] = {left, top, z, 0.5f, colour, glyph->leftU, glyph->topV};
+    v[1] = {right, top, z, 0.5f, colour, glyph->rightU, glyph->topV};
+    v[2] = {left, bottom, z, 0.5f, colour, glyph->leftU, glyph->bottomV};
+    v[3] = {right, bottom, z, 0.5f, colour, glyph->rightU, glyph->bottomV};
+    m_vertices->Unlock();
+    m_device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
+    g_drawCallCounter.Add(1);
+    return true;
+}
+
+void TextManager::Update(float) {
+    for (TextObject* text : m_texts)
+        text->UpdateFade();
+}
+
+int TextManager::Render(RenderItem* item) {
+    auto* text = reinterpret_cast<TextObject*>(item->ownerValue);
+    if (!text || !m_device)
+        return 0;
+    const Font* font = text->GetFont();
+    if (!font)
+        return 0;
+    m_device->SetVertexFormat(m_format);
+    m_device->SetStreamSource(m_vertices.get(), kVertexBytes);
+    m_device->SetIndices(m_indices.get(), 0);
+    if (font->texture && g_renderStateCache) {
+        g_renderStateCache->SetTextureStage(0, font->texture, 0, 1);
+        g_renderStateCache->SetTextureStage(1, nullptr, -1, -1);
+        g_renderStateCache->SetStates(1, RenderStateCache::kAlpha, RenderStateCache::kDepthLessEqual, 1,
+                                      RenderStateCache::kCullCounterClockwise, -1,
+                                      RenderStateCache::kVertexColours);
+    }
+
+    float originX = text->x;
+    float originY = text->y;
+    if (text->centred) {
+        originX -= text->GetWidth() / 2;
+        originY -= text->GetHeight() / 2;
+    }
+    const char* characters = text->GetText();
+    int triangles = 0;
+    for (int pass = text->shadow ? 0 : 1; pass < 2; ++pass) {
+        platform::Argb colour = pass == 0 ? text->GetShadowColor() : text->GetColor();
+        float startX = pass == 0 ? originX + static_cast<float>(text->shadowOffsetX) : originX;
+        float penX = startX;
+        float penY = pass == 0 ? originY + static_cast<float>(text->shadowOffsetY) : originY;
+        for (const char* p = characters; *p; ++p) {
+            penX = std::floor(penX);
+            penY = std::floor(penY);
+            int c = static_cast<unsigned char>(*p);
+            if (const Glyph* glyph = FindGlyph(font, c)) {
+                if (DrawGlyph(penX + static_cast<float>(text->shadowOffsetX),
+                              penY + static_cast<float>(text->shadowOffsetY), 0.5f, colour, glyph))
+                    triangles += 2;
+                penX += glyph->width - 2;
+                if (p[1])
+                    penX += GetKerning(font, c, static_cast<unsigned char>(p[1]));
+            } else if (c == '\n') {
+                penX = startX;
+                penY += static_cast<float>(font->height);
+            }
+        }
+    }
+    return triangles;
+}

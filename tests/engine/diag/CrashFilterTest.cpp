@@ -1,0 +1,326 @@
+// The crash report: the symbol-map reader, the trace format, the math error report, and real faults in
+// a child process whose log is read back.
+#include "engine/diag/CrashFilter.h"
+#include "engine/core/Log.h"
+#include "engine/diag/CheckedMath.h"
+#include "engine/diag/LinkerMapReader.h"
+#include "platform/FaultSignals.h"
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/korvane-crash-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    std::string operator/(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string WriteMap(const TempFolder& folder, const std::string& text) {
+    std::string path = folder / "fixture.map";
+    std::ofstream(path) << text;
+    return path;
+}
+
+// Load address 0x400000; segment 1 starts at 0x401000 and is 0x2000 long; segment 2 at 0x403000.
+const char* const kFixtureMap = " fixture\n"
+                                "\n"
+                                " Preferred load address is 00400000\n"
+                                "\n"
+                                " Start         Length     Name                   Class\n"
+                                " 0001:00000000 00002000H .text                   CODE\n"
+                                " 0002:00001000 00000100H .data                   DATA\n"
+                                "\n"
+                                "  Address         Publics by Value              Rva+Base       Lib:Object\n"
+                                " 0001:00000100       ?Update@Boat@@UAEXM@Z    00401100 f   boat.obj\n"
+                                " 0001:00000010       _main                    00401010 f   main.obj\n"
+                                " 0001:00000400       $1234Helper@Inner        00401400 f   help.obj\n"
+                                " 0002:00001010       _g_table                 00403010     data.obj\n"
+                                "\n";
+
+TEST(LinkerMapReader, FindsTheSymbolThatHoldsAnAddress) {
+    TempFolder folder;
+    LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
+    ASSERT_EQ(map.GetError(), 0);
+    EXPECT_EQ(map.GetModuleName(), "fixture");
+    EXPECT_EQ(map.GetPreferredLoadAddress(), 0x400000u);
+    ASSERT_EQ(map.GetSymbols().size(), 4u);
+    struct Case {
+        uint64_t address;
+        const char* name; // null: no symbol
+    } cases[] = {
+        {0x401010, "_main"},        // at its start
+        {0x4010FF, "_main"},        // inside, just below the next symbol
+        {0x401100, "Update.Boat"},  // "@@" and what follows cut, '?' dropped, '@' made '.'
+        {0x402FFF, "Helper.Inner"}, // leading digits and '$' dropped; the segment's last byte
+        {0x401000, nullptr},        // inside the segment, below its first symbol
+        {0x403000, nullptr},        // the next segment's start, below its first symbol
+        {0x403100, nullptr},        // past every segment
+        {0x3FFFFF, nullptr},        // below every segment
+        {0x403050, "_g_table"},
+    };
+    for (const Case& c : cases) {
+        int index = map.FindSymbol(c.address);
+        if (!c.name) {
+            EXPECT_EQ(index, -1) << std::hex << c.address;
+        } else {
+            ASSERT_GE(index, 0) << std::hex << c.address;
+            EXPECT_STREQ(map.GetSymbolName(index), c.name);
+        }
+    }
+}
+
+TEST(LinkerMapReader, ErrorsNameTheLine) {
+    TempFolder folder;
+    struct Case {
+        const char* text;
+        int error;
+        int line;
+    } cases[] = {
+        {" m\n\n Start Length Name Kind\n 0001:00000000 00000010H .text CODE\n\n", 3, 3},
+        {" m\n Preferred load address 00400000\n", 3, 2},
+        {" m\n Preferred load address is -12\n", 3, 2},
+        {" m\n Preferred load address is 1234567890abcdef12\n", 3, 2}, // too large
+        {" m\n Start Length Name Class\n 0001-00000000 00000010H .text CODE\n\n", 3, 3},
+        {" m\n Start Length Name Class\n 0001:00000000 00000010 .text CODE\n\n", 3, 3},
+        {" m\n Start Length Name Class extra\n", 3, 2},
+        {" m\n anything at all\n Start Length Name Class\n 0001:0 10H .text CODE\n\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        LinkerMapReader map(WriteMap(folder, c.text).c_str());
+        EXPECT_EQ(map.GetError(), c.error) << c.text;
+        if (c.error) {
+            EXPECT_EQ(map.GetErrorLine(), c.line) << c.text;
+        }
+    }
+    LinkerMapReader missing((folder / "missing.map").c_str());
+    EXPECT_EQ(missing.GetError(), 1);
+}
+
+TEST(LinkerMapReader, ShortensDecoratedNames) {
+    struct Case {
+        const char* decorated;
+        const char* shortened;
+    } cases[] = {{"?Render@Sky@@UAEHPAURenderItem@@@Z", "Render.Sky"},
+                 {"_WinMain@16", "_WinMain.16"},
+                 {"123abc", "abc"},
+                 {"$$$x$y", "xy"},
+                 {"Plain", "Plain"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkerMapReader::ShortenName(c.decorated), c.shortened);
+    EXPECT_EQ(LinkerMapReader::ShortenName(std::string(300, 'a').c_str()).size(), 255u);
+}
+
+TEST(ExceptionCodeName, NamesTheCodes) {
+    EXPECT_STREQ(ExceptionCodeName(0xC0000005), "an Access Violation");
+    EXPECT_STREQ(ExceptionCodeName(0xC0000094), "an Integer Divide by Zero");
+    EXPECT_STREQ(ExceptionCodeName(0xC00000FD), "a Stack Overflow");
+    EXPECT_STREQ(ExceptionCodeName(0x40010005), "a Control-C");
+    EXPECT_STREQ(ExceptionCodeName(0x12345678), "Unknown exception type");
+}
+
+TEST(FormatStackTrace, OutermostFirstIndentedAndEndingAfterTheFirstUnknownAddress) {
+    TempFolder folder;
+    LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
+    const LinkerMapReader* readers[] = {&map};
+    char buffer[600];
+    // Innermost first: the faulting instruction, its caller, an address no map knows, one never reached.
+    // The trace subtracts the program's load address, so the frames are given with it added.
+    uintptr_t base = platform::GetProgramLoadBase();
+    const uintptr_t frames[] = {base + 0x401120, base + 0x401410, base + 0x900000, base + 0x401020};
+    SetTraceFrames(frames, 4);
+    FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, " 0x900000\n  Helper.Inner (401410)\n   Update.Boat (401120)\n");
+    // A buffer too small for every line keeps the lines that fit.
+    FormatStackTrace(readers, 1, 1, 16, buffer, 25);
+    EXPECT_STREQ(buffer, " 0x900000\n");
+    SetTraceFrames(frames, 0);
+    FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, " 0x0\n");
+}
+
+TEST(GetMapFilePath, IsTheProgramPathWithMap) {
+    char buffer[500];
+    GetMapFilePath(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), platform::GetProgramPath() + ".map");
+    char small[8];
+    GetMapFilePath(small, sizeof small);
+    EXPECT_EQ(std::strlen(small), 7u);
+}
+
+TEST(KorvaneMap, IsBesideTheProgramAndParses) {
+    LinkerMapReader map(KORVANE_GAME_DIR "/korvane.map");
+    ASSERT_EQ(map.GetError(), 0) << "line " << map.GetErrorLine();
+    bool haveMain = false;
+    for (const auto& symbol : map.GetSymbols())
+        haveMain = haveMain || symbol.name == "main";
+    EXPECT_TRUE(haveMain);
+}
+
+std::vector<std::string> g_lines;
+void CaptureLine(const char* line) {
+    g_lines.emplace_back(line);
+}
+
+TEST(MathErrorHandler, ReportsTheFirstErrorOfEachFunctionAndCountsTheRest) {
+    g_lines.clear();
+    SetLogSink(&CaptureLine);
+    int sqrtBefore = GetMathErrorCount("sqrt");
+    EXPECT_TRUE(std::isnan(CheckedSqrt(-1.0f)));
+    EXPECT_TRUE(std::isnan(CheckedSqrt(-4.0)));
+    EXPECT_EQ(CheckedLog(0.0), -HUGE_VAL);
+    EXPECT_FLOAT_EQ(CheckedSqrt(4.0f), 2.0f);
+    EXPECT_FLOAT_EQ(CheckedAtan2(1.0f, 1.0f), static_cast<float>(M_PI / 4));
+    SetLogSink(nullptr);
+    EXPECT_EQ(GetMathErrorCount("sqrt") - sqrtBefore, 2);
+    int sqrtReports = 0, logReports = 0, traces = 0;
+    for (const std::string& line : g_lines) {
+        sqrtReports += line == "Math Error Exception: sqrt\n";
+        logReports += line == "Math Error Exception: log\n";
+        traces += line.rfind("Stack Trace:\n", 0) == 0;
+    }
+    EXPECT_EQ(sqrtReports, sqrtBefore == 0 ? 1 : 0);
+    EXPECT_EQ(logReports, 1);
+    EXPECT_EQ(traces, sqrtReports + logReports);
+}
+
+// Faults raised in a child process, which runs this program again with a fault chosen by the
+// environment.
+__attribute__((noinline)) void CrashByNullPointer(volatile int* target) {
+    *target = 1;
+}
+
+__attribute__((noinline)) int CallerOfCrash(volatile int* target) {
+    CrashByNullPointer(target);
+    return *target + 1;
+}
+
+__attribute__((noinline)) int DivideIntegers(int a, int b) {
+    volatile int divisor = b;
+    return a / divisor;
+}
+
+__attribute__((noinline)) void ThrowUncaught() {
+    throw std::runtime_error("nobody catches this");
+}
+
+TEST(CrashChild, Run) {
+    const char* kind = std::getenv("KORVANE_CRASH_KIND");
+    const char* log = std::getenv("KORVANE_CRASH_LOG");
+    if (!kind || !log)
+        GTEST_SKIP() << "runs only as the child of the crash tests";
+    SetLogFile(log);
+    Log("child started");
+    InstallCrashFilter();
+    std::string k = kind;
+    // On a thread of its own the stack above the fault is short, as in the game's frame loop, so the
+    // whole trace fits its buffer.
+    std::thread faulting([k] {
+        platform::InstallThreadSignalStack();
+        if (k == "null")
+            std::exit(CallerOfCrash(nullptr));
+        if (k == "divide")
+            std::exit(DivideIntegers(7, 0));
+        if (k == "throw")
+            ThrowUncaught();
+    });
+    faulting.join();
+    std::exit(3);
+}
+
+struct ChildResult {
+    int status = 0;
+    std::string log;
+};
+
+ChildResult RunCrashChild(const std::string& program, const char* kind) {
+    TempFolder folder;
+    std::string log = folder / "crash.log";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("KORVANE_CRASH_KIND", kind, 1);
+        ::setenv("KORVANE_CRASH_LOG", log.c_str(), 1);
+        int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execl(program.c_str(), program.c_str(), "--gtest_filter=CrashChild.Run",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ChildResult result;
+    ::waitpid(pid, &result.status, 0);
+    result.log = ReadText(log);
+    return result;
+}
+
+TEST(CrashFilter, NullPointerIsReportedWithTheFaultingFunctionAndItsCaller) {
+    ChildResult child = RunCrashChild(platform::GetProgramPath(), "null");
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.log;
+    EXPECT_EQ(WTERMSIG(child.status), SIGSEGV);
+    EXPECT_NE(child.log.find(platform::GetProgramPath() + " caused an Access Violation: 0x"),
+              std::string::npos)
+        << child.log;
+    size_t trace = child.log.find("|Stack Trace:\n");
+    ASSERT_NE(trace, std::string::npos) << child.log;
+    size_t caller = child.log.find("CallerOfCrash", trace);
+    size_t faulting = child.log.find("CrashByNullPointer", trace);
+    EXPECT_NE(caller, std::string::npos) << child.log;
+    EXPECT_NE(faulting, std::string::npos) << child.log;
+    EXPECT_LT(caller, faulting) << "the outermost frame comes first\n" << child.log;
+}
+
+TEST(CrashFilter, IntegerDivisionAndUncaughtExceptionsHaveTheirOwnNames) {
+    ChildResult divide = RunCrashChild(platform::GetProgramPath(), "divide");
+    EXPECT_TRUE(WIFSIGNALED(divide.status));
+    EXPECT_NE(divide.log.find("caused an Integer Divide by Zero: 0x"), std::string::npos) << divide.log;
+    EXPECT_NE(divide.log.find("DivideIntegers"), std::string::npos) << divide.log;
+    ChildResult thrown = RunCrashChild(platform::GetProgramPath(), "throw");
+    EXPECT_TRUE(WIFSIGNALED(thrown.status));
+    EXPECT_NE(thrown.log.find("caused an Uncaught C++ Exception: 0x"), std::string::npos) << thrown.log;
+    EXPECT_NE(thrown.log.find("ThrowUncaught"), std::string::npos) << thrown.log;
+}
+
+TEST(CrashFilter, WithoutAMapTheTraceSaysSo) {
+    TempFolder folder;
+    std::string copy = folder / "maplessProgram";
+    std::filesystem::copy_file(platform::GetProgramPath(), copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    ChildResult child = RunCrashChild(copy, "null");
+    size_t fault = child.log.find("caused an Access Violation");
+    size_t trace = child.log.find("|Stack Trace:\n");
+    size_t failed = child.log.find("|Failed to open map file " + copy + ".map\n");
+    ASSERT_NE(fault, std::string::npos) << child.log;
+    ASSERT_NE(trace, std::string::npos) << child.log;
+    ASSERT_NE(failed, std::string::npos) << child.log;
+    EXPECT_LT(fault, trace);
+    EXPECT_LT(trace, failed);
+}
+
+} // namespace

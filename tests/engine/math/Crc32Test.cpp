@@ -1,0 +1,89 @@
+// The reflected CRC-32 and the chained file checksum, checked against zlib.
+#include "engine/math/Crc32.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/korvane-crc-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+} // namespace
+
+TEST(Crc32, KnownValues) {
+    struct Case {
+        const char* text;
+        uint32_t start, expected;
+    } cases[] = {
+        {"abc", 0xFFFFFFFF, 0x352441C2},
+        {"123456789", 0xFFFFFFFF, 0xCBF43926},
+        {"", 0xFFFFFFFF, 0x00000000},
+        {"", 0x12345678, ~0x12345678u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Crc32(c.text, std::string(c.text).size(), c.start), c.expected) << c.text;
+    }
+}
+
+TEST(Crc32, ReflectBitsTable) {
+    EXPECT_EQ(ReflectBits(0x1, 8), 0x80u);
+    EXPECT_EQ(ReflectBits(0xF0, 8), 0x0Fu);
+    EXPECT_EQ(ReflectBits(0x1, 32), 0x80000000u);
+    EXPECT_EQ(ReflectBits(0x3, 4), 0xCu);
+    EXPECT_EQ(ReflectBits(0xFF, 0), 0u);
+    EXPECT_EQ(ReflectBits(0xFF, -3), 0u);
+    EXPECT_EQ(ReflectBits(0x04C11DB7, 32), 0xEDB88320u);
+}
+
+TEST(Crc32, FileChecksumChainsComplementedBlocks) {
+    TempFolder folder;
+    std::string path = folder.path + "/data.bin";
+    std::vector<unsigned char> bytes(2500);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>((i * 7919u + 13u) >> 3);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+
+    for (uint32_t seed : {0xFFFFFFFFu, 0u, 0x1234ABCDu}) {
+        // zlib complements on the way in and out, so our block step is zlib's crc32 of the complement.
+        uLong value = seed;
+        for (size_t at = 0; at < bytes.size(); at += 1024) {
+            size_t n = std::min<size_t>(1024, bytes.size() - at);
+            value = crc32(~value & 0xFFFFFFFFu, bytes.data() + at, static_cast<uInt>(n));
+        }
+        EXPECT_EQ(FileCrc32(path.c_str(), seed), static_cast<uint32_t>(value)) << seed;
+    }
+    uint32_t whole = static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    EXPECT_NE(FileCrc32(path.c_str(), 0xFFFFFFFF), whole);
+    // One block gives the standard CRC.
+    std::string small = folder.path + "/small.bin";
+    f = std::fopen(small.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, 1000, f);
+    std::fclose(f);
+    EXPECT_EQ(FileCrc32(small.c_str(), 0xFFFFFFFF), static_cast<uint32_t>(crc32(0, bytes.data(), 1000)));
+}
+
+TEST(Crc32, MissingFileGivesZero) {
+    TempFolder folder;
+    std::string path = folder.path + "/none.bin";
+    EXPECT_EQ(FileCrc32(path.c_str(), 0xFFFFFFFF), 0u);
+    EXPECT_EQ(FileCrc32(path.c_str(), 0x55), 0u);
+    EXPECT_EQ(FileCrc32(nullptr, 0x55), 0u);
+}

@@ -1,0 +1,167 @@
+// The multiplayer data-file checksum over the game folder's ini and model files and the program file.
+#include "engine/core/Log.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/net/NetSession.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_lines;
+void Keep(const char* line) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    g_lines.push_back(text);
+}
+
+struct Result {
+    int files = 0;
+    uint32_t checksum = 0;
+    int bytes = 0;
+    bool operator==(const Result&) const = default;
+};
+
+class NetChecksumTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(MemInit(), 0);
+        g_lines.clear();
+        SetLogSink(Keep);
+    }
+    void TearDown() override {
+        SetLogSink(nullptr);
+        _MemShutdown();
+    }
+    static void Write(const std::string& name, const std::string& content) {
+        std::filesystem::create_directories(std::filesystem::path(name).parent_path().empty()
+                                                ? "."
+                                                : std::filesystem::path(name).parent_path());
+        std::ofstream(name, std::ios::binary) << content;
+    }
+    // A fresh session's checksum of the current folder.
+    static Result Compute() {
+        NetSession session;
+        Result r;
+        session.ComputeFileChecksum(&r.files, &r.checksum, &r.bytes);
+        return r;
+    }
+    void WriteSet() {
+        Write("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
+        Write("airplanes.INI", "[Plane]\r\n");
+        Write("Gun.zk3", std::string(3000, 'g'));
+        Write("notes.txt", "not counted");
+        Write("Models/Deep.zk3", "not counted either");
+        Write("Missions/M1.ini", "sub folders are not scanned");
+    }
+    TempHome home;
+};
+
+TEST_F(NetChecksumTest, CoversTheRootIniAndModelFilesAndTheProgram) {
+    WriteSet();
+    Result r = Compute();
+    EXPECT_EQ(r.files, 4);
+    EXPECT_EQ(r.bytes, 17 + 9 + 3000);
+    ASSERT_GE(g_lines.size(), 6u);
+    EXPECT_EQ(g_lines[0], "Checking file checksums for multiplayer...");
+    // Case-insensitive name order, then the program file.
+    EXPECT_TRUE(g_lines[1].ends_with(": airplanes.INI")) << g_lines[1];
+    EXPECT_TRUE(g_lines[2].ends_with(": Boats.ini")) << g_lines[2];
+    EXPECT_TRUE(g_lines[3].ends_with(": Gun.zk3")) << g_lines[3];
+    EXPECT_TRUE(g_lines[4].ends_with(std::filesystem::read_symlink("/proc/self/exe").string())) << g_lines[4];
+    char summary[128];
+    std::snprintf(summary, sizeof summary, "CHECKSUM: 4 files, %d bytes, 0x%08x is the checksum", r.bytes,
+                  r.checksum);
+    EXPECT_EQ(g_lines[5], summary);
+}
+
+TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
+    WriteSet();
+    Result first = Compute();
+    std::filesystem::remove("Boats.ini");
+    std::filesystem::remove("airplanes.INI");
+    Write("airplanes.INI", "[Plane]\r\n");
+    Write("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
+    EXPECT_EQ(Compute(), first);
+
+    struct Case {
+        const char* file;
+        std::string content;
+    } changes[] = {
+        {"Boats.ini", "[Boat]\r\nSpeed=4\r\n"},
+        {"Gun.zk3", std::string(2999, 'g') + "h"},
+        {"airplanes.INI", "[Plane]\r\r"},
+    };
+    for (const Case& c : changes) {
+        std::string before;
+        {
+            std::ifstream in(c.file, std::ios::binary);
+            before.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        Write(c.file, c.content);
+        Result changed = Compute();
+        EXPECT_NE(changed.checksum, first.checksum) << c.file;
+        EXPECT_EQ(changed.bytes, first.bytes) << c.file;
+        Write(c.file, before);
+    }
+    EXPECT_EQ(Compute(), first);
+}
+
+TEST_F(NetChecksumTest, ARenameCountsOnlyWhenItChangesTheOrder) {
+    Write("a.ini", "first");
+    Write("m.ini", "second");
+    Result original = Compute();
+    std::filesystem::rename("m.ini", "z.ini");
+    EXPECT_EQ(Compute(), original);
+    std::filesystem::rename("a.ini", "zz.ini");
+    Result reordered = Compute();
+    EXPECT_NE(reordered.checksum, original.checksum);
+    EXPECT_EQ(reordered.bytes, original.bytes);
+}
+
+TEST_F(NetChecksumTest, AFileThatCannotBeOpenedChangesTheChecksumWithoutLosingTheOthers) {
+    Write("a.ini", "first");
+    Write("c.ini", "third");
+    Result without = Compute();
+    std::filesystem::create_symlink("missing-target", "b.ini");
+    Result with = Compute();
+    EXPECT_EQ(with.files, without.files + 1);
+    EXPECT_NE(with.checksum, without.checksum);
+    EXPECT_NE(with.checksum, 0u);
+    bool logged = false;
+    for (auto& line : g_lines)
+        logged |= line == "CHECKSUM: cannot open b.ini";
+    EXPECT_TRUE(logged);
+    // The files before the unreadable one still count.
+    Write("a.ini", "First");
+    EXPECT_NE(Compute().checksum, with.checksum);
+}
+
+TEST_F(NetChecksumTest, TheSecondCallReusesTheFirstResult) {
+    WriteSet();
+    NetSession session;
+    Result first, second;
+    session.ComputeFileChecksum(&first.files, &first.checksum, &first.bytes);
+    Write("Boats.ini", "changed after the first call");
+    g_lines.clear();
+    session.ComputeFileChecksum(&second.files, &second.checksum, &second.bytes);
+    EXPECT_EQ(second, first);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_TRUE(g_lines[0].starts_with("CHECKSUM: 4 files, ")) << g_lines[0];
+    EXPECT_EQ(g_checksumFiles.size(), 4u);
+}
+
+TEST_F(NetChecksumTest, WithNoDataFilesOnlyTheProgramIsCounted) {
+    Result r = Compute();
+    EXPECT_EQ(r.files, 1);
+    EXPECT_EQ(r.bytes, 0);
+    EXPECT_NE(r.checksum, 0xFFFFFFFFu);
+}
+
+} // namespace

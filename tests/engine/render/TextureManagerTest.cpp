@@ -1,0 +1,222 @@
+// The texture manager on the recording device: sharing, release, format choice, halving, statistics, the
+// texture log and the failures.
+#include "engine/render/TextureManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SettingsTable.h"
+#include "engine/render/Texture.h"
+#include "engine/render/VideoSetup.h"
+#include "platform/headless/RecordingGraphicsSystem.h"
+#include "tests/support/DataTestFolder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/TgaBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using platform::PixelFormat;
+using platform::headless::RecordingDevice;
+using platform::headless::RecordingGraphicsSystem;
+using platform::headless::RecordingTexture;
+
+namespace {
+
+class TextureManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_logLines.clear();
+        SetLogSink(CaptureLine);
+        device = InstallRecordingDevice(system, 64, 48);
+        g_textureScaledown = 0;
+        manager = std::make_unique<TextureManager>();
+    }
+    void TearDown() override {
+        manager.reset();
+        g_textureScaledown = 0;
+        g_d3d = nullptr;
+        g_device = nullptr;
+        SetLogSink(nullptr);
+    }
+    static void WriteSolid(const std::string& name, int w, int h, int depth, uint32_t colour = 0xFF336699) {
+        DataTestFolder::Write(name, tga_bytes::Solid(w, h, depth, colour));
+    }
+    int LinesContaining(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : g_logLines)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    DataTestFolder folder;
+    RecordingGraphicsSystem system;
+    std::unique_ptr<RecordingDevice> device;
+    std::unique_ptr<TextureManager> manager;
+};
+
+TEST_F(TextureManagerTest, SharesByNameWithoutRegardToCase) {
+    WriteSolid("a.tga", 4, 4, 32);
+    Texture* first = manager->LoadTexture("a.tga", false);
+    Texture* second = manager->LoadTexture("A.TGA", false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetRefCount(), 2);
+    EXPECT_EQ(LinesContaining("-Attempting to load texture"), 1);
+    first->Release();
+    EXPECT_EQ(manager->GetFirstTexture(), first) << "still held once";
+    second->Release();
+    EXPECT_EQ(manager->GetFirstTexture(), nullptr);
+    EXPECT_EQ(device->LiveTextureCount(), 0);
+    Texture* again = manager->LoadTexture("a.tga", false);
+    EXPECT_EQ(LinesContaining("-Attempting to load texture"), 2) << "the file is read again";
+    again->Release();
+}
+
+TEST_F(TextureManagerTest, FormatFollowsDepthAndDeviceSupport) {
+    struct Case {
+        int depth;
+        std::set<PixelFormat> supported;
+        PixelFormat chosen;
+        int bytesPerPixel;
+        bool alpha;
+    } cases[] = {
+        {32, {PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4}, PixelFormat::A8R8G8B8, 4, true},
+        {32, {PixelFormat::A4R4G4B4, PixelFormat::R5G6B5}, PixelFormat::A4R4G4B4, 4, true},
+        {24, {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5}, PixelFormat::R5G6B5, 3, false},
+        {24, {PixelFormat::X1R5G5B5}, PixelFormat::X1R5G5B5, 3, false},
+        {16, {PixelFormat::R5G6B5}, PixelFormat::R5G6B5, 2, false},
+        {8, {PixelFormat::P8}, PixelFormat::P8, 2, false}, // greyscale: its own format counts 2
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + " case " + std::to_string(n));
+        system.Adapters()[0].textureFormats = c.supported;
+        std::unique_ptr<platform::GraphicsDevice> made;
+        platform::PresentParams params;
+        params.backBufferWidth = params.backBufferHeight = 8;
+        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        TextureManager local(made.get());
+        std::string name = "t" + std::to_string(n++) + ".tga";
+        WriteSolid(name, 8, 4, c.depth, 0x80FFFFFF);
+        Texture* t = local.LoadTexture(name.c_str(), false);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->GetFormat(), c.chosen);
+        EXPECT_EQ(t->GetDeviceTexture()->Format(), c.chosen);
+        EXPECT_EQ(t->GetBytesPerPixel(), c.bytesPerPixel);
+        EXPECT_EQ(t->HasAlpha(), c.alpha);
+        EXPECT_EQ(t->GetEstimatedBytes(), static_cast<int>(32 * 1.33333f) * c.bytesPerPixel);
+        t->Release();
+    }
+}
+
+TEST_F(TextureManagerTest, ColourMappedFilesBecomePalettedTextures) {
+    tga_bytes::Spec spec;
+    spec.type = 1;
+    spec.depth = 8;
+    spec.width = 2;
+    spec.height = 2;
+    spec.mapEntryBits = 32;
+    spec.colourMap = {0xFF0000FF, 0x80FF0000};
+    DataTestFolder::Write("map.tga", tga_bytes::Build(spec, {0, 1, 1, 0}));
+    Texture* t = manager->LoadTexture("map.tga", true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetFormat(), PixelFormat::P8);
+    EXPECT_EQ(t->GetBytesPerPixel(), 1);
+    EXPECT_FALSE(t->HasAlpha());
+    auto* rt = static_cast<RecordingTexture*>(t->GetDeviceTexture());
+    EXPECT_EQ(rt->Palette()[1], 0x80FF0000u);
+    EXPECT_EQ(rt->LevelBytes(0), (std::vector<uint8_t>{0, 1, 1, 0}));
+    t->Release();
+}
+
+TEST_F(TextureManagerTest, HalvingStopsAtSidesOf128) {
+    struct Case {
+        int w, h, halvings, outW, outH;
+    } cases[] = {
+        {1024, 256, 3, 512, 128},    {256, 64, 2, 256, 64},  {2048, 2048, 2, 512, 512},
+        {2048, 2048, 0, 2048, 2048}, {129, 300, 5, 64, 150}, {128, 1024, 1, 128, 1024},
+        {257, 257, 9, 128, 128},
+    };
+    for (const auto& c : cases) {
+        int w = c.w, h = c.h;
+        ScaleDownTextureSize(w, h, c.halvings);
+        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h << " halved " << c.halvings;
+        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h << " halved " << c.halvings;
+    }
+}
+
+TEST_F(TextureManagerTest, LoadingHalvesUnlessAskedNotTo) {
+    WriteSolid("big.tga", 2048, 2048, 32);
+    g_textureScaledown = 2;
+    Texture* halved = manager->LoadTexture("big.tga", false);
+    ASSERT_NE(halved, nullptr);
+    EXPECT_EQ(halved->GetWidth(), 512);
+    EXPECT_EQ(halved->GetDeviceTexture()->Width(0), 512);
+    EXPECT_EQ(halved->GetDeviceTexture()->LevelCount(), 10) << "full mip chain down to 1 x 1";
+    auto* rt = static_cast<RecordingTexture*>(halved->GetDeviceTexture());
+    EXPECT_EQ(rt->UploadCount(9), 1);
+    uint32_t texel;
+    std::memcpy(&texel, rt->LevelBytes(9).data(), 4);
+    EXPECT_EQ(texel, 0xFF336699u) << "box filtering keeps a solid colour";
+    halved->Release();
+    WriteSolid("ui.tga", 300, 300, 24);
+    Texture* exact = manager->LoadTexture("ui.tga", true);
+    EXPECT_EQ(exact->GetWidth(), 300);
+    exact->Release();
+}
+
+TEST_F(TextureManagerTest, StatisticsAndTheTextureLog) {
+    WriteSolid("one.tga", 64, 64, 32);
+    WriteSolid("two.tga", 32, 16, 24);
+    Texture* one = manager->LoadTexture("one.tga", true);
+    Texture* two = manager->LoadTexture("two.tga", true);
+    one->Bind();
+    int count, bytes, usedCount, usedBytes;
+    manager->GetStats(count, bytes, usedCount, usedBytes);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(bytes, 5461 * 4 + 682 * 3);
+    EXPECT_EQ(usedCount, 1);
+    EXPECT_EQ(usedBytes, 5461 * 4);
+    manager->Update(0.1f);
+    manager->GetStats(count, bytes, usedCount, usedBytes);
+    EXPECT_EQ(usedCount, 0);
+    g_logLines.clear();
+    manager->LogTextures();
+    EXPECT_EQ(g_logLines,
+              (std::vector<std::string>{"TEXTURES LOADED:", "-two.tga (32x16) 1k", "-one.tga (64x64) 21k",
+                                        "TOTAL of 2 textures, 23k bytes"}));
+    one->Release();
+    two->Release();
+}
+
+TEST_F(TextureManagerTest, BadContentGivesNullAndAMissingFileIsFatal) {
+    DataTestFolder::Write("short.tga", std::string("\0\0\2\0\0", 5));
+    DataTestFolder::Write("broken.tga", tga_bytes::Solid(4, 4, 32, 1).substr(0, 20));
+    for (const char* name : {"short.tga", "broken.tga"}) {
+        g_logLines.clear();
+        EXPECT_EQ(manager->LoadTexture(name, false), nullptr) << name;
+        EXPECT_EQ(LinesContaining(std::string("-Can't createtexture for '") + name + "'"), 1) << name;
+    }
+    EXPECT_EQ(manager->GetFirstTexture(), nullptr) << "nothing cached";
+    g_logLines.clear();
+    try {
+        manager->LoadTexture("missing.tga", false);
+        FAIL() << "a missing texture is fatal";
+    } catch (const FatalErrorThrown& e) {
+        EXPECT_STREQ(e.what(), "Can't read texture 'missing.tga'");
+    }
+    EXPECT_EQ(LinesContaining("-Can't read header for 'missing.tga'"), 1);
+}
+
+TEST_F(TextureManagerTest, TexturesOutliveTheirManager) {
+    WriteSolid("kept.tga", 4, 4, 32);
+    Texture* t = manager->LoadTexture("kept.tga", false);
+    t->AddRef();
+    manager.reset();
+    EXPECT_EQ(t->GetManager(), nullptr);
+    t->Release();
+    t->Release();
+    EXPECT_EQ(device->LiveTextureCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// A working folder with the build's fonts, an engine with texture and text managers on the recording
+// device, and helpers that write dialog files, for the dialog and UI manager tests.
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderStateCache.h"
+#include "engine/render/TextureManager.h"
+#include "engine/render/VideoSetup.h"
+#include "engine/text/FontTables.h"
+#include "engine/text/TextManager.h"
+#include "engine/ui/UIManager.h"
+#include "platform/headless/RecordingGraphicsSystem.h"
+#include "platform/headless/TestClock.h"
+#include "tests/support/DataTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// An engine whose text and texture managers are set by the test instead of Engine::Init.
+class UITestEngine : public Engine {
+public:
+    void SetManagers(TextureManager* textures, TextManager* texts) {
+        m_textureManager = textures;
+        m_textManager = texts;
+    }
+};
+
+// The fixture, over any engine class that offers SetManagers (the game tests use a game object).
+template <typename TestEngine> class UITestFixtureOf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* font :
+             {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
+            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, font);
+        SetScreen(640, 480);
+        platform::PresentParams params;
+        params.backBufferWidth = 640;
+        params.backBufferHeight = 480;
+        std::unique_ptr<platform::GraphicsDevice> made;
+        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
+        g_d3d = &system;
+        g_device = device.get();
+        g_adapter = 0;
+        cache = std::make_unique<RenderStateCache>(device.get());
+        g_renderStateCache = cache.get();
+        platform::headless::InstallTestClock(1000);
+        engine = std::make_unique<TestEngine>();
+        g_engine = engine.get();
+        engine->ResetFrameClock();
+        textures = new TextureManager(device.get());
+        engine->AddChild(textures);
+        texts = new TextManager(textures, device.get());
+        engine->AddChild(texts);
+        texts->AddFont("DebugFont.tga", g_debugFontGlyphs, nullptr);
+        texts->AddFont("DebugFont.tga", g_smallDebugFontGlyphs, g_smallDebugFontKerning);
+        texts->AddFont("TypewriterFont.tga", g_typewriterFontGlyphs, nullptr);
+        texts->AddFont("ArialBlackFont.tga", g_arialBlackFontGlyphs, g_arialBlackFontKerning);
+        texts->AddFont("ArialSmallFont.tga", g_arialSmallFontGlyphs, g_arialSmallFontKerning);
+        engine->SetManagers(textures, texts);
+    }
+    void TearDown() override {
+        engine->DeleteChildren();
+        engine->SetManagers(nullptr, nullptr);
+        g_engine = nullptr;
+        engine.reset();
+        g_renderStateCache = nullptr;
+        cache.reset();
+        g_device = nullptr;
+        g_d3d = nullptr;
+        device.reset();
+        platform::headless::RemoveTestClock();
+        SetScreen(640, 480);
+    }
+    static void SetScreen(int width, int height) {
+        g_screenWidth = width;
+        g_screenHeight = height;
+    }
+    // Writes a file with CR LF line ends from lines given with LF.
+    static void WriteIni(const std::string& name, const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n')
+                out += '\r';
+            out += c;
+        }
+        DataTestFolder::Write(name, out);
+    }
+    // UI.ini with a 64 x 64 texture holding the pictures "Normal" (0,0 32x16), "Lit" (0,16 32x16) and
+    // "Push" (0,32 32x16), and an empty dialog file for every dialog the manager makes.
+    static void WriteImagesAndEmptyDialogs() {
+        WriteTexture("Pics.tga", 64, 64);
+        WriteIni("UI.ini", "[Image]\nName = Normal\nFile = Pics.tga\nPos = 0,0\nSize = 32,16\n"
+                           "[Image]\nName = Lit\nFile = Pics.tga\nPos = 0,16\nSize = 32,16\n"
+                           "[Image]\nName = Push\nFile = Pics.tga\nPos = 0,32\nSize = 32,16\n");
+        for (const char* name : UIManager::kDialogNames)
+            WriteIni(std::string("UI_") + name + ".ini", "// nothing\n");
+    }
+    // An opaque grey 32-bit TGA.
+    static void WriteTexture(const std::string& name, int width, int height) {
+        std::string bytes(18, '\0');
+        bytes[2] = 2;
+        bytes[12] = static_cast<char>(width & 0xFF);
+        bytes[13] = static_cast<char>(width >> 8);
+        bytes[14] = static_cast<char>(height & 0xFF);
+        bytes[15] = static_cast<char>(height >> 8);
+        bytes[16] = 32;
+        bytes[17] = 8;
+        bytes.append(static_cast<size_t>(width) * height * 4, static_cast<char>(0x80));
+        DataTestFolder::Write(name, bytes);
+    }
+
+    DataTestFolder folder;
+    platform::headless::RecordingGraphicsSystem system;
+    std::unique_ptr<platform::headless::RecordingDevice> device;
+    std::unique_ptr<RenderStateCache> cache;
+    std::unique_ptr<TestEngine> engine;
+    TextureManager* textures = nullptr;
+    TextManager* texts = nullptr;
+};
+
+using UITestFixture = UITestFixtureOf<UITestEngine>;
