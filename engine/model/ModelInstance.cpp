@@ -327,10 +327,16 @@ void ModelInstance::ComputeNode(int node, int depth) {
         matrix = o->customMatrix * matrix;
     float worldScale = s.localScale;
     const int parent = m_model->GetNodeParent(node);
-    if (parent >= 0 && CountsAsAttached(node)) {
+    const bool attached = parent >= 0 && CountsAsAttached(node);
+    if (attached) {
         ComputeNode(parent, depth + 1);
         matrix = matrix * m_states[parent].world;
         worldScale *= m_states[parent].worldScale;
+    } else if (o && o->identity) {
+        // A loose node under the identity keeps its world matrix in the custom one, the ancestors' scale
+        // included, so its scale stays as last computed as well; restarting from its own scale would
+        // shrink the sphere the culling uses.
+        worldScale = s.worldScale;
     }
     s.world = matrix;
     s.worldScale = worldScale;
@@ -502,8 +508,10 @@ bool ModelInstance::IntersectSegmentNearest(float x0, float y0, float z0, float 
 }
 
 bool ModelInstance::IntersectSphere(int node, const Vec3& centre, float radius, Vec3* point, float* depth) {
-    const MeshNode* n = m_model->GetNode(node);
-    if (!n || !n->collision)
+    // Any node with triangles takes the test, drawn ones too: splash damage is measured against the
+    // visible hull, whose positions and indices stay in memory like those of the collision meshes.
+    const MeshNode* n = InRange(node) ? m_model->GetNode(node) : nullptr;
+    if (!n || n->faceCount <= 0)
         return false;
     ComputeNodeMatrix(node);
     const NodeState& s = m_states[node];

@@ -1,6 +1,7 @@
 // The scene node through which one object shows one shared Model: its own animation time, speed and choice,
 // lazily computed world matrices and spheres per node, per-node overrides set by its owner, one draw item
-// per visible node, and hit tests against the model's collision nodes ('*' names).
+// per visible node, and hit tests: segments and heights against the model's collision nodes ('*' names),
+// spheres against any node's triangles.
 //
 // Node arguments are slot indices; an index outside the slots (FindNode's -1 above all) is ignored by the
 // setters and answered as an empty node by the queries (identity, false, -3.4028235e38).
@@ -122,7 +123,8 @@ public:
                           platform::Vec3* point);
     bool IntersectSegmentNearest(float x0, float y0, float z0, float x1, float y1, float z1, int* node,
                                  platform::Vec3* point);
-    // Sphere against one collision node: the deepest contact (node space) and its depth.
+    // Sphere against the triangles of one node, drawn or collision: the deepest contact (node space) and
+    // its depth.
     bool IntersectSphere(int node, const platform::Vec3& centre, float radius, platform::Vec3* point,
                          float* depth);
     // Highest world z of the node's triangles at (x, y); -3.4028235e38 when none.

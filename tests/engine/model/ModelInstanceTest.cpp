@@ -186,6 +186,50 @@ key 0 0 5 0 0 0 0 1 1
     }
 }
 
+TEST_F(ModelInstanceTest, ALooseNodeUnderTheIdentityKeepsItsWorldScale) {
+    struct Case {
+        float parentScale, childScale;
+        bool identityFirst; // the identity before the node is cut loose, or after
+    } cases[] = {
+        {2, 3, true},
+        {2, 3, false},
+        {0.5f, 1, true},
+        {1, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parentScale << " x " << c.childScale
+                                        << (c.identityFirst ? " identity first" : " detached first"));
+        const std::string description = "time 0 2\nnode root\nkey 0 0 0 0 0 0 0 1 " +
+                                        std::to_string(c.parentScale) + "\nkey 2 100 0 0 0 0 0 1 " +
+                                        std::to_string(c.parentScale) +
+                                        "\nnode piece parent root mesh 0\nkey 0 0 10 0 0 0 0 1 " +
+                                        std::to_string(c.childScale) + "\nbox 0 0 0 2 2 2 0xFFFFFFFF\n";
+        auto model = Read(description);
+        ModelInstance instance(model.get(), false);
+        instance.SetTime(1);
+        float radius = 0;
+        platform::Vec3 centre;
+        instance.GetNodeSphere(1, &radius, &centre);
+        ASSERT_NEAR(radius, model->GetNode(1)->sphereRadius * c.parentScale * c.childScale, 1e-4);
+        if (c.identityFirst)
+            instance.SetNodeIdentity(1, true);
+        instance.DetachNode(1);
+        if (!c.identityFirst)
+            instance.SetNodeIdentity(1, true);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            instance.SetTime(round * 0.5f); // the former parent moves on
+            instance.InvalidateAll();
+            float after = 0;
+            platform::Vec3 where;
+            instance.GetNodeSphere(1, &after, &where);
+            EXPECT_FLOAT_EQ(after, radius);
+            ExpectNear(where, centre);
+            EXPECT_FLOAT_EQ(instance.GetNodeState(1)->worldScale, c.parentScale * c.childScale);
+        }
+    }
+}
+
 TEST_F(ModelInstanceTest, SlotsOutsideTheArrayAnswerAsEmptyNodes) {
     auto model = Read(kMoving);
     ModelInstance instance(model.get(), false);
@@ -278,16 +322,34 @@ TEST_F(ModelInstanceTest, SegmentHitsFirstAndNearest) {
     }
 }
 
-TEST_F(ModelInstanceTest, SphereAgainstACollisionNode) {
+TEST_F(ModelInstanceTest, SphereAgainstTheTrianglesOfAnyNode) {
     auto model = Read(kTargets);
-    ModelInstance instance(model.get(), false);
-    platform::Vec3 contact;
-    float depth = 0;
-    EXPECT_TRUE(instance.IntersectSphere(2, {6.5f, 0, 0}, 1, &contact, &depth));
-    ExpectNear(contact, {1, 0, 0});
-    EXPECT_NEAR(depth, 0.5f, 1e-5);
-    EXPECT_FALSE(instance.IntersectSphere(2, {8.5f, 0, 0}, 1, &contact, &depth));
-    EXPECT_FALSE(instance.IntersectSphere(4, {0, 0, 0}, 10, &contact, &depth)); // not a collision node
+    struct Case {
+        int node;
+        platform::Vec3 centre;
+        float radius;
+        bool hit;
+        platform::Vec3 contact; // node space
+        float depth;
+    } cases[] = {
+        {2, {6.5f, 0, 0}, 1, true, {1, 0, 0}, 0.5f},     // collision node, touching its +x side
+        {2, {8.5f, 0, 0}, 1, false, {}, 0},              // beyond it
+        {4, {55, 0, 0}, 10, true, {50, 0, 0}, 0.5f},     // the drawn hull (depths are parts of the radius)
+        {4, {0, 40, 0}, 12, true, {0, 50, 0}, 1 / 6.0f}, // from inside, reaching its +y side
+        {4, {0, 0, 0}, 10, false, {}, 0},                // inside it, touching no side
+        {0, {0, 0, 0}, 100, false, {}, 0},               // a node without triangles
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "node " << c.node << " at " << c.centre.x << "," << c.centre.y);
+        ModelInstance instance(model.get(), false);
+        platform::Vec3 contact{-1, -1, -1};
+        float depth = -7;
+        EXPECT_EQ(instance.IntersectSphere(c.node, c.centre, c.radius, &contact, &depth), c.hit);
+        if (c.hit) {
+            ExpectNear(contact, c.contact);
+            EXPECT_NEAR(depth, c.depth, 1e-4);
+        }
+    }
 }
 
 TEST_F(ModelInstanceTest, HeightOfTheUpperLevel) {
