@@ -50,7 +50,7 @@ void TypeInfo::Unload() {
     m_unloading = false;
 }
 
-void TypeInfo::AddLinkTo(std::function<void(TypeInfo*)> assign, TypeInfo* current, const char* name,
+void TypeInfo::AddLinkTo(std::function<bool(TypeInfo*)> assign, TypeInfo* current, const char* name,
                          const char* category) {
     TypeLink link;
     link.assign = std::move(assign);
@@ -72,8 +72,15 @@ void TypeInfo::Link(TypeDatabase& database) {
         TypeInfo* found = database.Find(link.name.c_str(), link.category.c_str(), true);
         IniCheck(found != nullptr, "could not find type info for %s, see %s", link.name.c_str(),
                  m_name.c_str());
+        if (found && !link.assign(found)) {
+            // The kind keyword matched, but the record was built by a class the field cannot hold.
+            IniCheck(false, "%s was linked as type %s, but its record is of another class, see %s : %s",
+                     link.name.c_str(), link.category.c_str(), m_name.c_str(), m_iniPath);
+            found = nullptr;
+        } else if (!found) {
+            link.assign(nullptr);
+        }
         link.resolved = found;
-        link.assign(found);
         link.pending = false;
         link.name.clear();
         link.name.shrink_to_fit();

@@ -35,10 +35,16 @@ public:
     // a record the owner built (and registered); the link only makes Load and Unload reach it.
     template <class T> void AddLink(T*& field, const char* name, const char* category) {
         T** slot = &field;
-        AddLinkTo([slot](TypeInfo* record) { *slot = dynamic_cast<T*>(record); }, field, name, category);
+        AddLinkTo(
+            [slot](TypeInfo* record) {
+                *slot = dynamic_cast<T*>(record);
+                return !record || *slot;
+            },
+            field, name, category);
     }
     // Resolves every pending link with TypeDatabase::Find; a name that finds nothing is reported as
-    // "could not find type info for %s, see %s".
+    // "could not find type info for %s, see %s". A record of the asked kind whose class the field cannot
+    // hold is reported as well, and the field stays null.
     void Link(TypeDatabase& database);
 
     const std::string& GetName() const { return m_name; }
@@ -54,7 +60,7 @@ public:
     const std::vector<TypeLink>& GetLinks() const { return m_links; }
 
 private:
-    void AddLinkTo(std::function<void(TypeInfo*)> assign, TypeInfo* current, const char* name,
+    void AddLinkTo(std::function<bool(TypeInfo*)> assign, TypeInfo* current, const char* name,
                    const char* category);
 
     std::string m_name;

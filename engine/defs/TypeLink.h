@@ -7,8 +7,9 @@
 class TypeInfo;
 
 struct TypeLink {
-    // Stores the resolved record (or null) into the owning record's field.
-    std::function<void(TypeInfo*)> assign;
+    // Stores the resolved record (or null) into the owning record's field; false (and null stored) when
+    // the record is not of the field's class.
+    std::function<bool(TypeInfo*)> assign;
     // The referenced record; null until linked, and null when linking found nothing.
     TypeInfo* resolved = nullptr;
     // Name and kind keyword asked for (at most 127 characters each); emptied once linked. A link made

@@ -88,6 +88,57 @@ TEST_F(TypeDatabaseTest, FindReportsAWrongKindOnlyWhenAsked) {
               Lines{"Default Impacts was linked as type Test Thing, but is type Other Kind"});
 }
 
+// "Cached Thing" records are built by another class than the TestThing field a link fills.
+TEST(TypeDatabaseLinkTest, ALinkToARecordOfAnotherClassIsReported) {
+    struct Case {
+        const char* target;
+        const char* kind;
+        const char* linked; // the record the field holds afterwards, null for none
+        Lines errors;
+    } cases[] = {
+        {"Wanted", "Test Thing", "Wanted", {}},
+        {"other", "OTHER KIND", "Other", {}}, // another keyword of the same class
+        {"Hull",
+         "Cached Thing",
+         nullptr,
+         {"Hull was linked as type Cached Thing, but its record is of another class, see Owner : b.ini"}},
+        {"Hull",
+         "Test Thing",
+         nullptr,
+         {"Hull was linked as type Test Thing, but is type Cached Thing",
+          "could not find type info for Hull, see Owner"}},
+        {"Nobody", "Cached Thing", nullptr, {"could not find type info for Nobody, see Owner"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " as " << c.kind);
+        DataTestFolder local;
+        std::filesystem::create_directory("data");
+        std::filesystem::current_path("data");
+        TypeDatabase db;
+        db.RegisterKind("Test Thing", TestThing::Create);
+        db.RegisterKind("Other Kind", TestThing::Create);
+        db.RegisterKind("Cached Thing", CachedThing::Create);
+        DataTestFolder::Write("hull.txt", "hull\n");
+        DataTestFolder::Write("a.ini", "[Test Thing]\r\nname=Wanted\r\n[Other Kind]\r\nname=Other\r\n"
+                                       "[Cached Thing]\r\nname=Hull\r\nmodelFile=hull.txt\r\n");
+        DataTestFolder::Write("b.ini", std::string("[Test Thing]\r\nname=Owner\r\nlink=") + c.target +
+                                           "\r\nlinkKind=" + c.kind + "\r\n");
+        db.LoadAll();
+        const auto* owner = dynamic_cast<const TestThing*>(db.Find("Owner", "Test Thing", false));
+        ASSERT_NE(owner, nullptr);
+        if (c.linked) {
+            ASSERT_NE(owner->linked, nullptr);
+            EXPECT_EQ(owner->linked->GetName(), c.linked);
+        } else {
+            EXPECT_EQ(owner->linked, nullptr);
+        }
+        // A link that filled no field reaches no record on Load either.
+        const bool reaches = !owner->GetLinks().empty() && owner->GetLinks()[0].resolved != nullptr;
+        EXPECT_EQ(reaches, c.linked != nullptr);
+        EXPECT_EQ(local.ErrorLines(), c.errors);
+    }
+}
+
 TEST_F(TypeDatabaseTest, GeneratedRecordsAreNamedInListingOrderAndNumberedByName) {
     // Written in the opposite order of the listing: the byte-wise listing decides the numbers.
     DataTestFolder::Write("b.ini", "[Test Thing]\r\nname=Boat\r\ngenerate=Custum Path\r\n");
