@@ -84,6 +84,10 @@ public:
     // and written from that point. compute is called only when the value is not read; a kind whose model
     // stamp matched loads its model from there.
     int32_t CacheInt(const std::function<int32_t()>& compute);
+    // A bounding-box coordinate: the float truncated toward zero to an i32, saturated at the i32 limits
+    // (NaN stores 0), so that the +/-3.4028235e38 of a model without vertices keeps its sign.
+    int32_t CacheBound(const std::function<float()>& compute);
+    static int32_t SaturatingInt32(float value);
     float CacheFloat(const std::function<float()>& compute);
     // A name: i32 length with the zero, then the bytes. A stored length that does not fit the stream or
     // a name without its zero invalidates the cache and the whole name is rewritten.

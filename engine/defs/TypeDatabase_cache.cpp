@@ -3,8 +3,10 @@
 #include "engine/defs/TypeDatabase.h"
 #include "platform/FileSystem.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -113,6 +115,21 @@ int32_t TypeDatabase::CacheInt(const std::function<int32_t()>& compute) {
     uint8_t bytes[4];
     PutU32(bytes, static_cast<uint32_t>(compute()));
     return static_cast<int32_t>(GetU32(CacheWrite(bytes, 4)));
+}
+
+int32_t TypeDatabase::SaturatingInt32(float value) {
+    // 2^31 is the first float above the i32 range; -2^31 itself still converts.
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (value < -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+int32_t TypeDatabase::CacheBound(const std::function<float()>& compute) {
+    return CacheInt([&compute] { return SaturatingInt32(compute()); });
 }
 
 float TypeDatabase::CacheFloat(const std::function<float()>& compute) {

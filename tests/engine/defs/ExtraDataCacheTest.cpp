@@ -2,13 +2,18 @@
 // that must be recomputed without reading out of bounds.
 #include "engine/defs/TypeDatabase.h"
 
+#include "engine/model/Model.h"
 #include "tests/support/DataTestFolder.h"
 #include "tests/support/TestKinds.h"
+#include "tools/zk3/Zk3Writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -248,6 +253,107 @@ TEST_F(ExtraDataCacheTest, PrimitivesGrowTheBufferAndRoundTrip) {
         EXPECT_FALSE(database.CacheValid());
     }
     EXPECT_EQ(computed, 3);
+}
+
+TEST_F(ExtraDataCacheTest, BoundsTruncateTowardZeroAndSaturate) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct Case {
+        float value;
+        int32_t stored;
+    } cases[] = {
+        {2.9f, 2},
+        {-2.9f, -2},
+        {-0.5f, 0},
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {2147483648.0f, kMax},
+        {-2147483648.0f, kMin},
+        {-2147483904.0f, kMin},
+        {3.4028235e38f, kMax},
+        {-3.4028235e38f, kMin},
+        {std::numeric_limits<float>::infinity(), kMax},
+        {-std::numeric_limits<float>::infinity(), kMin},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    {
+        TypeDatabase database;
+        database.OpenCache("b.dat");
+        for (const Case& c : cases)
+            EXPECT_EQ(database.CacheBound([&] { return c.value; }), c.stored) << c.value;
+        database.SaveCache();
+    }
+    const std::string stream = DataTestFolder::Read("b.dat");
+    ASSERT_EQ(stream.size(), 4 * std::size(cases));
+    TypeDatabase database;
+    database.OpenCache("b.dat");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(static_cast<int32_t>(U32(stream, 4 * i)), cases[i].stored) << cases[i].value;
+        EXPECT_EQ(database.CacheBound([] { return 1.0f; }), cases[i].stored) << cases[i].value; // read back
+    }
+    EXPECT_TRUE(database.CacheValid());
+}
+
+// A kind that caches its model's bounding box (min x, max x, min y, max y, min z, max z) after the model's
+// stamp, as the unit kinds do.
+class BoundedThing : public TypeInfo {
+public:
+    BoundedThing(IniFile& ini, TypeDatabase& database) : TypeInfo(ini) {
+        ini.GetStringCopy("modelFile", modelFile);
+        if (!database.StampFile(modelFile.c_str()))
+            LoadModel();
+        for (int i = 0; i < 6; ++i)
+            bounds[i] = database.CacheBound([this, i] {
+                LoadModel();
+                return computed[i];
+            });
+    }
+    static TypeInfo* Create(IniFile& ini, TypeDatabase& database) { return new BoundedThing(ini, database); }
+    void LoadModel() {
+        if (model)
+            return;
+        model = std::make_unique<Model>();
+        model->SetPath(modelFile.c_str());
+        model->Load();
+        model->GetBounds(computed[0], computed[1], computed[2], computed[3], computed[4], computed[5]);
+    }
+
+    std::string modelFile;
+    std::unique_ptr<Model> model;
+    float computed[6] = {};
+    int32_t bounds[6] = {};
+};
+
+TEST_F(ExtraDataCacheTest, AModelWithoutVerticesCachesSaturatedBounds) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct Case {
+        const char* description;
+        std::vector<int32_t> bounds;
+    } cases[] = {
+        {"node root\n", {kMax, kMin, kMax, kMin, kMax, kMin}},
+        {"node root\nnode empty parent root\nkey 0 5 5 5 0 0 0 1 1\n", {kMax, kMin, kMax, kMin, kMax, kMin}},
+        {"node root\nnode hull parent root mesh 0\nbox 1.5 0 -0.25 2 4 6 0xFFFFFFFF\n", {0, 2, -2, 2, -3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        std::filesystem::remove("ExtraData.dat");
+        zk3::File file;
+        std::string error;
+        ASSERT_TRUE(zk3::ParseDescription(c.description, file, error)) << error;
+        ASSERT_TRUE(zk3::WriteFile(file, "bounded.zk3"));
+        DataTestFolder::Write("defs.ini", "[Bounded Thing]\r\nname=Hull\r\nmodelFile=bounded.zk3\r\n");
+        for (int run = 0; run < 2; ++run) { // computed, then read from the file
+            SCOPED_TRACE(run);
+            TypeDatabase database;
+            database.RegisterKind("Bounded Thing", BoundedThing::Create);
+            database.LoadAll();
+            auto* thing = dynamic_cast<const BoundedThing*>(database.Find("Hull", "Bounded Thing", false));
+            ASSERT_NE(thing, nullptr);
+            EXPECT_EQ(thing->model != nullptr, run == 0);
+            EXPECT_EQ(std::vector<int32_t>(thing->bounds, thing->bounds + 6), c.bounds);
+        }
+    }
+    EXPECT_TRUE(folder.ErrorLines().empty());
 }
 
 TEST_F(ExtraDataCacheTest, FoldersAndMissingFilesStampAsZeros) {
