@@ -39,6 +39,9 @@ public:
     float GetAge() const { return m_age; }
     float GetDistance() const { return m_distance; }
     float GetFadeFactor() const { return m_fadeFactor; }
+    // Seconds; a lifetime of 0 is unlimited.
+    float GetLifetime() const { return m_lifetime; }
+    float GetFadeTime() const { return m_fadeTime; }
     int GetSortIndex() const { return m_sortIndex; }
     uint32_t GetGeneration() const { return m_generation; }
     const platform::Vec3& GetPosition() const { return m_position; }

@@ -240,9 +240,13 @@ void SoundManager::AssignCopies() {
                 continue;
             channel.m_copy->Rewind();
             channel.m_copy = nullptr;
+            // A looping source that lost its voice to a nearer one stays active and waits for a voice,
+            // auto-release or not: it has not ended. A one-shot that lost its voice is over.
+            if (resource->m_looping)
+                continue;
             if (channel.m_autoRelease) {
                 channel.Release();
-            } else if (!resource->m_looping) {
+            } else {
                 channel.m_active = false;
                 channel.m_age = 0;
             }

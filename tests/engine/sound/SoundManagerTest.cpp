@@ -218,7 +218,10 @@ TEST_F(SoundManagerTest, LifetimeFadesAndReleases) {
     std::vector<Step> withFade = {
         {1.0f, false, 1.0f}, {2.0f, false, 1.0f}, {0.5f, false, 0.8f}, {0.5f, true, 0.0f}};
     SoundChannel* channel = Sounding(false, {0, 300, 0});
+    EXPECT_EQ(channel->GetLifetime(), 0.0f);
     channel->SetLifetime(4, 1);
+    EXPECT_EQ(channel->GetLifetime(), 4.0f);
+    EXPECT_EQ(channel->GetFadeTime(), 1.0f);
     for (const Step& step : withFade) {
         Sound* copy = channel->GetCopy();
         manager->Update(step.dt);
@@ -231,6 +234,9 @@ TEST_F(SoundManagerTest, LifetimeFadesAndReleases) {
     EXPECT_EQ(channel->GetResource(), nullptr);
 
     SoundChannel* instant = Sounding(false, {0, 300, 0});
+    EXPECT_EQ(instant, channel); // the freed channel again, its lifetime reset
+    EXPECT_EQ(instant->GetLifetime(), 0.0f);
+    EXPECT_EQ(instant->GetFadeTime(), 0.0f);
     instant->SetLifetime(4, 0);
     manager->Update(0.01f);
     EXPECT_TRUE(instant->IsReleaseRequested());
@@ -268,6 +274,59 @@ TEST_F(SoundManagerTest, NearestLoopingSourcesKeepTheVoices) {
     EXPECT_NE(copies[0], copies[1]);
     EXPECT_NE(copies[1], copies[2]);
     EXPECT_NE(copies[0], copies[2]);
+}
+
+TEST_F(SoundManagerTest, AFarLoopingSourceWaitsAndSoundsAgainWhenTheNearOneEnds) {
+    enum End { kRelease, kStop };
+    struct Case {
+        bool farAutoRelease, nearAutoRelease;
+        End end;
+    } cases[] = {
+        {true, true, kRelease}, {true, false, kRelease}, {true, true, kStop},
+        {true, false, kStop},   {false, true, kRelease}, {false, false, kStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "far " << (c.farAutoRelease ? "auto" : "held") << ", near "
+                                        << (c.nearAutoRelease ? "auto" : "held")
+                                        << (c.end == kRelease ? ", released" : ", stopped"));
+        SoundResource* resource = manager->LoadSoundResource("Sounds\\Loop.wav", 1, true, true, false, false);
+        ASSERT_NE(resource, nullptr);
+        SoundChannel* far = manager->PlaySound(resource, c.farAutoRelease, true);
+        far->SetPosition({0, 5000, 0}, {});
+        far->Start();
+        manager->Update(0.1f);
+        ASSERT_NE(far->GetCopy(), nullptr);
+        const uint32_t farGeneration = far->GetGeneration();
+
+        SoundChannel* near = manager->PlaySound(resource, c.nearAutoRelease, true);
+        near->SetPosition({0, 500, 0}, {});
+        near->Start();
+        for (int frame = 0; frame < 3; ++frame) { // the far one keeps waiting while the near one sounds
+            manager->Update(0.1f);
+            EXPECT_NE(near->GetCopy(), nullptr);
+            EXPECT_EQ(far->GetCopy(), nullptr);
+            EXPECT_TRUE(far->IsActive());
+            EXPECT_FALSE(far->IsReleaseRequested());
+            EXPECT_EQ(far->GetGeneration(), farGeneration);
+        }
+
+        if (c.end == kRelease)
+            near->Release();
+        else
+            near->Stop();
+        manager->Update(0.1f);
+        ASSERT_EQ(far->GetGeneration(), farGeneration);
+        ASSERT_NE(far->GetCopy(), nullptr);
+        EXPECT_TRUE(far->GetCopy()->IsPlaying());
+        EXPECT_EQ(far->GetSortIndex(), 0);
+
+        if (near->GetResource())
+            near->Release();
+        far->Release();
+        manager->Update(0);
+        resource->Release();
+        ASSERT_EQ(manager->GetResources().Count(), 0);
+    }
 }
 
 TEST_F(SoundManagerTest, NewShotTakesTheVoiceOfTheOldOne) {
