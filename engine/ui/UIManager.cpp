@@ -308,7 +308,9 @@ void UIManager::UpdateControl(UIControl* control) {
         break;
     case UI_CHECKBOX:
     case UI_RADIOBUTTON:
-        if (hovered && !m_pressed)
+        // Held down under the cursor it still shows its hover picture: only another control's press
+        // turns the hover off.
+        if (hovered && (!m_pressed || pressed))
             control->state = control->ticked ? UI_STATE_PUSH : UI_STATE_LIT;
         else if (hovered)
             control->state = UI_STATE_NORMAL;
@@ -483,9 +485,14 @@ void UIManager::Click(UIControl* control, int button) {
         break;
     default:
         Log("UI: button %d clicked %s", button, control->name);
-        if (dialog->OnClick(control, button) &&
-            (control->type == UI_CHECKBOX || control->type == UI_RADIOBUTTON))
-            control->ticked = !control->ticked;
+        // A taken click toggles a check box and selects a radio button (clicking the selected one again
+        // keeps it selected); the dialogs clear the other buttons of the group.
+        if (dialog->OnClick(control, button)) {
+            if (control->type == UI_CHECKBOX)
+                control->ticked = !control->ticked;
+            else if (control->type == UI_RADIOBUTTON)
+                control->ticked = true;
+        }
         break;
     }
 }

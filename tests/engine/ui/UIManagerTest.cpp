@@ -242,6 +242,75 @@ TEST_F(UIManagerTest, CheckBoxesToggleWhenTheDialogTakesTheClick) {
     EXPECT_EQ(box->state, UI_STATE_PUSH) << "ticked and not hovered";
 }
 
+TEST_F(UIManagerTest, ATakenClickTogglesACheckBoxAndSelectsARadioButton) {
+    Start("[Control]\nName = Box\nType = CHECKBOX\nPos = 0,0\nSize = 20,20\n"
+          "[Control]\nName = Radio\nType = RADIOBUTTON\nPos = 100,0\nSize = 20,20\n");
+    struct Case {
+        const char* control;
+        bool tickedBefore, taken, tickedAfter;
+    } cases[] = {
+        {"Box", false, true, true},   {"Box", true, true, false},  {"Box", true, false, true},
+        {"Radio", false, true, true}, {"Radio", true, true, true}, {"Radio", false, false, false},
+        {"Radio", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.control << (c.tickedBefore ? " ticked" : " clear")
+                                        << (c.taken ? ", click taken" : ", click refused"));
+        UIControl* control = Control(c.control);
+        control->ticked = c.tickedBefore;
+        menu->takeClicks = c.taken;
+        PointAt(control->x + 5, 5);
+        manager->OnMouseButton(0, true);
+        manager->OnMouseButton(0, false);
+        EXPECT_EQ(control->ticked, c.tickedAfter);
+        Frame();
+        EXPECT_EQ(control->state, c.tickedAfter ? UI_STATE_PUSH : UI_STATE_LIT);
+    }
+}
+
+TEST_F(UIManagerTest, AHeldCheckBoxOrRadioButtonShowsItsHoverPicture) {
+    Start(
+        "[Control]\nName = Box\nType = CHECKBOX\nPos = 0,0\nSize = 20,20\nNormal = Normal\nPush = Push\n"
+        "Lit = Lit\n[Control]\nName = Radio\nType = RADIOBUTTON\nPos = 100,0\nSize = 20,20\nNormal = Normal\n"
+        "Push = Push\nLit = Lit\n[Control]\nName = Go\nType = BUTTON\nPos = 200,0\nSize = 20,20\n");
+    enum Press { kNone, kItself, kOther };
+    struct Case {
+        Press press;
+        bool hovered, ticked;
+        int state;
+    } cases[] = {
+        {kNone, true, false, UI_STATE_LIT},       {kNone, true, true, UI_STATE_PUSH},
+        {kNone, false, false, UI_STATE_NORMAL},   {kNone, false, true, UI_STATE_PUSH},
+        {kItself, true, false, UI_STATE_LIT},     {kItself, true, true, UI_STATE_PUSH},
+        {kItself, false, false, UI_STATE_NORMAL}, {kItself, false, true, UI_STATE_PUSH},
+        {kOther, true, false, UI_STATE_NORMAL},   {kOther, true, true, UI_STATE_NORMAL},
+        {kOther, false, true, UI_STATE_PUSH},
+    };
+    for (const char* name : {"Box", "Radio"}) {
+        UIControl* control = Control(name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << name << " press " << c.press << (c.hovered ? " hovered" : "")
+                                            << (c.ticked ? " ticked" : ""));
+            control->ticked = c.ticked;
+            if (c.press != kNone) {
+                PointAt(c.press == kItself ? control->x + 5 : 205, 5);
+                manager->OnMouseButton(0, true);
+            }
+            if (c.hovered)
+                PointAt(control->x + 5, 5);
+            else
+                PointAt(300, 300);
+            EXPECT_EQ(control->state, c.state);
+            EXPECT_TRUE(control->sprite->IsActive());
+            // Let go away from every control: no click, nothing ticks.
+            PointAt(300, 300);
+            manager->OnMouseButton(0, false);
+            EXPECT_EQ(control->ticked, c.ticked);
+        }
+    }
+    EXPECT_TRUE(menu->clicks.empty());
+}
+
 TEST_F(UIManagerTest, EditBoxesTakeTheFocusAndKeepTheirLimits) {
     Start("[Control]\nName = Name\nType = EDITBOX\nPos = 0,0\nSize = 400,30\nEditMaxChars = 8\n"
           "[Control]\nName = Path\nType = EDITBOX\nPos = 0,100\nSize = 400,30\nEditMaxChars = 20\n"
