@@ -1,5 +1,6 @@
 // The multiplayer data-file checksum: a CRC-32 chained over the ini and model files of the game folder's
-// root, in name order, and the program file, with the total of their sizes. Computed once per session.
+// root in name order, then the models of "Models\" in byte-wise order, then the program file, with the
+// total of their sizes. Computed once per session.
 #include "engine/core/Log.h"
 #include "engine/math/Crc32.h"
 #include "engine/net/NetSession.h"
@@ -42,6 +43,12 @@ bool CompareChecksumFileNames(const ChecksumFile& a, const ChecksumFile& b) {
     return strcasecmp(a.name, b.name) < 0;
 }
 
+namespace {
+bool CompareBytewise(const ChecksumFile& a, const ChecksumFile& b) {
+    return std::strcmp(a.name, b.name) < 0;
+}
+} // namespace
+
 void NetSession::AddChecksumFiles(const char* folder, const char* pattern) {
     std::string search = folder;
     if (search.empty() || search.back() != '\\')
@@ -50,8 +57,11 @@ void NetSession::AddChecksumFiles(const char* folder, const char* pattern) {
         std::string path = search + name;
         if (platform::IsDirectory(path))
             continue;
+        // Names of the current folder are kept bare; those of a sub folder keep it, so that they open
+        // from the current folder and two models of one name in different folders stay apart.
         ChecksumFile entry;
-        std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
+        const bool here = search == ".\\";
+        std::snprintf(entry.name, sizeof entry.name, "%s", here ? name.c_str() : path.c_str());
         int64_t size = platform::GetFileSize(path);
         entry.size = size > 0 && size < 0x7FFFFFFF ? static_cast<int32_t>(size) : 0;
         g_checksumFiles.push_back(entry);
@@ -69,6 +79,12 @@ void NetSession::ComputeFileChecksum(int* files, uint32_t* checksum, int* bytes)
         AddChecksumFiles(".\\", "*.ini");
         AddChecksumFiles(".\\", "*.zk3");
         std::stable_sort(g_checksumFiles.begin(), g_checksumFiles.end(), CompareChecksumFileNames);
+        // Every model of the data set lives under Models\; their node order and collision meshes must
+        // match between machines as much as the definitions do.
+        const size_t models = g_checksumFiles.size();
+        AddChecksumFiles("Models\\", "*.zk3");
+        std::sort(g_checksumFiles.begin() + static_cast<std::ptrdiff_t>(models), g_checksumFiles.end(),
+                  CompareBytewise);
         ChecksumFile program;
         std::snprintf(program.name, sizeof program.name, "%s", ProgramFilePath().c_str());
         g_checksumFiles.push_back(program);

@@ -57,8 +57,12 @@ protected:
         Write("airplanes.INI", "[Plane]\r\n");
         Write("Gun.zk3", std::string(3000, 'g'));
         Write("notes.txt", "not counted");
-        Write("Models/Deep.zk3", "not counted either");
-        Write("Missions/M1.ini", "sub folders are not scanned");
+        Write("Models/Deep.zk3", "deep model");
+        Write("Models/boat.zk3", "b");
+        Write("Models/Apple.zk3", "apple");
+        Write("Models/Parts.ini", "only models count there");
+        Write("Models/Old/Hull.zk3", "nor are its sub folders scanned");
+        Write("Missions/M1.ini", "other sub folders are not scanned");
     }
     TempHome home;
 };
@@ -66,19 +70,21 @@ protected:
 TEST_F(NetChecksumTest, CoversTheRootIniAndModelFilesAndTheProgram) {
     WriteSet();
     Result r = Compute();
-    EXPECT_EQ(r.files, 4);
-    EXPECT_EQ(r.bytes, 17 + 9 + 3000);
-    ASSERT_GE(g_lines.size(), 6u);
+    EXPECT_EQ(r.files, 7);
+    EXPECT_EQ(r.bytes, 17 + 9 + 3000 + 5 + 10 + 1);
+    ASSERT_GE(g_lines.size(), 9u);
     EXPECT_EQ(g_lines[0], "Checking file checksums for multiplayer...");
-    // Case-insensitive name order, then the program file.
-    EXPECT_TRUE(g_lines[1].ends_with(": airplanes.INI")) << g_lines[1];
-    EXPECT_TRUE(g_lines[2].ends_with(": Boats.ini")) << g_lines[2];
-    EXPECT_TRUE(g_lines[3].ends_with(": Gun.zk3")) << g_lines[3];
-    EXPECT_TRUE(g_lines[4].ends_with(std::filesystem::read_symlink("/proc/self/exe").string())) << g_lines[4];
+    // The root's files in case-insensitive name order, the models with their folder in byte-wise order,
+    // then the program file.
+    const char* const order[] = {": airplanes.INI",     ": Boats.ini",        ": Gun.zk3",
+                                 ": Models\\Apple.zk3", ": Models\\Deep.zk3", ": Models\\boat.zk3"};
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_TRUE(g_lines[i + 1].ends_with(order[i])) << g_lines[i + 1];
+    EXPECT_TRUE(g_lines[7].ends_with(std::filesystem::read_symlink("/proc/self/exe").string())) << g_lines[7];
     char summary[128];
-    std::snprintf(summary, sizeof summary, "CHECKSUM: 4 files, %d bytes, 0x%08x is the checksum", r.bytes,
+    std::snprintf(summary, sizeof summary, "CHECKSUM: 7 files, %d bytes, 0x%08x is the checksum", r.bytes,
                   r.checksum);
-    EXPECT_EQ(g_lines[5], summary);
+    EXPECT_EQ(g_lines[8], summary);
 }
 
 TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
@@ -86,17 +92,21 @@ TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
     Result first = Compute();
     std::filesystem::remove("Boats.ini");
     std::filesystem::remove("airplanes.INI");
+    std::filesystem::remove("Models/Deep.zk3");
+    std::filesystem::remove("Models/Apple.zk3");
     Write("airplanes.INI", "[Plane]\r\n");
     Write("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
+    Write("Models/Deep.zk3", "deep model");
+    Write("Models/Apple.zk3", "apple");
     EXPECT_EQ(Compute(), first);
 
     struct Case {
         const char* file;
         std::string content;
     } changes[] = {
-        {"Boats.ini", "[Boat]\r\nSpeed=4\r\n"},
-        {"Gun.zk3", std::string(2999, 'g') + "h"},
-        {"airplanes.INI", "[Plane]\r\r"},
+        {"Boats.ini", "[Boat]\r\nSpeed=4\r\n"}, {"Gun.zk3", std::string(2999, 'g') + "h"},
+        {"airplanes.INI", "[Plane]\r\r"},       {"Models/Deep.zk3", "deep modem"},
+        {"Models/Apple.zk3", "Apple"},          {"Models/boat.zk3", "c"},
     };
     for (const Case& c : changes) {
         std::string before;
@@ -153,8 +163,20 @@ TEST_F(NetChecksumTest, TheSecondCallReusesTheFirstResult) {
     session.ComputeFileChecksum(&second.files, &second.checksum, &second.bytes);
     EXPECT_EQ(second, first);
     ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_TRUE(g_lines[0].starts_with("CHECKSUM: 4 files, ")) << g_lines[0];
-    EXPECT_EQ(g_checksumFiles.size(), 4u);
+    EXPECT_TRUE(g_lines[0].starts_with("CHECKSUM: 7 files, ")) << g_lines[0];
+    EXPECT_EQ(g_checksumFiles.size(), 7u);
+}
+
+TEST_F(NetChecksumTest, ModelsOfOneNameInTheRootAndUnderModelsAreTwoEntries) {
+    Write("Tank.zk3", "root tank");
+    Result rootOnly = Compute();
+    Write("Models/Tank.zk3", "root tank");
+    Result both = Compute();
+    EXPECT_EQ(both.files, rootOnly.files + 1);
+    EXPECT_EQ(both.bytes, rootOnly.bytes + 9);
+    EXPECT_NE(both.checksum, rootOnly.checksum);
+    EXPECT_STREQ(g_checksumFiles[0].name, "Tank.zk3");
+    EXPECT_STREQ(g_checksumFiles[1].name, "Models\\Tank.zk3");
 }
 
 TEST_F(NetChecksumTest, WithNoDataFilesOnlyTheProgramIsCounted) {
