@@ -107,6 +107,9 @@ public:
     // when it cannot start.
     virtual bool StartSearch(const std::string& address, uint16_t port, uint32_t retryMs,
                              uint32_t timeoutMs) = 0;
+    // Looks a host up by name or dotted IPv4 address, as a Udp search would; false when it does not
+    // resolve (an empty name included). May wait for the name service.
+    virtual bool ResolveAddress(const std::string& name, uint32_t& ipv4) = 0;
     virtual void CancelSearch() = 0;
 
     // Starts joining a found session; the outcome arrives as OnConnectComplete. False when it cannot start

@@ -6,7 +6,9 @@
 #include "engine/core/Settings.h"
 #include "engine/render/VideoSetup.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 NetSession* g_netSession = nullptr;
@@ -111,8 +113,32 @@ ErrorResult NetSession::CreatePeer(platform::PeerProvider provider, bool withAdd
         return MakeErrorResult(1, "Couldn't Create DPLay Peer");
     }
     Log("MP: creating peer done");
-    Log("MP: setting peer info");
+    // The transport is made with its handler: creating it initialises it.
+    Log("MP: init peer");
+    Log("MP: init peer done");
     return {};
+}
+
+// The host address of a search or join with its provider: the provider was chosen with the transport.
+void NetSession::CreateHostAddress() {
+    Log("MP: creating host address");
+    Log("MP: done creating host address");
+    Log("MP: set sp");
+    Log("MP: done setting sp");
+}
+
+// The local end of the session with its provider, likewise.
+void NetSession::CreateDeviceAddress() {
+    Log("MP: create device address");
+    Log("MP: done creating device address");
+    Log("MP: setting sp");
+    Log("MP: done setting sp");
+}
+
+// The transport took the player name (and the address text as player data) when it was made; this is
+// the step at which they count as set.
+void NetSession::SetPeerInfo() {
+    Log("MP: setting peer info");
 }
 
 ErrorResult NetSession::StartSearchForIpxHosts() {
@@ -122,6 +148,9 @@ ErrorResult NetSession::StartSearchForIpxHosts() {
     ErrorResult result = CreatePeer(platform::PeerProvider::LanBroadcast, false);
     if (result.Failed())
         return result;
+    CreateHostAddress();
+    CreateDeviceAddress();
+    SetPeerInfo();
     Log("StartSearchForIpxHosts: EnumHosts");
     if (!m_peer->StartSearch("", 0, 0, 0)) {
         Disconnect();
@@ -179,6 +208,8 @@ ErrorResult NetSession::HostIpx() {
     ErrorResult result = CreatePeer(platform::PeerProvider::LanBroadcast, false);
     if (result.Failed())
         return result;
+    CreateDeviceAddress();
+    SetPeerInfo();
     return HostSession(0, m_maxPlayers);
 }
 
@@ -198,11 +229,31 @@ ErrorResult NetSession::StartTcpIp(const char* address, int port) {
     ErrorResult result = CreatePeer(platform::PeerProvider::Udp, true);
     if (result.Failed())
         return result;
+    const bool joining = address != nullptr;
+    if (joining)
+        CreateHostAddress();
+    CreateDeviceAddress();
+    // An empty address searches by broadcast; a given one must resolve, which the search finds out.
+    bool resolved = true;
+    std::string target;
+    if (joining && *address) {
+        Log("MP: setting hosts ip");
+        uint32_t ipv4 = 0;
+        resolved = m_peer->ResolveAddress(address, ipv4);
+        if (resolved) {
+            char dotted[16];
+            std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", (ipv4 >> 24) & 255, (ipv4 >> 16) & 255,
+                          (ipv4 >> 8) & 255, ipv4 & 255);
+            target = dotted;
+        }
+        Log("MP: done setting hosts ip");
+    }
     Log("MP: setting port");
     if (port <= 0 || port > 65535)
         return MakeErrorResult(8, "Couldn't Set Host Port");
     Log("MP: done setting port");
-    if (!address)
+    SetPeerInfo();
+    if (!joining)
         return HostSession(static_cast<uint16_t>(port), 0);
     Log("MP: EnumHosts");
     // Set before the search starts: its first answer may arrive at once.
@@ -211,12 +262,12 @@ ErrorResult NetSession::StartTcpIp(const char* address, int port) {
     m_isClient = false;
     m_connecting = true;
     SetStatus(0, nullptr);
-    if (!m_peer->StartSearch(address, static_cast<uint16_t>(port), kTcpIpSearchRetryMs,
-                             kTcpIpSearchTimeoutMs)) {
+    if (!resolved || !m_peer->StartSearch(target, static_cast<uint16_t>(port), kTcpIpSearchRetryMs,
+                                          kTcpIpSearchTimeoutMs)) {
         m_joinOnAnswer = false;
         m_connecting = false;
         m_peer->CancelSearch();
-        return MakeErrorResult(4, *address ? "Invalid IP Address" : "Can't EnumHosts");
+        return MakeErrorResult(4, resolved ? "Can't EnumHosts" : "Invalid IP Address");
     }
     Log("MP: done EnumHosts");
     Log("MP: launch successful");

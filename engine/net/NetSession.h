@@ -142,6 +142,9 @@ private:
     void OnSessionTerminated() override;
 
     ErrorResult CreatePeer(platform::PeerProvider provider, bool withAddressData);
+    void CreateHostAddress();
+    void CreateDeviceAddress();
+    void SetPeerInfo();
     // Hosts the session on the peer just made (port 0: the provider's own) and marks this side the host.
     ErrorResult HostSession(uint16_t port, int maxPlayers);
     void EmptyFoundHosts();

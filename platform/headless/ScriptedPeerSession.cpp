@@ -45,6 +45,16 @@ bool ScriptedPeerSession::StartSearch(const std::string& address, uint16_t port,
     return true;
 }
 
+bool ScriptedPeerSession::ResolveAddress(const std::string& name, uint32_t& ipv4) {
+    if (ParseIpv4(name, ipv4))
+        return true;
+    auto known = hostNames.find(name);
+    if (known == hostNames.end())
+        return false;
+    ipv4 = known->second;
+    return true;
+}
+
 bool ScriptedPeerSession::Connect(const FoundSession& session) {
     connects.push_back(session);
     if (refuseConnect)

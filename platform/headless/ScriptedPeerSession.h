@@ -32,6 +32,8 @@ public:
     bool Host(uint16_t port, const std::string& sessionName, int maxPlayers) override;
     bool StartSearch(const std::string& address, uint16_t port, uint32_t retryMs,
                      uint32_t timeoutMs) override;
+    // Dotted addresses, and the names of hostNames.
+    bool ResolveAddress(const std::string& name, uint32_t& ipv4) override;
     void CancelSearch() override { searching = false; }
     bool Connect(const FoundSession& session) override;
     bool SendTo(PeerId target, const uint8_t* data, size_t size, int options) override;
@@ -57,6 +59,8 @@ public:
     uint16_t searchPort = 0;
     uint32_t searchTimeoutMs = 0;
     std::vector<FoundSession> connects;
+    // The host names ResolveAddress knows besides dotted addresses.
+    std::map<std::string, uint32_t> hostNames{{"localhost", 0x7F000001u}};
     bool refuseConnect = false; // Connect returns false
     // Connect reports this outcome before it returns, as a fast transport may.
     std::optional<ConnectOutcome> completeOnConnect;

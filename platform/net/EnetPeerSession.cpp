@@ -263,6 +263,15 @@ public:
         return true;
     }
 
+    bool ResolveAddress(const std::string& name, uint32_t& ipv4) override {
+        // Outside the lock: a name lookup may take a while, and the worker must go on meanwhile.
+        ENetAddress address{};
+        if (name.empty() || enet_address_set_host(&address, name.c_str()) != 0)
+            return false;
+        ipv4 = ENET_NET_TO_HOST_32(address.host);
+        return true;
+    }
+
     void CancelSearch() override {
         std::lock_guard lock(m_lock);
         m_searching = false;

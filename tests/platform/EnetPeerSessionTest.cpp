@@ -372,6 +372,27 @@ TEST(EnetPeerSession, ConnectingToNobodyReportsTheFailure) {
     EXPECT_EQ(joiner.recorder.outcomes.front(), ConnectOutcome::NotReachable);
 }
 
+TEST(EnetPeerSession, ResolvesDottedAddressesAndLocalNames) {
+    Machine machine(PeerProvider::Udp, "Ivo", 0);
+    struct Case {
+        const char* name;
+        bool ok;
+        uint32_t value;
+    } cases[] = {
+        {"127.0.0.1", true, 0x7F000001},
+        {"10.1.2.3", true, 0x0A010203},
+        {"localhost", true, 0x7F000001}, // from the hosts file, no name server asked
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(machine.session->ResolveAddress(c.name, value), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.name;
+        }
+    }
+}
+
 TEST(EnetPeerSession, ParsesDottedAddresses) {
     struct Case {
         const char* text;

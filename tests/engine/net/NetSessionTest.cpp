@@ -138,8 +138,15 @@ TEST_F(NetSessionTest, SetUpCallsReportTheFailingStep) {
         {"port 0", [](NetSession& s) { return s.Host(0); }, true, false, 8, "Couldn't Set Host Port"},
         {"port too big", [](NetSession& s) { return s.Connect("127.0.0.1", 70000); }, true, false, 8,
          "Couldn't Set Host Port"},
-        {"bad address", [](NetSession& s) { return s.Connect("no such host", 52973); }, true, true, 4,
+        {"unresolved address", [](NetSession& s) { return s.Connect("no such host", 52973); }, true, false, 4,
          "Invalid IP Address"},
+        {"search refused", [](NetSession& s) { return s.Connect("127.0.0.1", 52973); }, true, true, 4,
+         "Can't EnumHosts"},
+        {"named host, search refused", [](NetSession& s) { return s.Connect("localhost", 52973); }, true,
+         true, 4, "Can't EnumHosts"},
+        {"broadcast search refused", [](NetSession& s) { return s.Connect("", 52973); }, true, true, 4,
+         "Can't EnumHosts"},
+        {"named host", [](NetSession& s) { return s.Connect("localhost", 52973); }, true, false, 0, ""},
         {"unknown ipx host", [](NetSession& s) { return s.JoinIpxHost("Nobody"); }, true, false, 1,
          "Host Not Found"},
         {"host", [](NetSession& s) { return s.Host(52973); }, true, false, 0, ""},
@@ -157,6 +164,75 @@ TEST_F(NetSessionTest, SetUpCallsReportTheFailingStep) {
         EXPECT_EQ(result.text, c.text) << c.name;
         session->Disconnect();
     }
+}
+
+TEST_F(NetSessionTest, SetUpStepsLogInTheirOrder) {
+    const std::vector<std::string> peer = {"MP: creating peer", "MP: creating peer done", "MP: init peer",
+                                           "MP: init peer done"};
+    const std::vector<std::string> hostAddress = {
+        "MP: creating host address", "MP: done creating host address", "MP: set sp", "MP: done setting sp"};
+    const std::vector<std::string> device = {"MP: create device address", "MP: done creating device address",
+                                             "MP: setting sp", "MP: done setting sp"};
+    const std::vector<std::string> hostsIp = {"MP: setting hosts ip", "MP: done setting hosts ip"};
+    const std::vector<std::string> port = {"MP: setting port", "MP: done setting port"};
+    const std::vector<std::string> info = {"MP: setting peer info"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::function<ErrorResult(NetSession&)> call;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"tcp/ip host", [](NetSession& s) { return s.Host(52973); },
+         join({peer, device, port, info, {"MP: hosting", "MP: done host()ing", "MP: launch successful"}})},
+        {"tcp/ip join", [](NetSession& s) { return s.Connect("10.0.0.9", 52973); },
+         join({peer,
+               hostAddress,
+               device,
+               hostsIp,
+               port,
+               info,
+               {"MP: EnumHosts", "MP: done EnumHosts", "MP: launch successful"}})},
+        {"tcp/ip join by broadcast", [](NetSession& s) { return s.Connect("", 52973); },
+         join({peer,
+               hostAddress,
+               device,
+               port,
+               info,
+               {"MP: EnumHosts", "MP: done EnumHosts", "MP: launch successful"}})},
+        {"unresolved join", [](NetSession& s) { return s.Connect("nowhere", 52973); },
+         join({peer, hostAddress, device, hostsIp, port, info, {"MP: EnumHosts"}})},
+        {"ipx host", [](NetSession& s) { return s.HostIpx(); },
+         join({peer, device, info, {"MP: hosting", "MP: done host()ing", "MP: launch successful"}})},
+        {"ipx search", [](NetSession& s) { return s.StartSearchForIpxHosts(); },
+         join({{"StartSearchForIpxHosts:deleting old hosts"},
+               peer,
+               hostAddress,
+               device,
+               info,
+               {"StartSearchForIpxHosts: EnumHosts", "StartSearchForIpxHosts: done EnumHosts"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->Disconnect();
+        g_logLines.clear();
+        c.call(*session);
+        std::vector<std::string> steps;
+        for (std::string line : g_logLines) {
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            if ((line.starts_with("MP: ") || line.starts_with("StartSearch")) &&
+                !line.starts_with("MP: starting") && !line.starts_with("MP: disconnect"))
+                steps.push_back(line);
+        }
+        EXPECT_EQ(steps, c.lines);
+    }
+    ASSERT_EQ(session->Connect("localhost", 52973).code, 0);
+    EXPECT_EQ(Peer()->searchAddress, "127.0.0.1"); // the search asks the address the name resolved to
 }
 
 TEST_F(NetSessionTest, HostingChoosesTheProviderAndTheTransportLimit) {
