@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProfileCounter.h"
 #include "engine/core/SettingsTable.h"
+#include "engine/diag/CheckedMath.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/particles/ParticleDefinitionFile.h"
@@ -418,7 +419,7 @@ void ParticleManager::Update(float dt) {
         } else if (camera) {
             Vec3 a = camera->WorldToClip(p.position);
             Vec3 b = camera->WorldToClip(p.position + p.velocity);
-            p.rotation = std::atan2((b.x - a.x) * ratio, b.y - a.y) / kDegrees;
+            p.rotation = CheckedAtan2((b.x - a.x) * ratio, b.y - a.y) / kDegrees;
         }
         p.age += dt * p.ageRate;
         if (p.age > 1) {

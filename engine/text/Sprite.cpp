@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ProfileCounter.h"
+#include "engine/diag/CheckedMath.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/ScreenVertex.h"
@@ -147,7 +148,7 @@ void Sprite::WriteVertices() {
         if (m_angle != 0) {
             float dx = x - m_centreX, dy = y - m_centreY;
             float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::atan2(dy, dx) + m_angle;
+            float a = CheckedAtan2(dy, dx) + m_angle;
             x = m_centreX + r * std::cos(a);
             y = m_centreY + r * std::sin(a);
         }
