@@ -22,6 +22,8 @@ volatile sig_atomic_t g_faultReported = 0;
 uintptr_t g_loadBase = 0;
 uintptr_t g_codeStart = 0;
 uintptr_t g_codeEnd = 0;
+uintptr_t g_imageStart = 0;
+uintptr_t g_imageEnd = 0;
 
 thread_local uintptr_t t_stackLow = 0;
 thread_local uintptr_t t_stackHigh = 0;
@@ -33,6 +35,13 @@ int FindProgramCode(dl_phdr_info* info, size_t, void*) {
     g_loadBase = info->dlpi_addr;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_LOAD) {
+            uintptr_t start = info->dlpi_addr + header.p_vaddr;
+            if (!g_imageEnd || start < g_imageStart)
+                g_imageStart = start;
+            if (start + header.p_memsz > g_imageEnd)
+                g_imageEnd = start + header.p_memsz;
+        }
         if (header.p_type == PT_LOAD && (header.p_flags & PF_X)) {
             uintptr_t start = info->dlpi_addr + header.p_vaddr;
             if (!g_codeStart || start < g_codeStart)
@@ -212,6 +221,12 @@ uintptr_t GetProgramLoadBase() {
     if (!g_codeEnd)
         ::dl_iterate_phdr(&FindProgramCode, nullptr);
     return g_loadBase;
+}
+
+bool IsProgramAddress(uintptr_t address) {
+    if (!g_codeEnd)
+        ::dl_iterate_phdr(&FindProgramCode, nullptr);
+    return address >= g_imageStart && address < g_imageEnd;
 }
 
 int CaptureReturnAddresses(uintptr_t* frames, int capacity) {

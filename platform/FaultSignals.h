@@ -54,6 +54,11 @@ void InstallThreadSignalStack();
 // addresses are the run-time addresses less this base.
 uintptr_t GetProgramLoadBase();
 
+// True when the address lies in the program file's own mapping (any of its loaded segments), false for
+// a shared library's or any other address. Safe inside a signal handler once the fault handlers are
+// installed (or GetProgramLoadBase was called).
+bool IsProgramAddress(uintptr_t address);
+
 // Return addresses of the calling thread, innermost first, the caller of this function first.
 int CaptureReturnAddresses(uintptr_t* frames, int capacity);
 

@@ -243,10 +243,18 @@ void SetTraceFrames(const uintptr_t* frames, int count) {
 uint64_t GetReturnAddress(int frame) {
     if (frame < 1 || frame >= g_traceFrameCount)
         return 0;
-    uintptr_t base = platform::GetProgramLoadBase();
     uintptr_t address = g_traceFrames[frame];
-    return address >= base ? address - base : address;
+    // Only the program's own addresses are map addresses; a library's stays as it is, so that the line
+    // names the place it really was.
+    return platform::IsProgramAddress(address) ? address - platform::GetProgramLoadBase() : address;
 }
+
+namespace {
+// A captured frame outside the program's own mapping: a shared library's code (SDL, GL, the C library).
+bool IsLibraryFrame(int frame) {
+    return frame >= 1 && frame < g_traceFrameCount && !platform::IsProgramAddress(g_traceFrames[frame]);
+}
+} // namespace
 
 void FormatStackTrace(const LinkerMapReader* const* readers, int readerCount, int firstFrame, int frameLimit,
                       char* buffer, int bufferSize) {
@@ -259,6 +267,9 @@ void FormatStackTrace(const LinkerMapReader* const* readers, int readerCount, in
     int symbols[32];
     const LinkerMapReader* owners[32];
     int kept = 0;
+    // A fault inside a library starts with frames no map knows; the trace goes on through them to the
+    // program's frames below, and the first address no reader resolves ends it only from there on.
+    bool leadingLibraryFrames = true;
     for (int frame = firstFrame; frame < frameLimit && frame >= 0; ++frame) {
         uint64_t address = GetReturnAddress(frame);
         int symbol = -1;
@@ -271,15 +282,15 @@ void FormatStackTrace(const LinkerMapReader* const* readers, int readerCount, in
         symbols[kept] = symbol;
         owners[kept] = owner;
         ++kept;
-        if (symbol < 0)
+        leadingLibraryFrames = leadingLibraryFrames && symbol < 0 && IsLibraryFrame(frame);
+        if (symbol < 0 && !leadingLibraryFrames)
             break;
     }
-    int length = 0;
-    static char line[400];
-    for (int i = kept - 1, depth = 1; i >= 0; --i, ++depth) {
-        LineBuffer out(line, sizeof line);
-        for (int d = 0; d < depth && d < 64; ++d)
-            out.Text(" ");
+    // Each line without its indentation; the indentation grows by one blank per line printed.
+    static char texts[32][336];
+    int textLengths[32];
+    for (int i = 0; i < kept; ++i) {
+        LineBuffer out(texts[i], sizeof texts[i]);
         if (symbols[i] >= 0) {
             out.Text(owners[i]->GetSymbolName(symbols[i]));
             out.Text(" (");
@@ -290,11 +301,27 @@ void FormatStackTrace(const LinkerMapReader* const* readers, int readerCount, in
             out.Hex(addresses[i]);
             out.Text("\n");
         }
-        if (length + out.Length() >= bufferSize)
-            break;
-        std::memcpy(buffer + length, out.Get(), static_cast<size_t>(out.Length()) + 1);
-        length += out.Length();
+        textLengths[i] = out.Length();
     }
+    // When the buffer cannot hold every line, the outermost frames give way: the frames nearest the fault
+    // are the ones that tell where it happened.
+    auto totalOf = [&](int lines) {
+        int total = 0;
+        for (int i = 0; i < lines; ++i)
+            total += (lines - i < 64 ? lines - i : 64) + textLengths[i];
+        return total;
+    };
+    int shown = kept;
+    while (shown > 0 && totalOf(shown) >= bufferSize)
+        --shown;
+    int length = 0;
+    for (int i = shown - 1, depth = 1; i >= 0; --i, ++depth) {
+        for (int d = 0; d < depth && d < 64; ++d)
+            buffer[length++] = ' ';
+        std::memcpy(buffer + length, texts[i], static_cast<size_t>(textLengths[i]));
+        length += textLengths[i];
+    }
+    buffer[length] = 0;
 }
 
 void LogStackTrace() {

@@ -44,12 +44,15 @@ void LogStackTrace();
 void GetMapFilePath(char* buffer, int size);
 
 // Formats the frames first .. limit-1 (at most 32), stopping after the first address that no reader
-// resolves, the outermost first, each line indented by one more blank. Always terminated.
+// resolves, the outermost first, each line indented by one more blank. Library frames before the first
+// of the program's own (a fault inside a library) are shown as their addresses and do not stop the
+// trace. When not every line fits the buffer, the outermost ones are left out. Always terminated.
 void FormatStackTrace(const LinkerMapReader* const* readers, int readerCount, int firstFrame, int frameLimit,
                       char* buffer, int bufferSize);
 
-// The return address of a frame of the trace being formatted (frame 1 is the faulting instruction),
-// relative to the program's load address; 0 past the captured frames.
+// The return address of a frame of the trace being formatted (frame 1 is the faulting instruction):
+// relative to the program's load address inside the program's own mapping, a library's address as it
+// is; 0 past the captured frames.
 uint64_t GetReturnAddress(int frame);
 
 // The frames that GetReturnAddress answers from (run-time addresses, innermost first); the crash

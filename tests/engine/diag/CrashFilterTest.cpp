@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -154,16 +156,69 @@ TEST(FormatStackTrace, OutermostFirstIndentedAndEndingAfterTheFirstUnknownAddres
     // Innermost first: the faulting instruction, its caller, an address no map knows, one never reached.
     // The trace subtracts the program's load address, so the frames are given with it added.
     uintptr_t base = platform::GetProgramLoadBase();
-    const uintptr_t frames[] = {base + 0x401120, base + 0x401410, base + 0x900000, base + 0x401020};
+    ASSERT_TRUE(platform::IsProgramAddress(base + 0x401120))
+        << "the fixture's addresses must lie in the program";
+    const uintptr_t frames[] = {base + 0x401120, base + 0x401410, base + 0x404000, base + 0x401020};
     SetTraceFrames(frames, 4);
     FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, " 0x900000\n  Helper.Inner (401410)\n   Update.Boat (401120)\n");
-    // A buffer too small for every line keeps the lines that fit.
-    FormatStackTrace(readers, 1, 1, 16, buffer, 25);
-    EXPECT_STREQ(buffer, " 0x900000\n");
+    EXPECT_STREQ(buffer, " 0x404000\n  Helper.Inner (401410)\n   Update.Boat (401120)\n");
+    // A buffer too small for every line keeps the innermost lines that fit, indented from one blank.
+    FormatStackTrace(readers, 1, 1, 16, buffer, 23);
+    EXPECT_STREQ(buffer, " Update.Boat (401120)\n");
+    FormatStackTrace(readers, 1, 1, 16, buffer, 22);
+    EXPECT_STREQ(buffer, "");
+    FormatStackTrace(readers, 1, 1, 16, buffer, 47);
+    EXPECT_STREQ(buffer, " Helper.Inner (401410)\n  Update.Boat (401120)\n");
     SetTraceFrames(frames, 0);
     FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, " 0x0\n");
+}
+
+std::string Hex(uintptr_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(value));
+    return text;
+}
+
+TEST(FormatStackTrace, LibraryAddressesStayAsTheyAreAndLeadingOnesDoNotEndTheTrace) {
+    TempFolder folder;
+    LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
+    const LinkerMapReader* readers[] = {&map};
+    const uintptr_t base = platform::GetProgramLoadBase();
+    // Code of the C library, outside the program's mapping.
+    const uintptr_t write = reinterpret_cast<uintptr_t>(::dlsym(RTLD_DEFAULT, "write"));
+    const uintptr_t strlen = reinterpret_cast<uintptr_t>(::dlsym(RTLD_DEFAULT, "strlen"));
+    ASSERT_FALSE(platform::IsProgramAddress(write));
+    ASSERT_FALSE(platform::IsProgramAddress(strlen));
+    const uintptr_t inner = base + 0x401120, outer = base + 0x401410, unknown = base + 0x404000;
+    struct Case {
+        const char* what;
+        std::vector<uintptr_t> frames; // innermost first
+        std::string trace;
+    } cases[] = {
+        {"a fault inside the library, called by the program",
+         {write + 3, strlen + 5, inner, outer, write + 9, inner},
+         " 0x" + Hex(write + 9) + "\n  Helper.Inner (401410)\n   Update.Boat (401120)\n    0x" +
+             Hex(strlen + 5) + "\n     0x" + Hex(write + 3) + "\n"},
+        {"an unknown address of the program still ends it",
+         {write + 3, inner, unknown, outer},
+         " 0x404000\n  Update.Boat (401120)\n   0x" + Hex(write + 3) + "\n"},
+        {"only library frames, up to the end of the captured ones",
+         {write + 3, strlen + 5},
+         " 0x0\n  0x" + Hex(strlen + 5) + "\n   0x" + Hex(write + 3) + "\n"},
+        {"a library frame below the program's ends it",
+         {inner, write + 3, outer},
+         " 0x" + Hex(write + 3) + "\n  Update.Boat (401120)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTraceFrames(c.frames.data(), static_cast<int>(c.frames.size()));
+        EXPECT_EQ(GetReturnAddress(1),
+                  platform::IsProgramAddress(c.frames[0]) ? c.frames[0] - base : c.frames[0]);
+        char buffer[600];
+        FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer), c.trace);
+    }
 }
 
 TEST(GetMapFilePath, IsTheProgramPathWithMap) {
@@ -227,6 +282,21 @@ __attribute__((noinline)) int DivideIntegers(int a, int b) {
     return a / divisor;
 }
 
+// A fault inside the C library: strlen reads an address nothing is mapped at. Called through a volatile
+// pointer so the compiler can neither inline it nor reason about the argument.
+volatile size_t g_measured = 0;
+
+__attribute__((noinline)) size_t MeasureText(const char* text) {
+    size_t (*volatile measure)(const char*) = &std::strlen;
+    // Work after the call keeps this frame on the stack (no tail call).
+    g_measured = measure(text);
+    return g_measured;
+}
+
+__attribute__((noinline)) int CallerOfLibraryFault() {
+    return static_cast<int>(MeasureText(reinterpret_cast<const char*>(16))) + 1;
+}
+
 __attribute__((noinline)) void ThrowUncaught() {
     throw std::runtime_error("nobody catches this");
 }
@@ -240,6 +310,9 @@ TEST(CrashChild, Run) {
     Log("child started");
     InstallCrashFilter();
     std::string k = kind;
+    // On the main thread, as the game calls SDL and GL.
+    if (k == "library")
+        std::exit(CallerOfLibraryFault());
     // On a thread of its own the stack above the fault is short, as in the game's frame loop, so the
     // whole trace fits its buffer.
     std::thread faulting([k] {
@@ -305,6 +378,29 @@ TEST(CrashFilter, IntegerDivisionAndUncaughtExceptionsHaveTheirOwnNames) {
     EXPECT_TRUE(WIFSIGNALED(thrown.status));
     EXPECT_NE(thrown.log.find("caused an Uncaught C++ Exception: 0x"), std::string::npos) << thrown.log;
     EXPECT_NE(thrown.log.find("ThrowUncaught"), std::string::npos) << thrown.log;
+}
+
+TEST(CrashFilter, AFaultInsideALibraryShowsItsAddressAndTheProgramFramesUnderIt) {
+    ChildResult child = RunCrashChild(platform::GetProgramPath(), "library");
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.log;
+    EXPECT_EQ(WTERMSIG(child.status), SIGSEGV);
+    const std::string caused = platform::GetProgramPath() + " caused an Access Violation: 0x";
+    size_t fault = child.log.find(caused);
+    ASSERT_NE(fault, std::string::npos) << child.log;
+    const std::string address =
+        child.log.substr(fault + caused.size(), child.log.find('\n', fault) - fault - caused.size());
+    size_t trace = child.log.find("|Stack Trace:\n");
+    ASSERT_NE(trace, std::string::npos) << child.log;
+    // Outermost first: the program's frames, then the library's faulting instruction as its run-time
+    // address, innermost and last.
+    size_t caller = child.log.find("CallerOfLibraryFault", trace);
+    size_t measure = child.log.find("MeasureText", trace);
+    size_t library = child.log.find(" 0x" + address + "\n", trace);
+    EXPECT_NE(caller, std::string::npos) << child.log;
+    EXPECT_NE(measure, std::string::npos) << child.log;
+    ASSERT_NE(library, std::string::npos) << "the faulting address 0x" << address << "\n" << child.log;
+    EXPECT_LT(caller, measure) << child.log;
+    EXPECT_LT(measure, library) << child.log;
 }
 
 TEST(CrashFilter, WithoutAMapTheTraceSaysSo) {
