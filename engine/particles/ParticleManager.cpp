@@ -6,6 +6,7 @@
 #include "engine/core/ProfileCounter.h"
 #include "engine/core/SettingsTable.h"
 #include "engine/diag/CheckedMath.h"
+#include "engine/math/GameRandom.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/particles/ParticleDefinitionFile.h"
@@ -15,7 +16,6 @@
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/FileSystem.h"
-#include "platform/Random.h"
 #include "platform/VectorMath.h"
 
 #include <algorithm>
@@ -27,18 +27,6 @@ using platform::Vec3;
 namespace {
 
 constexpr float kDegrees = 0.017453292f;
-
-float Random01() {
-    return std::fabs(static_cast<float>(platform::GameRand()) * (1.0f / 32767.0f));
-}
-
-// Uniform in [a, b]; exactly a without drawing when a equals b.
-float Uniform(float a, float b) {
-    if (a == b) {
-        return a;
-    }
-    return a + Random01() * (b - a);
-}
 
 // A float truncated to an int, with values beyond the int range (or NaN) held at the range's ends.
 int TruncateToInt(float v) {
