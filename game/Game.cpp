@@ -2,6 +2,7 @@
 // line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
+#include "battlefield/paths/PathManager.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Shell.h"
@@ -60,6 +61,7 @@ bool Game::PreInit() {
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_uiManager = nullptr;
+    m_pathManager = nullptr;
     m_chaseCam = nullptr;
     m_flyCamera = nullptr;
     m_grid = nullptr;
@@ -165,8 +167,11 @@ bool Game::Init() {
     }
 
     m_uiManager = new UIManager(IsSinglePlayerSession);
+    m_pathManager = new PathManager;
+    m_pathManager->SetupObstacles();
     AddChild(m_uiManager);
     AddChild(m_typeDatabase);
+    AddChild(m_pathManager);
     CheckIniErrors();
     ResetFrameClock();
     switch (m_commandLine.mode) {
@@ -218,6 +223,7 @@ void Game::Shutdown() {
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_uiManager = nullptr;
+    m_pathManager = nullptr;
     m_chaseCam = nullptr;
     m_flyCamera = nullptr;
     m_grid = nullptr;

@@ -26,6 +26,7 @@ class DialogueManager;
 class IniFile;
 class Model;
 class NetSession;
+class PathManager;
 class TypeDatabase;
 class UIManager;
 struct NetMessage;
@@ -77,6 +78,9 @@ public:
     DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
     // The menu screens; made by Init outside the viewer, null before and in the viewer.
     UIManager* GetUIManager() const { return m_uiManager; }
+    // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
+    // the viewer.
+    PathManager* GetPathManager() const { return m_pathManager; }
     // Viewer state: the model shown (null outside the viewer, the test for viewer mode), its section number
     // minus 1 in "Viewer.ini", the node the chase camera follows.
     Model* GetViewerModel() const { return m_viewerModel; }
@@ -111,6 +115,7 @@ protected:
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
     UIManager* m_uiManager = nullptr;
+    PathManager* m_pathManager = nullptr;
     ChaseCam* m_chaseCam = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     GridLines* m_grid = nullptr;

@@ -1,6 +1,7 @@
 // Game::Init on the recording device: the children in update order for a normal start, the command-line
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "battlefield/paths/PathManager.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Shell.h"
 #include "engine/defs/TypeDatabase.h"
@@ -123,6 +124,8 @@ protected:
             return "types";
         if (dynamic_cast<UIManager*>(node))
             return "ui";
+        if (dynamic_cast<PathManager*>(node))
+            return "paths";
         return typeid(*node).name();
     }
 
@@ -140,8 +143,13 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types", "paths"}));
     EXPECT_FALSE(game->IsViewerMode());
+    // The path manager serves the units' paths through the global pointer, with the level's obstacles.
+    ASSERT_NE(game->GetPathManager(), nullptr);
+    EXPECT_EQ(g_pathManager, game->GetPathManager());
+    EXPECT_EQ(game->GetPathManager()->GetObstacleBoxes().size(), 2u);
     EXPECT_FALSE(game->IsInitPending());
     EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
     // The first screen is the main menu.
@@ -149,12 +157,16 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 5);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 6);
+    game->Shutdown();
+    EXPECT_EQ(g_pathManager, nullptr);
+    EXPECT_EQ(game->GetPathManager(), nullptr);
 }
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'\n");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types", "paths"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -174,6 +186,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetTypeDatabase()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
+    EXPECT_EQ(game->GetPathManager(), nullptr);
+    EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_TRUE(game->GetGrid()->IsActive());
     EXPECT_EQ(game->GetViewerModel()->GetAnimationCount(), 2);
 
