@@ -1,4 +1,6 @@
-// Loading a 100,000-triangle zk3 model (parse, checks, bounds, CPU copies) against only reading its bytes.
+// Loading a 100,000-triangle zk3 model (parse, checks, bounds, CPU copies), and the project's whole-file
+// read, against the plainest read of the same bytes: the file's length first, one buffer of that size, one
+// fread.
 #include "RatioReporter.h"
 #include "engine/core/Log.h"
 #include "engine/model/Model.h"
@@ -6,6 +8,7 @@
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -52,6 +55,22 @@ const std::string& ModelPath() {
     return path;
 }
 
+void SizedRead(benchmark::State& state) {
+    const std::string& path = ModelPath();
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        std::fseek(file, 0, SEEK_END);
+        long size = std::ftell(file);
+        std::fseek(file, 0, SEEK_SET);
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(SizedRead)->Unit(benchmark::kMillisecond);
+
 void ReadModelBytes(benchmark::State& state) {
     const std::string& path = ModelPath();
     for (auto _ : state) {
@@ -79,7 +98,7 @@ BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    int result = RunWithRatios(argc, argv, {{"LoadModel", "ReadModelBytes"}});
+    int result = RunWithRatios(argc, argv, {{"ReadModelBytes", "SizedRead"}, {"LoadModel", "SizedRead"}});
     std::filesystem::remove_all(std::filesystem::path(ModelPath()).parent_path());
     return result;
 }

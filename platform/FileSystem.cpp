@@ -212,16 +212,35 @@ int64_t GetFileSize(std::string_view name) {
 }
 
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
-    FILE* f = OpenFile(name, "rb");
-    if (!f)
+    int fd = ::open(ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     bytes.clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    struct stat st;
+    size_t expected =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // The buffer is sized from the length once; a file that is longer by the time it is read grows it, one
+    // that is shorter shrinks it. One byte more than expected is asked for, so the end is seen without a
+    // second pass in the usual case.
+    bytes.resize(expected + 1);
+    size_t have = 0;
+    bool ok = true;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 65536));
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(ok ? have : 0);
     return ok;
 }
 

@@ -40,7 +40,9 @@ bool GetFileWriteTime(std::string_view name, uint64_t& time);
 // The size of a file in bytes, or -1 when it does not exist.
 int64_t GetFileSize(std::string_view name);
 
-// Reads a whole file. False when it cannot be opened or read.
+// Reads a whole file into a buffer sized from its length first (a file that grows or shrinks while it is
+// read still reads whole). False when it cannot be opened or read; std::bad_alloc when it does not fit in
+// memory.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
 
 // Writes a file through a temporary file and a rename, so a failed write never loses the old content.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -52,6 +54,40 @@ TEST_F(FileSystemTest, WildcardListingIsSortedBytewise) {
     EXPECT_EQ(names[2], "error.ini");
     EXPECT_TRUE(platform::PathExists("models\\*.ZK3"));
     EXPECT_FALSE(platform::PathExists("models\\*.wav"));
+}
+
+TEST_F(FileSystemTest, ReadsWholeFilesOfEverySize) {
+    struct Case {
+        const char* what;
+        size_t size;
+    } cases[] = {{"empty", 0}, {"one byte", 1}, {"one block", 65536}, {"3.5 MB", 3500000}};
+    for (const Case& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i)
+            bytes[i] = static_cast<char>(i * 31 + i / 251);
+        std::ofstream("Models/Sub/Data.bin", std::ios::binary) << bytes;
+        std::vector<uint8_t> read = {9, 9, 9};
+        ASSERT_TRUE(platform::ReadWholeFile("models\\sub\\data.bin", read)) << c.what;
+        EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << c.what;
+    }
+    std::vector<uint8_t> read;
+    EXPECT_FALSE(platform::ReadWholeFile("Models\\Missing.bin", read));
+    EXPECT_FALSE(platform::ReadWholeFile("Models", read)) << "a folder is no file";
+}
+
+TEST_F(FileSystemTest, ReadsFilesWhoseLengthIsNotTheirSize) {
+    // Files whose stated length says nothing of what a read gives: a kernel file (length 0) and a pipe
+    // that a writer fills while it is read.
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", read));
+    EXPECT_NE(std::string(read.begin(), read.end()).find("VmSize:"), std::string::npos);
+
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    std::string sent(300000, 'p');
+    std::thread writer([&] { std::ofstream("pipe", std::ios::binary) << sent; });
+    ASSERT_TRUE(platform::ReadWholeFile("pipe", read));
+    writer.join();
+    EXPECT_EQ(read.size(), sent.size());
 }
 
 TEST(WildcardMatch, Patterns) {
