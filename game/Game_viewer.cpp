@@ -114,8 +114,12 @@ void Game::LoadViewerModel() {
         if (index >= 0)
             break;
     }
-    if (index < 0)
+    if (index < 0) {
+        // A file saved as UTF-16 has no sections either; its own text says what to do about it.
+        if (ini.IsUtf16())
+            FatalError("%s is UTF-16 text, save it as ANSI or UTF-8", ini.GetPath());
         FatalError("Viewer.ini doesn't have any [Model #] sections");
+    }
     m_viewerModelNumber = number;
     ini.SelectCategory(index);
     ini.MarkCategoryVisited();

@@ -118,6 +118,16 @@ void IniFile::Parse() {
     const size_t size = m_text.size() - 1;
     char* const end = text + size;
 
+    // Text saved as UTF-16 would parse as one long line of spaced-out letters; it is refused with a text that
+    // tells the user what to do instead.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        m_utf16 = true;
+        IniCheck(false, "%s is UTF-16 text, save it as ANSI or UTF-8", m_path);
+        m_current = -1;
+        return;
+    }
+
     // Control bytes (all but CR and LF), and every byte of 128 and above, count as spaces.
     for (size_t i = 0; i < size; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -175,13 +185,18 @@ void IniFile::Parse() {
             ++p;
         return p;
     };
-    // After an item ended at stop: a line feed starts the next line at once, anything else at the next
-    // line feed. Returns null when there is no next line.
-    auto nextLine = [end](char* stop, bool stoppedAtLineFeed) -> char* {
-        if (stoppedAtLineFeed)
-            return stop + 1;
-        char* lf = static_cast<char*>(std::memchr(stop + 1, '\n', static_cast<size_t>(end - (stop + 1))));
-        return lf ? lf + 1 : nullptr;
+    // The start of the line after the one that holds stop: past the first line end at or after stop (a CR
+    // LF pair, a lone LF or a lone CR). Null when there is no next line. Called before the item's end is
+    // overwritten with its zero byte.
+    auto nextLine = [end, &isLineEnd](char* stop) -> char* {
+        char* p = stop;
+        while (p < end && !isLineEnd(*p))
+            ++p;
+        if (p >= end)
+            return nullptr;
+        if (*p == '\r' && p + 1 < end && p[1] == '\n')
+            return p + 2;
+        return p + 1;
     };
 
     int current = -1;
@@ -204,12 +219,11 @@ void IniFile::Parse() {
             current = static_cast<int>(m_categories.size()) - 1;
             if (q >= end)
                 break;
-            bool lf = *q == '\n';
+            line = nextLine(q);
             *q = 0;
-            line = nextLine(q, lf);
         } else if (*p == '=') {
             if (current < 0) {
-                line = nextLine(p, false);
+                line = nextLine(p);
                 continue;
             }
             *p = 0;
@@ -219,7 +233,7 @@ void IniFile::Parse() {
             while (q < end && !isLineEnd(*q))
                 ++q;
             bool atEnd = q >= end;
-            bool lf = !atEnd && *q == '\n';
+            char* next = atEnd ? nullptr : nextLine(q);
             if (!atEnd)
                 *q = 0;
             trimEnd(value, q);
@@ -229,9 +243,9 @@ void IniFile::Parse() {
             m_categories[current].entries.push_back(entry);
             if (atEnd)
                 break;
-            line = nextLine(q, lf);
+            line = next;
         } else {
-            line = nextLine(p, *p == '\n');
+            line = nextLine(p);
         }
     }
     m_current = current;

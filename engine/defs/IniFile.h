@@ -2,11 +2,13 @@
 // getters. Every problem a getter meets is a data error (engine/defs/IniErrors.h) and the caller goes on with
 // a zero value; entries of visited categories that nobody read are reported when the reader is destroyed.
 //
-// Syntax: lines end with CR LF or LF; "//" comments to the end of the line, "/* */" block comments (they
+// Syntax: lines end with CR LF, LF or CR; "//" comments to the end of the line, "/* */" block comments (they
 // may span lines, and join the lines they cover); a line whose first '[', '=' or line end is '[' starts a
 // category named by the text up to ']'; a line where '=' comes first is an entry of the current category,
 // key and value trimmed of spaces. Tabs and other control bytes count as spaces. Names compare without
 // regard to case. Repeated keys form lists: each getter call consumes the next unread entry of its name.
+// A file that begins with a UTF-16 byte-order mark is not read: it is the data error "%s is UTF-16 text,
+// save it as ANSI or UTF-8" and gives a reader without categories.
 #pragma once
 
 #include "engine/defs/IniErrors.h"
@@ -52,6 +54,8 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     const char* GetPath() const { return m_path; }
+    // True when the file began with a UTF-16 byte-order mark and was refused (already reported).
+    bool IsUtf16() const { return m_utf16; }
 
     // Categories.
     int GetCategoryCount() const { return static_cast<int>(m_categories.size()); }
@@ -119,6 +123,7 @@ private:
     std::vector<IniCategory> m_categories;
     char m_path[260] = "";
     int m_current = -1;
+    bool m_utf16 = false;
     // Index (in the category current at the time) of the entry most recently returned by a marking lookup;
     // -1 before the first. Kept across category changes; every use checks it against the entry count.
     int m_lastRead = -1;

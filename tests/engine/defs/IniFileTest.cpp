@@ -64,7 +64,12 @@ TEST_F(IniFileTest, ParsesCategoriesEntriesAndComments) {
         {"control and high bytes are spaces", std::string("[A]\r\na=x\x01y\xe9z\r\nb\0=1\r\n", 22),
          "[A]a=x y z;b=1;"},
         {"repeated categories kept apart", "[A]\r\na=1\r\n[a]\r\na=2\r\n", "[A]a=1; [a]a=2;"},
-        {"CR alone does not end a line", "[A]\ra=1\rb=2\r", "[A]"},
+        {"plain CR", "[A]\ra=1\rb=2\r", "[A]a=1;b=2;"},
+        {"CR alone after a category without its bracket", "[A\ra=1\r[B]\rb=2", "[A]a=1; [B]b=2;"},
+        {"line ends mixed", "[A]\r\na=1\rb=2\nc=3\r\n\r\rd=4\n\n", "[A]a=1;b=2;c=3;d=4;"},
+        {"line comment ends at a lone CR", "[A]\r// x=1\ra=2 // two\rb=3", "[A]a=2;b=3;"},
+        {"CR alone ends a dropped line", "a=0\r[A]\ra=1", "[A]a=1;"},
+        {"UTF-8 mark before the first category", "\xEF\xBB\xBF[A]\r\na=1\r\n", "[A]a=1;"},
         {"empty file", "", ""},
     };
     for (const auto& c : cases)
@@ -296,6 +301,33 @@ TEST_F(IniFileTest, CategoryLookups) {
                                        "category not found, see t.ini",
                                        "category not found, see t.ini",
                                    }));
+}
+
+TEST_F(IniFileTest, Utf16TextIsADataErrorWithItsOwnText) {
+    // "[A]\r\na=1" as Windows' editor saves it, little-endian and big-endian, read from a file.
+    std::string little = "\xFF\xFE", big = "\xFE\xFF";
+    for (char c : std::string("[A]\r\na=1\r\n")) {
+        little += std::string{c, '\0'};
+        big += std::string{'\0', c};
+    }
+    for (const std::string& text : {little, big}) {
+        OpenIniErrorLog();
+        DataTestFolder::Write("Viewer.ini", text);
+        {
+            IniFile ini("Viewer.ini");
+            EXPECT_TRUE(ini.IsUtf16());
+            EXPECT_EQ(ini.GetCategoryCount(), 0);
+            EXPECT_FALSE(ini.HasCategory("A"));
+            int v = 5;
+            EXPECT_FALSE(ini.GetInt("a", v));
+            EXPECT_EQ(v, 5);
+        }
+        EXPECT_EQ(folder.ErrorLines(), Lines{"Viewer.ini is UTF-16 text, save it as ANSI or UTF-8"});
+    }
+    OpenIniErrorLog();
+    IniFile plain("t.ini", "\xFF[A]\r\na=1\r\n");
+    EXPECT_FALSE(plain.IsUtf16()) << "a single high byte is only a space";
+    EXPECT_EQ(plain.GetCategoryCount(), 1);
 }
 
 TEST_F(IniFileTest, MissingCategoryIsOneLineNotOnePerKey) {
