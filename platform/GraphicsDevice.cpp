@@ -22,6 +22,7 @@ int PixelFormatBytes(PixelFormat format) {
     case PixelFormat::X1R5G5B5:
     case PixelFormat::A1R5G5B5:
     case PixelFormat::A4R4G4B4:
+    case PixelFormat::A8L8:
     case PixelFormat::D16:
     case PixelFormat::D15S1:
         return 2;
@@ -79,6 +80,8 @@ const char* PixelFormatName(PixelFormat format) {
         return "D32";
     case PixelFormat::L8:
         return "L8";
+    case PixelFormat::A8L8:
+        return "A8L8";
     }
     return "?";
 }

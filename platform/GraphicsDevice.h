@@ -43,7 +43,8 @@ enum class PixelFormat {
     D24S8,
     D24X4S4,
     D32,
-    L8, // 8-bit luminance (a greyscale file's own format)
+    L8,   // 8-bit luminance (a greyscale file's own format)
+    A8L8, // luminance and alpha, 8 bits each (a grey-with-alpha file's own format; no texture is made in it)
 };
 
 // Bytes per pixel of a colour format (1 for P8); depth formats give their storage size; 0 for Unknown.

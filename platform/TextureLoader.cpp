@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
@@ -26,24 +27,8 @@ unsigned Scale(unsigned c, unsigned max) {
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) {
     if (IsPng(data, size))
         return DecodePng(data, size, image, error);
-    if (IsJpeg(data, size)) {
-        RgbImage rgb;
-        if (!DecodeJpeg(data, size, rgb, error))
-            return false;
-        if (rgb.width <= 0 || rgb.height <= 0 || rgb.width > kMaxImageSide || rgb.height > kMaxImageSide) {
-            error = "bad size";
-            return false;
-        }
-        image = DecodedImage{};
-        image.width = rgb.width;
-        image.height = rgb.height;
-        image.fileFormat = PixelFormat::R8G8B8;
-        image.pixels.resize(static_cast<size_t>(rgb.width) * static_cast<size_t>(rgb.height));
-        for (size_t i = 0; i < image.pixels.size(); ++i)
-            image.pixels[i] = 0xFF000000u | Argb(rgb.pixels[i * 3]) << 16 | Argb(rgb.pixels[i * 3 + 1]) << 8 |
-                              rgb.pixels[i * 3 + 2];
-        return true;
-    }
+    if (IsJpeg(data, size))
+        return DecodeJpeg(data, size, image, error);
     return DecodeTga(data, size, image, error);
 }
 
@@ -141,7 +126,7 @@ void ConvertPixels(const Argb* colours, int count, PixelFormat format, uint8_t* 
 }
 
 bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,
-                            PixelFormat format, TextureFromFile& out, std::string& error) {
+                            PixelFormat format, TextureFromFile& out, std::string& error) try {
     out = TextureFromFile{};
     if (width <= 0 || height <= 0) {
         error = "bad size";
@@ -192,13 +177,22 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
     out.fileWidth = image.width;
     out.fileHeight = image.height;
     return true;
+} catch (const std::bad_alloc&) {
+    out = TextureFromFile{};
+    error = "out of memory for a " + std::to_string(width) + "x" + std::to_string(height) + " texture";
+    return false;
 }
 
 bool CreateTextureFromFile(GraphicsDevice& device, const char* path, int width, int height,
                            PixelFormat format, TextureFromFile& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        error = "cannot read the file";
+    try {
+        if (!ReadWholeFile(path, bytes)) {
+            error = "cannot read the file";
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "out of memory for the file's bytes";
         return false;
     }
     DecodedImage image;

@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// TGA, PNG or JPEG, told apart by their signatures (anything else is read as TGA).
+// TGA, PNG or JPEG, told apart by their signatures (anything else is read as TGA). False with the
+// decoder's reason in error for a picture it refuses, out of memory included.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image, std::string& error);
 // Each target pixel is the mean of the source pixels it covers (the nearest one when enlarging); paletted
 // pictures keep their palette and take the first index of each block.
@@ -31,6 +32,7 @@ struct TextureFromFile {
 
 // Makes a texture of width x height in format with the full mip chain from a decoded picture. A P8
 // texture needs a paletted picture (its indices and palette are kept); other formats take any picture.
+// Out of memory is a failure with its reason, like a refused texture.
 bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,
                             PixelFormat format, TextureFromFile& out, std::string& error);
 // The same from a file (a name as the game writes it). False with the reason in error when the file cannot

@@ -2,6 +2,7 @@
 #include "platform/TgaDecoder.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -43,7 +44,7 @@ Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
 
 } // namespace
 
-bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) {
+bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) try {
     image = DecodedImage{};
     Reader r{data, size};
     if (!r.Has(18)) {
@@ -69,7 +70,8 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         return false;
     }
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
-        error = "bad size";
+        error = "declared size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is outside 1 to " + std::to_string(kMaxImageSide) + " on a side";
         return false;
     }
     if (!r.Has(idLength)) {
@@ -107,11 +109,12 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         }
         pixelBytes = depth / 8;
     } else if (baseType == 3) {
-        if (depth != 8) {
+        // 16 bits: a grey level, then an alpha byte (as image editors write grey with alpha).
+        if (depth != 8 && depth != 16) {
             error = "greyscale depth " + std::to_string(depth);
             return false;
         }
-        pixelBytes = 1;
+        pixelBytes = depth / 8;
     } else {
         if (depth != 15 && depth != 16 && depth != 24 && depth != 32) {
             error = "true-colour depth " + std::to_string(depth);
@@ -120,14 +123,19 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         pixelBytes = (depth + 7) / 8;
     }
 
-    // Pixels in file order (unpacked from runs), pixelBytes each.
+    // Pixels in file order (unpacked from runs), pixelBytes each. The data must be able to fill the declared
+    // size before the picture's memory is taken: a run packet of one pixel covers at most 128 pixels.
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(pixelBytes))
+                       : count * static_cast<size_t>(pixelBytes);
+    if (!r.Has(least)) {
+        error = std::string(rle ? "truncated run" : "truncated pixels") + ": " + std::to_string(width) + "x" +
+                std::to_string(height) + " needs at least " + std::to_string(least) +
+                " bytes of pixel data, " + std::to_string(size - r.pos) + " follow the header";
+        return false;
+    }
     std::vector<uint8_t> raw(count * static_cast<size_t>(pixelBytes));
     if (!rle) {
-        if (!r.Has(raw.size())) {
-            error = "truncated pixels";
-            return false;
-        }
         std::copy(r.data + r.pos, r.data + r.pos + raw.size(), raw.begin());
     } else {
         size_t done = 0;
@@ -176,7 +184,8 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
     };
 
-    bool paletted = baseType == 3 || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
+    bool paletted =
+        (baseType == 3 && pixelBytes == 1) || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
     if (paletted) {
         image.paletted = true;
         image.indices.resize(count);
@@ -202,6 +211,15 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     }
 
     image.pixels.resize(count);
+    if (baseType == 3) {
+        image.fileFormat = PixelFormat::A8L8;
+        for (size_t i = 0; i < count; ++i) {
+            Argb grey = raw[i * 2];
+            Argb alpha = alphaBit ? raw[i * 2 + 1] : 0xFFu;
+            image.pixels[target(i)] = alpha << 24 | grey << 16 | grey << 8 | grey;
+        }
+        return true;
+    }
     if (baseType == 1) {
         image.fileFormat = PixelFormat::P8;
         for (size_t i = 0; i < count; ++i) {
@@ -222,6 +240,10 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         image.pixels[target(i)] =
             ReadColour(raw.data() + i * static_cast<size_t>(pixelBytes), pixelBytes, alphaBit);
     return true;
+} catch (const std::bad_alloc&) {
+    image = DecodedImage{};
+    error = "out of memory for a picture of that size";
+    return false;
 }
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/TextureLoader.h"
 
 #include <cstdio>
+#include <new>
+#include <string>
 #include <strings.h>
 
 using platform::PixelFormat;
@@ -96,19 +98,18 @@ int BytesPerPixelOf(PixelFormat fileFormat) {
 
 bool HasAlphaOf(PixelFormat fileFormat) {
     return fileFormat == PixelFormat::A8R8G8B8 || fileFormat == PixelFormat::A1R5G5B5 ||
-           fileFormat == PixelFormat::A4R4G4B4;
+           fileFormat == PixelFormat::A4R4G4B4 || fileFormat == PixelFormat::A8L8;
 }
 
-// Size and depth of a PNG or JPEG file, as its decoded picture gives them; false for other files.
-bool ReadOtherImageInfo(const std::vector<uint8_t>& bytes, platform::DecodedImage& image, int& depth) {
+bool IsPngOrJpeg(const std::vector<uint8_t>& bytes) {
     bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-    if (!platform::IsPng(bytes.data(), bytes.size()) && !jpeg)
-        return false;
-    std::string error;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), image, error))
-        return true; // recognised, but bad content: image stays empty
-    depth = image.fileFormat == PixelFormat::A8R8G8B8 ? 32 : 24;
-    return true;
+    return jpeg || platform::IsPng(bytes.data(), bytes.size());
+}
+
+// The log line of a picture that gives no texture, with the reason the decoder or the device gave.
+Texture* Refused(const char* name, const std::string& reason) {
+    Log("-Can't createtexture for '%s': %s", name, reason.c_str());
+    return nullptr;
 }
 
 } // namespace
@@ -146,17 +147,23 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     Log("-Attempting to load texture '%s'", name);
 
     std::vector<uint8_t> bytes;
-    bool readable = platform::ReadWholeFile(name, bytes);
+    bool readable = false;
+    try {
+        readable = platform::ReadWholeFile(name, bytes);
+    } catch (const std::bad_alloc&) {
+        return Refused(name, "out of memory for the file's bytes");
+    }
     platform::DecodedImage image;
+    std::string error;
     int width = 0, height = 0, depth = 0;
     bool decoded = false;
-    if (readable && ReadOtherImageInfo(bytes, image, depth)) {
-        if (image.width == 0) {
-            Log("-Can't createtexture for '%s'", name);
-            return nullptr;
-        }
+    if (readable && IsPngOrJpeg(bytes)) {
+        // PNG and JPEG files have no TGA header: the decoded picture gives the size and depth.
+        if (!platform::DecodeImage(bytes.data(), bytes.size(), image, error))
+            return Refused(name, error);
         width = image.width;
         height = image.height;
+        depth = image.fileFormat == PixelFormat::A8R8G8B8 ? 32 : 24;
         decoded = true;
     } else {
         TgaHeader header;
@@ -165,13 +172,14 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
             Log("-Can't read header for '%s'", name);
             FatalError("Can't read texture '%s'", name);
         }
-        if (result == 0) {
-            Log("-Can't createtexture for '%s'", name);
-            return nullptr;
-        }
+        if (result == 0)
+            return Refused(name, "shorter than its TGA header");
         width = header.width;
         height = header.height;
         depth = header.pixelDepth;
+        // Grey with alpha takes the format of a 32-bit file, so that its alpha is kept.
+        if ((header.imageType == 3 || header.imageType == 11) && depth == 16)
+            depth = 32;
     }
 
     PixelFormat format =
@@ -179,19 +187,16 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     if (!noScaledown)
         ScaleDownTextureSize(width, height, g_textureScaledown);
 
-    std::string error;
-    platform::TextureFromFile loaded;
-    bool ok = m_device != nullptr;
-    if (ok && !decoded)
-        ok = platform::DecodeImage(bytes.data(), bytes.size(), image, error);
-    if (ok && format == PixelFormat::P8 && !image.paletted)
+    if (!m_device)
+        return Refused(name, "no graphics device");
+    if (!decoded && !platform::DecodeImage(bytes.data(), bytes.size(), image, error))
+        return Refused(name, error);
+    bytes = {};
+    if (format == PixelFormat::P8 && !image.paletted)
         format = SupportsTextureFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
-    if (ok)
-        ok = platform::CreateTextureFromImage(*m_device, image, width, height, format, loaded, error);
-    if (!ok) {
-        Log("-Can't createtexture for '%s'", name);
-        return nullptr;
-    }
+    platform::TextureFromFile loaded;
+    if (!platform::CreateTextureFromImage(*m_device, image, width, height, format, loaded, error))
+        return Refused(name, error);
 
     Texture* texture = new Texture;
     texture->m_deviceTexture = std::move(loaded.texture);

@@ -44,7 +44,9 @@ public:
     ~TextureManager() override;
 
     // The texture of the file, shared by name without regard to case; one more reference for the caller.
-    // A file that cannot be opened is fatal; bad content logs "-Can't createtexture for '%s'" and gives null.
+    // A file that cannot be opened is fatal; a picture that gives no texture (bad content, out of memory, a
+    // refused texture) logs "-Can't createtexture for '%s': <reason>" and gives null. 16-bit grey with
+    // alpha is given the format a 32-bit file would get.
     Texture* LoadTexture(const char* name, bool noScaledown);
     // Clears every texture's used-this-frame flag; the update is not passed on.
     void Update(float dt) override;

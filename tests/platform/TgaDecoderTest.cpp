@@ -1,6 +1,7 @@
 // The TGA reader over every image type, depth and origin, and over files that break it.
 #include "platform/TgaDecoder.h"
 #include "platform/TextureLoader.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,98 @@ TEST(TgaDecoderTest, ColourMappedAndGreyscaleStayPaletted) {
         EXPECT_EQ(image.fileFormat, PixelFormat::L8);
         EXPECT_EQ(image.At(2, 1), 0xFFFAFAFAu);
     }
+}
+
+TEST(TgaDecoderTest, GreyWithAlphaIsLuminanceWithAlpha) {
+    // Grey levels in the low byte, alpha in the top one, as the 16-bit greyscale pixels store them.
+    const std::vector<uint32_t> stored = {0xFF00000A, 0x80000064, 0x000000C8,
+                                          0x400000FF, 0x12000000, 0xFF000080};
+    for (int type : {3, 11})
+        for (int alphaBits : {8, 0}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " alpha bits " + std::to_string(alphaBits));
+            tga_bytes::Spec spec;
+            spec.type = type;
+            spec.width = 3;
+            spec.height = 2;
+            spec.depth = 16;
+            spec.alphaBits = alphaBits;
+            DecodedImage image = Decode(tga_bytes::Build(spec, stored));
+            ASSERT_EQ(image.width, 3);
+            EXPECT_FALSE(image.paletted);
+            EXPECT_EQ(image.fileFormat, PixelFormat::A8L8);
+            for (int i = 0; i < 6; ++i) {
+                uint32_t grey = stored[static_cast<size_t>(i)] & 0xFF;
+                uint32_t alpha = alphaBits ? stored[static_cast<size_t>(i)] >> 24 : 0xFF;
+                EXPECT_EQ(image.At(i % 3, i / 3), alpha << 24 | grey << 16 | grey << 8 | grey) << i;
+            }
+        }
+    tga_bytes::Spec odd;
+    odd.type = 3;
+    odd.depth = 24;
+    std::string error;
+    std::string bytes = tga_bytes::Build(odd, {0, 0, 0, 0});
+    DecodedImage image;
+    EXPECT_FALSE(
+        platform::DecodeTga(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error));
+    EXPECT_EQ(error, "greyscale depth 24");
+}
+
+// The header of a TGA file of that type, size and depth, with nothing after it.
+std::string Header(int type, int width, int height, int depth) {
+    std::string s(18, '\0');
+    s[2] = static_cast<char>(type);
+    s[12] = static_cast<char>(width & 0xFF);
+    s[13] = static_cast<char>(width >> 8);
+    s[14] = static_cast<char>(height & 0xFF);
+    s[15] = static_cast<char>(height >> 8);
+    s[16] = static_cast<char>(depth);
+    return s;
+}
+
+// Decoded in a child whose address space may grow by extra bytes: "decoded" or the reason of the refusal.
+std::string DecodeUnderLimit(const std::string& file, size_t extra) {
+    return address_space::RunLimitedForText(extra, [&] {
+        DecodedImage image;
+        std::string error;
+        return platform::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image, error)
+                   ? std::string("decoded")
+                   : error;
+    });
+}
+
+constexpr size_t kMegabyte = 1024 * 1024;
+
+TEST(TgaDecoderTest, HugeHeadersOverLittleDataAreRefusedBeforeTheirMemoryIsTaken) {
+    // 58 bytes: the header and ten run packets of 128 pixels each, declaring 16384 x 16384.
+    std::string runs = Header(10, 16384, 16384, 24);
+    for (int i = 0; i < 10; ++i)
+        runs += std::string("\xFF\x10\x20\x30", 4);
+    ASSERT_EQ(runs.size(), 58u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"58-byte run-length file", runs,
+         "truncated run: 16384x16384 needs at least 8388608 bytes of pixel data, 40 follow the header"},
+        {"grey runs", Header(11, 16384, 16384, 8) + std::string(100, '\xFF'),
+         "truncated run: 16384x16384 needs at least 4194304 bytes"},
+        {"plain pixels", Header(2, 16384, 16384, 32) + std::string(1000, '\0'),
+         "truncated pixels: 16384x16384 needs at least 1073741824 bytes"},
+        {"beyond the side limit", Header(10, 65535, 65535, 32),
+         "declared size 65535x65535 is outside 1 to 16384 on a side"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeUnderLimit(c.bytes, 64 * kMegabyte).substr(0, c.reason.size()), c.reason);
+    }
+}
+
+TEST(TgaDecoderTest, OutOfMemoryIsARefusal) {
+    // A real 8192 x 4096 picture in 1.3 MB of runs; decoding takes 128 MB of pixels and as much again.
+    std::string file = tga_bytes::Solid(8192, 4096, 32, 0xFF204060);
+    EXPECT_EQ(DecodeUnderLimit(file, 1024 * kMegabyte), "decoded");
+    EXPECT_EQ(DecodeUnderLimit(file, 64 * kMegabyte), "out of memory for a picture of that size");
 }
 
 TEST(TgaDecoderTest, MalformedFilesAreRefused) {

@@ -10,7 +10,7 @@ namespace tga_bytes {
 struct Spec {
     int type = 2; // 1, 2, 3, 9, 10, 11
     int width = 2, height = 2;
-    int depth = 32;                  // bits per stored pixel (8 for colour-mapped and greyscale)
+    int depth = 32;                  // bits per stored pixel (8 for colour-mapped, 8 or 16 for greyscale)
     bool topOrigin = false;          // rows stored top first
     int alphaBits = 8;               // image descriptor bits 0-3
     int mapEntryBits = 24;           // colour-mapped files
@@ -23,11 +23,16 @@ inline void Put16(std::string& s, int v) {
     s += static_cast<char>((v >> 8) & 0xFF);
 }
 
-// One stored pixel for a 0xAARRGGBB colour (or, for 8-bit files, an index / grey level in the low byte).
+// One stored pixel for a 0xAARRGGBB colour (or, for 8-bit files, an index / grey level in the low byte;
+// for 16-bit greyscale files the grey level in the low byte and the alpha in the top one).
 inline std::string Pixel(const Spec& spec, uint32_t c) {
     std::string p;
     int bytes = (spec.depth + 7) / 8;
-    if (bytes == 1) {
+    bool grey = spec.type == 3 || spec.type == 11;
+    if (grey && bytes == 2) {
+        p += static_cast<char>(c & 0xFF);
+        p += static_cast<char>(c >> 24);
+    } else if (bytes == 1) {
         p += static_cast<char>(c & 0xFF);
     } else if (bytes == 2) {
         unsigned v = ((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31) | ((c >> 31) << 15);

@@ -7,6 +7,7 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/JpegBytes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDeviceSetup.h"
 #include "tests/support/TgaBytes.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using platform::PixelFormat;
 using platform::headless::RecordingDevice;
@@ -189,13 +191,34 @@ TEST_F(TextureManagerTest, StatisticsAndTheTextureLog) {
     two->Release();
 }
 
-TEST_F(TextureManagerTest, BadContentGivesNullAndAMissingFileIsFatal) {
-    DataTestFolder::Write("short.tga", std::string("\0\0\2\0\0", 5));
-    DataTestFolder::Write("broken.tga", tga_bytes::Solid(4, 4, 32, 1).substr(0, 20));
-    for (const char* name : {"short.tga", "broken.tga"}) {
+TEST_F(TextureManagerTest, BadContentGivesNullWithTheDecodersReasonAndAMissingFileIsFatal) {
+    std::vector<uint8_t> jpeg = jpeg_bytes::Solid(jpeg_bytes::Spec{}, {1, 2, 3});
+    jpeg_bytes::SetDeclaredSize(jpeg, 65500, 65500);
+    std::string runs(18, '\0');
+    runs[2] = 10;
+    runs[13] = runs[15] = 0x40; // 16384 x 16384
+    runs[16] = 24;
+    for (int i = 0; i < 10; ++i)
+        runs += std::string("\xFF\x10\x20\x30", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"short.tga", std::string("\0\0\2\0\0", 5), "shorter than its TGA header"},
+        {"broken.tga", tga_bytes::Solid(4, 4, 32, 1).substr(0, 20),
+         "truncated run: 4x4 needs at least 5 bytes of pixel data, 2 follow the header"},
+        {"huge.tga", runs,
+         "truncated run: 16384x16384 needs at least 8388608 bytes of pixel data, 40 follow the header"},
+        {"huge.jpg", std::string(jpeg.begin(), jpeg.end()),
+         "declared size 65500x65500 is outside 1 to 16384 on a side"},
+    };
+    for (const auto& c : cases) {
+        DataTestFolder::Write(c.name, c.bytes);
         g_logLines.clear();
-        EXPECT_EQ(manager->LoadTexture(name, false), nullptr) << name;
-        EXPECT_EQ(LinesContaining(std::string("-Can't createtexture for '") + name + "'"), 1) << name;
+        EXPECT_EQ(manager->LoadTexture(c.name, false), nullptr) << c.name;
+        EXPECT_EQ(LinesContaining(std::string("-Can't createtexture for '") + c.name + "': " + c.reason), 1)
+            << c.name << ": " << (g_logLines.empty() ? "" : g_logLines.back());
     }
     EXPECT_EQ(manager->GetFirstTexture(), nullptr) << "nothing cached";
     g_logLines.clear();
@@ -206,6 +229,63 @@ TEST_F(TextureManagerTest, BadContentGivesNullAndAMissingFileIsFatal) {
         EXPECT_STREQ(e.what(), "Can't read texture 'missing.tga'");
     }
     EXPECT_EQ(LinesContaining("-Can't read header for 'missing.tga'"), 1);
+}
+
+TEST_F(TextureManagerTest, GreyWithAlphaKeepsItsAlphaAndCmykItsColours) {
+    tga_bytes::Spec spec;
+    spec.type = 11;
+    spec.depth = 16;
+    spec.width = spec.height = 4;
+    DataTestFolder::Write("greyalpha.tga", tga_bytes::Build(spec, std::vector<uint32_t>(16, 0x80000060)));
+    struct Case {
+        std::set<PixelFormat> supported;
+        PixelFormat chosen;
+        std::vector<uint8_t> texel;
+    } cases[] = {
+        {{PixelFormat::A8R8G8B8, PixelFormat::R5G6B5}, PixelFormat::A8R8G8B8, {0x60, 0x60, 0x60, 0x80}},
+        {{PixelFormat::A4R4G4B4, PixelFormat::R5G6B5}, PixelFormat::A4R4G4B4, {0x66, 0x86}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::PixelFormatName(c.chosen));
+        system.Adapters()[0].textureFormats = c.supported;
+        std::unique_ptr<platform::GraphicsDevice> made;
+        platform::PresentParams params;
+        params.backBufferWidth = params.backBufferHeight = 8;
+        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        TextureManager local(made.get());
+        std::string name = "greyalpha" + std::to_string(n++) + ".tga";
+        std::filesystem::copy_file("greyalpha.tga", name);
+        Texture* t = local.LoadTexture(name.c_str(), true);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->GetFormat(), c.chosen);
+        EXPECT_TRUE(t->HasAlpha());
+        EXPECT_EQ(t->GetBytesPerPixel(), 2) << "a grey-with-alpha file stores two bytes a pixel";
+        auto* rt = static_cast<RecordingTexture*>(t->GetDeviceTexture());
+        std::vector<uint8_t> level = rt->LevelBytes(0);
+        EXPECT_EQ(std::vector<uint8_t>(level.begin(), level.begin() + static_cast<long>(c.texel.size())),
+                  c.texel);
+        t->Release();
+    }
+
+    // The ink mix C 0, M 128, Y 255, K 51 is (204, 102, 0); Adobe's files store it inverted.
+    jpeg_bytes::Spec cmyk;
+    cmyk.width = cmyk.height = 8;
+    cmyk.components = 4;
+    std::vector<uint8_t> jpeg = jpeg_bytes::Solid(cmyk, {255, 127, 0, 204});
+    DataTestFolder::Write("cmyk.jpg", std::string(jpeg.begin(), jpeg.end()));
+    Texture* t = manager->LoadTexture("cmyk.jpg", true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetBytesPerPixel(), 3);
+    EXPECT_FALSE(t->HasAlpha());
+    auto* rt = static_cast<RecordingTexture*>(t->GetDeviceTexture());
+    uint32_t texel = 0;
+    std::memcpy(&texel, rt->LevelBytes(0).data(), platform::PixelFormatBytes(t->GetFormat()));
+    EXPECT_EQ(t->GetFormat(), PixelFormat::R5G6B5);
+    EXPECT_NEAR(static_cast<int>(texel >> 11), 204 * 31 / 255, 1);
+    EXPECT_NEAR(static_cast<int>((texel >> 5) & 63), 102 * 63 / 255, 1);
+    EXPECT_EQ(texel & 31, 0u);
+    t->Release();
 }
 
 TEST_F(TextureManagerTest, TexturesOutliveTheirManager) {
