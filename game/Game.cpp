@@ -9,20 +9,17 @@
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/IniFile.h"
 #include "engine/defs/TypeDatabase.h"
-#include "engine/model/Model.h"
-#include "engine/model/ModelCache.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
-#include "engine/render/ChaseCam.h"
 #include "engine/render/FlyCamera.h"
-#include "engine/render/GridLines.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
 #include "engine/sound/DialogueManager.h"
 #include "engine/text/TextManager.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
+#include "game/ModelViewer.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -54,22 +51,9 @@ Game::Game() = default;
 
 Game::~Game() = default;
 
+// The manager pointers start null (their initialisers) and Shutdown nulls them again, so PreInit finds
+// them null.
 bool Game::PreInit() {
-    m_viewerSettings = nullptr;
-    m_viewerModelNumber = 0;
-    m_viewerModel = nullptr;
-    m_typeDatabase = nullptr;
-    m_dialogueManager = nullptr;
-    m_uiManager = nullptr;
-    m_pathManager = nullptr;
-    m_chaseCam = nullptr;
-    m_flyCamera = nullptr;
-    m_grid = nullptr;
-    m_viewerInstance = nullptr;
-    m_viewerStatusText = nullptr;
-    m_viewerHelpText = nullptr;
-    for (TextObject*& line : m_messageLines)
-        line = nullptr;
     SetUIActive(false);
     if (!Engine::Init())
         return false;
@@ -147,20 +131,16 @@ bool Game::Init() {
     m_commandLine = ParseCommandLine(g_argc, g_argv, FileExists("Viewer.ini"));
     if (m_commandLine.mode == StartMode::kRefused && m_commandLine.viewerRefusal)
         FatalError("%s", m_commandLine.refusal.c_str());
-    if (m_commandLine.mode == StartMode::kViewer)
-        SetUpViewerFromCommandLine();
-    else if (m_commandLine.mode == StartMode::kViewerFromFile)
-        SetUpViewerFromFile();
-
-    if (IsViewerMode()) {
-        if (m_chaseCam)
-            SetCamera(m_chaseCam);
+    if (m_commandLine.mode == StartMode::kViewer || m_commandLine.mode == StartMode::kViewerFromFile) {
+        // The viewer joins the tree once its set-up went through; until then Shutdown deletes it.
+        m_modelViewer = new ModelViewer(*this);
+        if (m_commandLine.mode == StartMode::kViewer)
+            m_modelViewer->SetUpFromCommandLine(m_commandLine.model, m_commandLine.animations);
         else
-            SetCamera(m_flyCamera);
-        m_grid = new GridLines;
-        m_grid->Build(-5000.0f, 5000.0f, -5000.0f, 5000.0f, 50.0f, 0xFF808080);
-        AddChild(m_grid);
-        m_grid->SetActive(m_commandLine.mode == StartMode::kViewer);
+            m_modelViewer->SetUpFromFile();
+        AddChild(m_modelViewer);
+        SetCamera(m_modelViewer->GetViewCamera());
+        m_modelViewer->AddGrid(m_commandLine.mode == StartMode::kViewer);
         // The viewer examines no data-error report and opens no screen.
         Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
         return true;
@@ -209,35 +189,40 @@ bool Game::Init() {
 }
 
 void Game::DeleteUnaddedManagers() {
-    if (!IsViewerMode())
-        return;
-    delete m_typeDatabase;
-    m_typeDatabase = nullptr;
+    auto deleteUnadded = [](auto*& manager) {
+        if (manager && !manager->GetParent()) {
+            SceneNode::DeleteNode(manager);
+            manager = nullptr;
+        }
+    };
+    deleteUnadded(m_typeDatabase);
+    deleteUnadded(m_uiManager);
+    deleteUnadded(m_pathManager);
+    deleteUnadded(m_modelViewer);
+}
+
+bool Game::IsViewerMode() const {
+    return m_modelViewer && m_modelViewer->GetModel();
+}
+
+void Game::LoadViewerModel() {
+    if (m_modelViewer)
+        m_modelViewer->LoadModel();
 }
 
 void Game::Shutdown() {
     DeleteUnaddedManagers();
     Engine::Shutdown();
-    delete m_viewerSettings;
-    m_viewerSettings = nullptr;
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_uiManager = nullptr;
     m_pathManager = nullptr;
-    m_chaseCam = nullptr;
     m_flyCamera = nullptr;
-    m_grid = nullptr;
-    m_viewerInstance = nullptr;
-    m_viewerStatusText = nullptr;
-    m_viewerHelpText = nullptr;
+    m_modelViewer = nullptr;
     for (TextObject*& line : m_messageLines)
         line = nullptr;
     if (g_setMessageLine == SetGameMessageLine)
         g_setMessageLine = nullptr;
-    if (m_viewerModel) {
-        m_viewerModel->Release();
-        m_viewerModel = nullptr;
-    }
 }
 
 void Game::OnKey(int key, bool down) {
@@ -260,8 +245,10 @@ void Game::Update(float dt) {
                 line->Refresh();
             }
     }
-    if (!m_initPending && m_viewerInstance)
-        UpdateViewer(dt);
+    // The viewer's step comes before the children's update, so that the model stands at its place and the
+    // particle systems attached to its nodes follow it before the particle manager moves them.
+    if (!m_initPending && m_modelViewer)
+        m_modelViewer->Advance(dt);
     Engine::Update(dt);
 }
 

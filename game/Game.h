@@ -7,8 +7,9 @@
 // Children, which is also the update order: the engine's managers, then network session, ocean, dialogue
 // manager, fly camera, sky, missions, HUD, UI manager, newspaper, type database, bullets, players, paths,
 // infantry, boats, tanks, airplanes, effects, war map. A manager whose class the program does not have yet
-// is skipped at its place. In the model viewer the managers the viewer does not show are made but never
-// added to the tree; Shutdown deletes them.
+// is skipped at its place. In the model viewer (ModelViewer) the viewer follows the fly camera and the
+// menus are not made; the managers the viewer does not show are made but never added to the tree, and
+// Shutdown deletes them.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -17,16 +18,12 @@
 #include <cstdint>
 #include <string>
 
-class ChaseCam;
-class FlyCamera;
-class GridLines;
-class ModelInstance;
-class TextObject;
 class DialogueManager;
-class IniFile;
-class Model;
+class FlyCamera;
+class ModelViewer;
 class NetSession;
 class PathManager;
+class TextObject;
 class TypeDatabase;
 class UIManager;
 struct NetMessage;
@@ -41,8 +38,8 @@ public:
     // Second-frame set-up; does its work once (while the init is pending) and returns true. Failures are
     // fatal.
     bool Init() override;
-    // Cancels the mission, deletes the managers the viewer never added, then the whole tree, then releases
-    // the viewer model.
+    // Cancels the mission, deletes the managers Init never added, then the whole tree (the viewer with its
+    // model among it); every manager pointer is null afterwards.
     void Shutdown() override;
 
     void OnKey(int key, bool down) override;
@@ -65,8 +62,8 @@ public:
     bool IsWarMapActive() const;
     // The sea surface height at (x, y); 0 while there is no active ocean.
     float GetTerrainHeight(float x, float y) const;
-    // Loads the current [Model %d] section of "Viewer.ini" (the nearest existing one at or below the current
-    // number), its chase node and animations, and shows it through a new looping instance.
+    // Loads the current [Model %d] section of "Viewer.ini" in the viewer (ModelViewer::LoadModel); nothing
+    // outside the viewer.
     void LoadViewerModel();
 
     bool IsInitPending() const { return m_initPending; }
@@ -81,47 +78,26 @@ public:
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
     // the viewer.
     PathManager* GetPathManager() const { return m_pathManager; }
-    // Viewer state: the model shown (null outside the viewer, the test for viewer mode), its section number
-    // minus 1 in "Viewer.ini", the node the chase camera follows.
-    Model* GetViewerModel() const { return m_viewerModel; }
-    bool IsViewerMode() const { return m_viewerModel != nullptr; }
-    int GetViewerModelNumber() const { return m_viewerModelNumber; }
-    void SetViewerModelNumber(int number) { m_viewerModelNumber = number; }
-    int GetChaseNode() const { return m_chaseNode; }
-    ModelInstance* GetViewerInstance() const { return m_viewerInstance; }
-    TextObject* GetViewerStatusText() const { return m_viewerStatusText; }
-    TextObject* GetViewerHelpText() const { return m_viewerHelpText; }
+    // The model viewer: made by Init when the command line starts it, null otherwise.
+    ModelViewer* GetModelViewer() const { return m_modelViewer; }
+    // True once the viewer shows a model.
+    bool IsViewerMode() const;
+    // The free camera: the viewer's, and the war map's.
     FlyCamera* GetFlyCamera() const { return m_flyCamera; }
-    GridLines* GetGrid() const { return m_grid; }
-    // The viewer's chase camera (from "Viewer.ini" with a [ChaseCam] category); null otherwise.
-    ChaseCam* GetChaseCam() const { return m_chaseCam; }
-    // "Viewer.ini" while the viewer runs from it (the game keeps it).
-    IniFile* GetViewerSettings() const { return m_viewerSettings; }
-    void SetViewerSettings(IniFile* settings) { m_viewerSettings = settings; }
 
 protected:
-    void SetUpViewerFromCommandLine();
-    void SetUpViewerFromFile();
+    // Deletes the managers Init made but did not add to the tree (the viewer's type database, and any made
+    // before a set-up step stopped).
     void DeleteUnaddedManagers();
-    TextObject* CreateViewerText(int red, int green, int blue, float y, bool visible);
-    void UpdateViewer(float dt);
 
     bool m_initPending = false;
     CommandLine m_commandLine;
-    IniFile* m_viewerSettings = nullptr;
-    int m_viewerModelNumber = 0;
-    int m_chaseNode = 0;
-    Model* m_viewerModel = nullptr;
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
     UIManager* m_uiManager = nullptr;
     PathManager* m_pathManager = nullptr;
-    ChaseCam* m_chaseCam = nullptr;
     FlyCamera* m_flyCamera = nullptr;
-    GridLines* m_grid = nullptr;
-    ModelInstance* m_viewerInstance = nullptr;
-    TextObject* m_viewerStatusText = nullptr;
-    TextObject* m_viewerHelpText = nullptr;
+    ModelViewer* m_modelViewer = nullptr;
     TextObject* m_messageLines[3] = {};
 };
 

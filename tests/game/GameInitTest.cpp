@@ -18,6 +18,7 @@
 #include "engine/text/TextManager.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
+#include "game/ModelViewer.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/zk3/Zk3Writer.h"
 
@@ -91,9 +92,11 @@ protected:
         }
         return "";
     }
-    std::vector<std::string> Children() const {
+    // The children of the game object, or of another node, in update order.
+    std::vector<std::string> Children(SceneNode* parent = nullptr) const {
         std::vector<std::string> names;
-        for (SceneNode* child = game->GetFirstChild(); child; child = child->GetNextSibling())
+        for (SceneNode* child = (parent ? parent : game.get())->GetFirstChild(); child;
+             child = child->GetNextSibling())
             names.push_back(Name(child));
         return names;
     }
@@ -126,6 +129,8 @@ protected:
             return "ui";
         if (dynamic_cast<PathManager*>(node))
             return "paths";
+        if (dynamic_cast<ModelViewer*>(node))
+            return "viewer";
         return typeid(*node).name();
     }
 
@@ -177,9 +182,10 @@ TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
 TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     g_hideCursor = true;
     ASSERT_EQ(Init({"-viewer", "Models/Plane.zk3", "Models/Circuit.zk3"}), "");
-    EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer instance", "grid"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer"}));
     ASSERT_TRUE(game->IsViewerMode());
+    ModelViewer* viewer = game->GetModelViewer();
+    EXPECT_EQ(Children(viewer), (std::vector<std::string>{"viewer instance", "grid"}));
     EXPECT_FALSE(g_hideCursor);
     // Made, but never a child: never updated or drawn, and deleted by Shutdown.
     ASSERT_NE(game->GetTypeDatabase(), nullptr);
@@ -188,17 +194,18 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
-    EXPECT_TRUE(game->GetGrid()->IsActive());
-    EXPECT_EQ(game->GetViewerModel()->GetAnimationCount(), 2);
+    EXPECT_TRUE(viewer->GetGrid()->IsActive());
+    EXPECT_EQ(viewer->GetModel()->GetAnimationCount(), 2);
+    EXPECT_EQ(viewer->GetChaseCam(), nullptr);
 
-    ModelInstance* instance = game->GetViewerInstance();
+    ModelInstance* instance = viewer->GetInstance();
     EXPECT_EQ(instance->GetAnimation(), 0);
     EXPECT_FALSE(instance->GetLoop());
     EXPECT_EQ(instance->GetSpeed(), 1.0f);
     RunFramesFor(0.25f);
-    ASSERT_NE(game->GetViewerStatusText(), nullptr);
-    EXPECT_STREQ(game->GetViewerStatusText()->GetText(), "Model 'Models/Plane.zk3' - Anim 0: 0.1/4.0");
-    EXPECT_TRUE(game->GetViewerStatusText()->visible);
+    ASSERT_NE(viewer->GetStatusText(), nullptr);
+    EXPECT_STREQ(viewer->GetStatusText()->GetText(), "Model 'Models/Plane.zk3' - Anim 0: 0.1/4.0");
+    EXPECT_TRUE(viewer->GetStatusText()->visible);
     // Without looping the animation stops at its end.
     RunFramesFor(5.0f);
     EXPECT_NEAR(instance->GetTime(), 4.0f, 1e-4f);
@@ -210,21 +217,23 @@ TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera
               "ChaseNode=tail\r\nAnim1=Models/Circuit.zk3\r\n");
     g_hideCursor = true;
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "chase camera",
-                                                  "viewer instance", "grid"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer"}));
+    ModelViewer* viewer = game->GetModelViewer();
+    EXPECT_EQ(Children(viewer), (std::vector<std::string>{"chase camera", "viewer instance", "grid"}));
     EXPECT_TRUE(g_hideCursor);
-    ChaseCam* chase = game->GetChaseCam();
+    ChaseCam* chase = viewer->GetChaseCam();
     ASSERT_NE(chase, nullptr);
     EXPECT_EQ(game->GetCamera(), chase);
-    EXPECT_FALSE(game->GetGrid()->IsActive());
-    EXPECT_FALSE(game->GetViewerStatusText()->visible);
-    EXPECT_FALSE(game->GetViewerHelpText()->visible);
+    EXPECT_FALSE(viewer->GetGrid()->IsActive());
+    EXPECT_FALSE(viewer->GetStatusText()->visible);
+    EXPECT_FALSE(viewer->GetHelpText()->visible);
+    EXPECT_NE(viewer->GetSettings(), nullptr);
 
-    ModelInstance* instance = game->GetViewerInstance();
+    ModelInstance* instance = viewer->GetInstance();
     EXPECT_EQ(instance->GetAnimation(), 1);
     EXPECT_TRUE(instance->GetLoop());
     EXPECT_EQ(instance->GetSpeed(), 0.0f);
-    EXPECT_EQ(game->GetChaseNode(), game->GetViewerModel()->FindNode("tail", -1, true));
+    EXPECT_EQ(viewer->GetChaseNode(), viewer->GetModel()->FindNode("tail", -1, true));
 
     // The model stands at x = 20000; the circuit moves it 400 along x in 2 s, and the camera looks at the
     // tail (30 behind the hull, 5 up) wherever it is: the game advances the animation by the frame's time
@@ -240,7 +249,7 @@ TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera
     platform::Vec3 eye = chase->GetEye();
     EXPECT_NEAR(std::hypot(eye.x - at.x, eye.y - at.y), 300.0f, 0.5f);
     EXPECT_NEAR(eye.z - at.z, 60.0f, 1e-3f);
-    EXPECT_STREQ(game->GetViewerHelpText()->GetText(),
+    EXPECT_STREQ(viewer->GetHelpText()->GetText(),
                  "Use '[' and ']' to cycle animations; '+' and '-' to cycle models");
 
     // Looping: after the end the circuit starts again.

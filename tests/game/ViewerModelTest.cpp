@@ -2,6 +2,7 @@
 // number, consecutive animation keys only, the chase node, and the fatal texts of missing pieces.
 #include "engine/defs/IniFile.h"
 #include "engine/model/Model.h"
+#include "game/ModelViewer.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/zk3/Zk3Writer.h"
 
@@ -51,12 +52,12 @@ protected:
     }
     // Loads "Viewer.ini" with the given text and the starting model number; returns the fatal text, empty
     // when the load went through.
-    std::string Load(gametest::TestGame& game, const std::string& ini, int number) {
+    std::string Load(ModelViewer& viewer, const std::string& ini, int number) {
         WriteText("Viewer.ini", ini);
-        game.SetViewerSettings(new IniFile("Viewer.ini"));
-        game.SetViewerModelNumber(number);
+        viewer.SetSettings(new IniFile("Viewer.ini"));
+        viewer.SetModelNumber(number);
         try {
-            game.LoadViewerModel();
+            viewer.LoadModel();
         } catch (const FatalExit& fatal) {
             return fatal.what();
         }
@@ -77,10 +78,11 @@ TEST_F(ViewerModelTest, TakesTheNearestSectionAtOrBelowTheNumber) {
                                            {0, 0, "Models/A.zk3"},
                                            {-3, 0, "Models/A.zk3"}}) {
         gametest::TestGame game;
-        ASSERT_EQ(Load(game, ini, c.number), "") << c.number;
-        EXPECT_EQ(game.GetViewerModelNumber(), c.storedNumber) << c.number;
-        ASSERT_NE(game.GetViewerModel(), nullptr);
-        EXPECT_EQ(game.GetViewerModel()->GetPath(), c.model) << c.number;
+        ModelViewer viewer(game);
+        ASSERT_EQ(Load(viewer, ini, c.number), "") << c.number;
+        EXPECT_EQ(viewer.GetModelNumber(), c.storedNumber) << c.number;
+        ASSERT_NE(viewer.GetModel(), nullptr);
+        EXPECT_EQ(viewer.GetModel()->GetPath(), c.model) << c.number;
     }
 }
 
@@ -97,18 +99,21 @@ TEST_F(ViewerModelTest, LoadsConsecutiveAnimationKeysOnly) {
              {"Anim2=Models/Spin.zk3\r\n", 1},
          }) {
         gametest::TestGame game;
-        ASSERT_EQ(Load(game, std::string("[Model 1]\r\nModel=Models/A.zk3\r\n") + c.keys, 0), "") << c.keys;
-        EXPECT_EQ(game.GetViewerModel()->GetAnimationCount(), c.animations) << c.keys;
+        ModelViewer viewer(game);
+        ASSERT_EQ(Load(viewer, std::string("[Model 1]\r\nModel=Models/A.zk3\r\n") + c.keys, 0), "") << c.keys;
+        EXPECT_EQ(viewer.GetModel()->GetAnimationCount(), c.animations) << c.keys;
     }
 }
 
 TEST_F(ViewerModelTest, FindsTheChaseNodeInTheWholeModel) {
     gametest::TestGame game;
-    ASSERT_EQ(Load(game, "[Model 1]\r\nModel=Models/A.zk3\r\nChaseNode=propeller\r\n", 0), "");
-    EXPECT_EQ(game.GetChaseNode(), game.GetViewerModel()->FindNode("propeller", -1, true));
-    EXPECT_GT(game.GetChaseNode(), 0);
+    ModelViewer viewer(game);
+    ASSERT_EQ(Load(viewer, "[Model 1]\r\nModel=Models/A.zk3\r\nChaseNode=propeller\r\n", 0), "");
+    EXPECT_EQ(viewer.GetChaseNode(), viewer.GetModel()->FindNode("propeller", -1, true));
+    EXPECT_GT(viewer.GetChaseNode(), 0);
 
-    gametest::TestGame plain;
+    gametest::TestGame plainGame;
+    ModelViewer plain(plainGame);
     ASSERT_EQ(Load(plain, "[Model 1]\r\nModel=Models/A.zk3\r\n", 0), "");
     EXPECT_EQ(plain.GetChaseNode(), 0);
 }
@@ -132,7 +137,8 @@ TEST_F(ViewerModelTest, StopsWithItsTextWhenAPieceIsMissing) {
               "Couldn't load animation Models/Gone.zk3\n"},
          }) {
         gametest::TestGame game;
-        EXPECT_EQ(Load(game, c.ini, 0), c.fatal) << c.ini;
+        ModelViewer viewer(game);
+        EXPECT_EQ(Load(viewer, c.ini, 0), c.fatal) << c.ini;
     }
 }
 
