@@ -21,9 +21,9 @@
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
@@ -57,7 +57,10 @@ bool Game::PreInit() {
     SetUIActive(false);
     if (!Engine::Init())
         return false;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Every run draws its own sequence: the seed is the wall-clock second the run started in.
+    const unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    platform::GameSeed(seed);
+    Log("Random seed = %u", seed);
     if (TextManager* text = GetTextManager()) {
         text->AddFont("TypewriterFont.tga", g_typewriterFontGlyphs, nullptr);
         text->AddFont("ArialBlackFont.tga", g_arialBlackFontGlyphs, g_arialBlackFontKerning);
