@@ -1,5 +1,6 @@
-// A bounds-checked little-endian reader over bytes in memory, for the game's binary files. Every read
-// reports whether the bytes were there; a failed read leaves the position where it was.
+// A bounds-checked little-endian reader over bytes in memory, for the game's binary files and network
+// packets. Every read reports whether the bytes were there; a failed read leaves the position where it was.
+// ByteWriter writes the same encoding.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,15 @@ public:
         out = m_data[m_position++];
         return true;
     }
+    bool ReadU16(uint16_t& out) {
+        if (Remaining() < 2) {
+            return false;
+        }
+        const uint8_t* p = m_data + m_position;
+        out = static_cast<uint16_t>(p[0] | p[1] << 8);
+        m_position += 2;
+        return true;
+    }
     bool ReadU32(uint32_t& out) {
         if (Remaining() < 4) {
             return false;
@@ -28,6 +38,16 @@ public:
         const uint8_t* p = m_data + m_position;
         out = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         m_position += 4;
+        return true;
+    }
+    bool ReadU64(uint64_t& out) {
+        if (Remaining() < 8) {
+            return false;
+        }
+        uint32_t low = 0, high = 0;
+        ReadU32(low);
+        ReadU32(high);
+        out = uint64_t(high) << 32 | low;
         return true;
     }
     bool ReadI32(int32_t& out) {

@@ -1,25 +1,14 @@
 // The TGA reader: header, optional colour map, plain or run-length pixels, origin fix-up.
 #include "platform/TgaDecoder.h"
 
+#include "platform/ByteReader.h"
+
 #include <algorithm>
 #include <new>
 
 namespace platform {
 
 namespace {
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool Has(size_t n) const { return n <= size && pos <= size - n; }
-    uint8_t U8() { return data[pos++]; }
-    uint16_t U16() {
-        uint16_t v = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
-        pos += 2;
-        return v;
-    }
-};
 
 uint8_t Expand5(unsigned v) {
     return static_cast<uint8_t>((v << 3) | (v >> 2));
@@ -46,23 +35,18 @@ Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
 
 bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) try {
     image = DecodedImage{};
-    Reader r{data, size};
-    if (!r.Has(18)) {
+    ByteReader r(data, size);
+    uint8_t idLength = 0, mapType = 0, type = 0, mapEntryBits = 0, depthBits = 0, descriptor = 0;
+    uint16_t mapFirst = 0, mapLength = 0, xOrigin = 0, yOrigin = 0, widthPixels = 0, heightPixels = 0;
+    if (!(r.ReadU8(idLength) && r.ReadU8(mapType) && r.ReadU8(type) && r.ReadU16(mapFirst) &&
+          r.ReadU16(mapLength) && r.ReadU8(mapEntryBits) && r.ReadU16(xOrigin) && r.ReadU16(yOrigin) &&
+          r.ReadU16(widthPixels) && r.ReadU16(heightPixels) && r.ReadU8(depthBits) && r.ReadU8(descriptor))) {
         error = "shorter than a TGA header";
         return false;
     }
-    uint8_t idLength = r.U8();
-    uint8_t mapType = r.U8();
-    uint8_t type = r.U8();
-    uint16_t mapFirst = r.U16();
-    uint16_t mapLength = r.U16();
-    uint8_t mapEntryBits = r.U8();
-    r.U16(); // x origin
-    r.U16(); // y origin
-    int width = r.U16();
-    int height = r.U16();
-    int depth = r.U8();
-    uint8_t descriptor = r.U8();
+    int width = widthPixels;
+    int height = heightPixels;
+    int depth = depthBits;
     bool rle = type >= 9;
     int baseType = rle ? type - 8 : type;
     if (baseType < 1 || baseType > 3 || (type > 3 && type < 9) || type > 11) {
@@ -74,11 +58,10 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
                 " is outside 1 to " + std::to_string(kMaxImageSide) + " on a side";
         return false;
     }
-    if (!r.Has(idLength)) {
+    if (!r.ReadBytes(idLength)) {
         error = "truncated image id";
         return false;
     }
-    r.pos += idLength;
     bool alphaBit = (descriptor & 0x0F) != 0;
 
     // Colour map.
@@ -89,16 +72,16 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
             error = "unsupported colour map entry size";
             return false;
         }
-        if (!r.Has(static_cast<size_t>(mapLength) * static_cast<size_t>(entryBytes))) {
+        const uint8_t* entries =
+            r.ReadBytes(static_cast<size_t>(mapLength) * static_cast<size_t>(entryBytes));
+        if (!entries) {
             error = "truncated colour map";
             return false;
         }
         map.resize(mapLength);
-        for (int i = 0; i < mapLength; ++i) {
-            map[static_cast<size_t>(i)] =
-                ReadColour(r.data + r.pos, entryBytes, mapEntryBits == 16 && alphaBit);
-            r.pos += static_cast<size_t>(entryBytes);
-        }
+        for (size_t i = 0; i < map.size(); ++i)
+            map[i] = ReadColour(entries + i * static_cast<size_t>(entryBytes), entryBytes,
+                                mapEntryBits == 16 && alphaBit);
     }
 
     int pixelBytes;
@@ -128,45 +111,40 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(pixelBytes))
                        : count * static_cast<size_t>(pixelBytes);
-    if (!r.Has(least)) {
+    if (r.Remaining() < least) {
         error = std::string(rle ? "truncated run" : "truncated pixels") + ": " + std::to_string(width) + "x" +
                 std::to_string(height) + " needs at least " + std::to_string(least) +
-                " bytes of pixel data, " + std::to_string(size - r.pos) + " follow the header";
+                " bytes of pixel data, " + std::to_string(r.Remaining()) + " follow the header";
         return false;
     }
     std::vector<uint8_t> raw(count * static_cast<size_t>(pixelBytes));
     if (!rle) {
-        std::copy(r.data + r.pos, r.data + r.pos + raw.size(), raw.begin());
+        const uint8_t* pixels = r.ReadBytes(raw.size());
+        std::copy(pixels, pixels + raw.size(), raw.begin());
     } else {
         size_t done = 0;
         while (done < count) {
-            if (!r.Has(1)) {
+            uint8_t packet = 0;
+            if (!r.ReadU8(packet)) {
                 error = "truncated run";
                 return false;
             }
-            uint8_t packet = r.U8();
             size_t n = static_cast<size_t>(packet & 0x7F) + 1;
             if (n > count - done) {
                 error = "run past the end of the picture";
                 return false;
             }
             size_t b = static_cast<size_t>(pixelBytes);
+            const uint8_t* source = r.ReadBytes(packet & 0x80 ? b : n * b);
+            if (!source) {
+                error = "truncated run";
+                return false;
+            }
             if (packet & 0x80) {
-                if (!r.Has(b)) {
-                    error = "truncated run";
-                    return false;
-                }
                 for (size_t i = 0; i < n; ++i)
-                    std::copy(r.data + r.pos, r.data + r.pos + b,
-                              raw.begin() + static_cast<long>((done + i) * b));
-                r.pos += b;
+                    std::copy(source, source + b, raw.begin() + static_cast<long>((done + i) * b));
             } else {
-                if (!r.Has(n * b)) {
-                    error = "truncated run";
-                    return false;
-                }
-                std::copy(r.data + r.pos, r.data + r.pos + n * b, raw.begin() + static_cast<long>(done * b));
-                r.pos += n * b;
+                std::copy(source, source + n * b, raw.begin() + static_cast<long>(done * b));
             }
             done += n;
         }
