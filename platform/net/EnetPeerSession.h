@@ -1,4 +1,5 @@
-// The peer-session transport on ENet over UDP, used by the game and, on 127.0.0.1, by the tests.
+// The peer-session transport on ENet over UDP (EnetSession), used by the game and, on 127.0.0.1, by the
+// tests.
 #pragma once
 
 #include "platform/PeerSession.h"
