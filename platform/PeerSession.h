@@ -80,6 +80,9 @@ public:
 constexpr int kPeerSendHighPriority = 1;
 constexpr int kPeerSendNoLoopback = 2;
 
+// The port LAN-broadcast hosts listen on for queries unless the settings say otherwise.
+constexpr uint16_t kDefaultDiscoveryPort = 52974;
+
 // Settings of one transport object.
 struct PeerSessionConfig {
     PeerProvider provider = PeerProvider::Udp;
@@ -88,7 +91,7 @@ struct PeerSessionConfig {
     std::string playerData;
     // LanBroadcast: where queries go, and the port hosts listen on for them.
     uint32_t broadcastIpv4 = 0xFFFFFFFFu;
-    uint16_t discoveryPort = 52974;
+    uint16_t discoveryPort = kDefaultDiscoveryPort;
 };
 
 class PeerSession {

@@ -2,6 +2,7 @@
 #include "engine/core/SettingsTable.h"
 
 #include "engine/core/Settings.h"
+#include "platform/PeerSession.h"
 
 #include <cstring>
 
@@ -42,7 +43,7 @@ const SettingInfo kSettingsTable[] = {
     {"MultiplayerMission", false, 0, nullptr, 0},
     {"MultiplayerSky", false, 0, nullptr, 0},
     {"LanBroadcastAddress", true, 0, "255.255.255.255", 16},
-    {"LanDiscoveryPort", false, 52974, nullptr, 0},
+    {"LanDiscoveryPort", false, platform::kDefaultDiscoveryPort, nullptr, 0},
 };
 const int kSettingsTableSize = sizeof kSettingsTable / sizeof kSettingsTable[0];
 

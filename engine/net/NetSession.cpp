@@ -18,7 +18,6 @@ namespace {
 // The game's application identifier; only sessions carrying it are found and joined.
 constexpr platform::ApplicationId kApplicationId{0xE3, 0x92, 0xD5, 0xAA, 0xBC, 0x31, 0x8E, 0x4A,
                                                  0xA5, 0xFC, 0x6D, 0x8B, 0xF8, 0x25, 0xB2, 0x00};
-constexpr uint16_t kDefaultDiscoveryPort = 52974;
 constexpr uint32_t kTcpIpSearchRetryMs = 500;
 constexpr uint32_t kTcpIpSearchTimeoutMs = 5000;
 
@@ -102,9 +101,9 @@ ErrorResult NetSession::CreatePeer(platform::PeerProvider provider, bool withAdd
     GetSettingString("", "LanBroadcastAddress", sizeof broadcast, broadcast, "255.255.255.255");
     if (!platform::ParseIpv4(broadcast, config.broadcastIpv4))
         config.broadcastIpv4 = 0xFFFFFFFFu;
-    int discoveryPort = GetSettingInt("", "LanDiscoveryPort", kDefaultDiscoveryPort);
+    int discoveryPort = GetSettingInt("", "LanDiscoveryPort", platform::kDefaultDiscoveryPort);
     config.discoveryPort = discoveryPort > 0 && discoveryPort < 65536 ? static_cast<uint16_t>(discoveryPort)
-                                                                      : kDefaultDiscoveryPort;
+                                                                      : platform::kDefaultDiscoveryPort;
 
     Log("MP: creating peer");
     m_peer = platform::CreatePeerSession(*this, config);
