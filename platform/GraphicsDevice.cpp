@@ -250,6 +250,26 @@ const char* TransformKindName(TransformKind kind) {
     return "?";
 }
 
+uint64_t PrimitiveVertexCount(PrimitiveType type, uint32_t primitiveCount) {
+    const uint64_t n = primitiveCount;
+    if (n == 0)
+        return 0;
+    switch (type) {
+    case PrimitiveType::PointList:
+        return n;
+    case PrimitiveType::LineList:
+        return n * 2;
+    case PrimitiveType::LineStrip:
+        return n + 1;
+    case PrimitiveType::TriangleList:
+        return n * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        return n + 2;
+    }
+    return 0;
+}
+
 const char* PrimitiveTypeName(PrimitiveType type) {
     switch (type) {
     case PrimitiveType::PointList:

@@ -262,6 +262,10 @@ struct VertexFormat {
 
 enum class PrimitiveType { PointList = 1, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
 const char* PrimitiveTypeName(PrimitiveType type);
+// The vertices (indexed: the indices) that a draw of primitiveCount primitives of the type reads: n points,
+// 2n for a line list, n + 1 for a line strip, 3n for a triangle list, n + 2 for a triangle strip or fan.
+// Whatever the type, 0 primitives read 0 vertices. 64-bit, so that no count overflows.
+uint64_t PrimitiveVertexCount(PrimitiveType type, uint32_t primitiveCount);
 
 enum class MemoryPool { Managed, SystemMemory };
 
@@ -368,9 +372,14 @@ public:
     virtual DeviceResult SetStreamSource(VertexBuffer* buffer, uint32_t stride) = 0;
     // Indices are added to baseVertex.
     virtual DeviceResult SetIndices(IndexBuffer* buffer, uint32_t baseVertex) = 0;
+    // Draws primitiveCount primitives from the stream's vertices at startVertex on. InvalidCall when those
+    // vertices (PrimitiveVertexCount of them) run past the end of the stream's buffer; 0 primitives draw
+    // nothing and succeed.
     virtual DeviceResult DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     // Draws primitiveCount primitives from the index at startIndex on; the indices lie in
-    // [minIndex, minIndex + vertexCount).
+    // [minIndex, minIndex + vertexCount). InvalidCall when the indices (PrimitiveVertexCount of them) run
+    // past the end of the index buffer or that vertex range past the stream's buffer; 0 primitives draw
+    // nothing and succeed.
     virtual DeviceResult DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                               uint32_t startIndex, uint32_t primitiveCount) = 0;
 

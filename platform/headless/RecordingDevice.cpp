@@ -331,21 +331,13 @@ DeviceResult RecordingDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVerte
 
 namespace {
 
-uint32_t VerticesOf(PrimitiveType type, uint32_t count) {
-    switch (type) {
-    case PrimitiveType::PointList:
-        return count;
-    case PrimitiveType::LineList:
-        return count * 2;
-    case PrimitiveType::LineStrip:
-        return count + 1;
-    case PrimitiveType::TriangleList:
-        return count * 3;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan:
-        return count + 2;
-    }
-    return 0;
+// The byte count of a buffer the recording device made; 0 for none.
+uint64_t BytesOf(VertexBuffer* buffer) {
+    return buffer ? buffer->SizeBytes() : 0;
+}
+
+uint64_t BytesOf(IndexBuffer* buffer) {
+    return buffer ? buffer->SizeBytes() : 0;
 }
 
 } // namespace
@@ -385,9 +377,12 @@ DeviceResult RecordingDevice::DrawPrimitive(PrimitiveType type, uint32_t startVe
     call.args[1] = primitiveCount;
     call.text = std::string("DrawPrimitive ") + PrimitiveTypeName(type) + " " + std::to_string(startVertex) +
                 " " + std::to_string(primitiveCount);
-    CaptureGeometry(call, startVertex, VerticesOf(type, primitiveCount), 0, 0, false);
+    const uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    const bool inside = m_stream && (startVertex + count) * m_streamStride <= BytesOf(m_stream);
+    if (inside)
+        CaptureGeometry(call, startVertex, static_cast<uint32_t>(count), 0, 0, false);
     Record(std::move(call));
-    return m_stream ? DeviceResult::Ok : DeviceResult::InvalidCall;
+    return count == 0 || inside ? DeviceResult::Ok : DeviceResult::InvalidCall;
 }
 
 DeviceResult RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex,
@@ -403,10 +398,15 @@ DeviceResult RecordingDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t 
     call.text = std::string("DrawIndexedPrimitive ") + PrimitiveTypeName(type) + " " +
                 std::to_string(minIndex) + " " + std::to_string(vertexCount) + " " +
                 std::to_string(startIndex) + " " + std::to_string(primitiveCount);
-    CaptureGeometry(call, m_baseVertex + minIndex, vertexCount, startIndex, VerticesOf(type, primitiveCount),
-                    true);
+    const uint64_t count = PrimitiveVertexCount(type, primitiveCount);
+    const bool inside =
+        m_stream && m_indices && (startIndex + count) * 2 <= BytesOf(m_indices) &&
+        (static_cast<uint64_t>(m_baseVertex) + minIndex + vertexCount) * m_streamStride <= BytesOf(m_stream);
+    if (inside)
+        CaptureGeometry(call, m_baseVertex + minIndex, vertexCount, startIndex, static_cast<uint32_t>(count),
+                        true);
     Record(std::move(call));
-    return m_stream && m_indices ? DeviceResult::Ok : DeviceResult::InvalidCall;
+    return count == 0 || inside ? DeviceResult::Ok : DeviceResult::InvalidCall;
 }
 
 std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(uint32_t sizeBytes, uint32_t,

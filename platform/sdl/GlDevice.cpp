@@ -99,22 +99,8 @@ GLenum GlPrimitive(PrimitiveType type) {
     return GL_TRIANGLES;
 }
 
-uint32_t VertexCountOf(PrimitiveType type, uint32_t count) {
-    switch (type) {
-    case PrimitiveType::PointList:
-        return count;
-    case PrimitiveType::LineList:
-        return count * 2;
-    case PrimitiveType::LineStrip:
-        return count ? count + 1 : 0;
-    case PrimitiveType::TriangleList:
-        return count * 3;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan:
-        return count ? count + 2 : 0;
-    }
-    return 0;
-}
+// The most vertices one GL draw call can name (its count is a GLsizei).
+constexpr uint64_t kMaxDrawVertices = 0x7FFFFFFF;
 
 void Enable(GLenum cap, bool on) {
     if (on)
@@ -778,10 +764,10 @@ bool GlDevice::PrepareDraw(uint32_t firstVertex) {
 }
 
 DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
-    uint32_t count = VertexCountOf(type, primitiveCount);
+    const uint64_t count = PrimitiveVertexCount(type, primitiveCount);
     if (count == 0)
         return DeviceResult::Ok;
-    if (static_cast<uint64_t>(startVertex + count) * m_streamStride > m_streamBytes)
+    if (count > kMaxDrawVertices || (startVertex + count) * m_streamStride > m_streamBytes)
         return DeviceResult::InvalidCall;
     if (!PrepareDraw(startVertex))
         return DeviceResult::InvalidCall;
@@ -791,18 +777,18 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
 
 DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                             uint32_t startIndex, uint32_t primitiveCount) {
-    uint32_t count = VertexCountOf(type, primitiveCount);
+    const uint64_t count = PrimitiveVertexCount(type, primitiveCount);
     if (count == 0)
         return DeviceResult::Ok;
-    if (!m_indices || static_cast<uint64_t>(startIndex + count) * 2 > m_indexBytes)
+    if (!m_indices || count > kMaxDrawVertices || (startIndex + count) * 2 > m_indexBytes)
         return DeviceResult::InvalidCall;
-    if (static_cast<uint64_t>(m_baseVertex + minIndex + vertexCount) * m_streamStride > m_streamBytes)
+    if ((static_cast<uint64_t>(m_baseVertex) + minIndex + vertexCount) * m_streamStride > m_streamBytes)
         return DeviceResult::InvalidCall;
     // Indices beyond the buffer would read outside it: refuse the draw.
     const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_indices) + startIndex;
     uint32_t limit = m_streamStride ? m_streamBytes / m_streamStride : 0;
-    for (uint32_t i = 0; i < count; ++i)
-        if (m_baseVertex + indices[i] >= limit)
+    for (uint64_t i = 0; i < count; ++i)
+        if (static_cast<uint64_t>(m_baseVertex) + indices[i] >= limit)
             return DeviceResult::InvalidCall;
     if (!PrepareDraw(m_baseVertex))
         return DeviceResult::InvalidCall;
