@@ -6,6 +6,8 @@
 // engine draws every glyph two texels wider than its advance); some cells are pinned to fixed places.
 // Kerning comes from the rendered shapes: the pen moves closer where the facing outlines of two glyphs
 // leave more room than usual, and apart where they leave less.
+#include "tools/common/TgaWriter.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -328,29 +330,12 @@ std::vector<Pair> Kern(const FontDescription& description, const LaidOutFont& fo
     return pairs;
 }
 
-bool WriteTga(const std::string& path, int width, int height, const std::vector<uint8_t>& alpha) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    uint8_t header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<uint8_t>(width & 0xFF);
-    header[13] = static_cast<uint8_t>(width >> 8);
-    header[14] = static_cast<uint8_t>(height & 0xFF);
-    header[15] = static_cast<uint8_t>(height >> 8);
-    header[16] = 32;
-    header[17] = 8; // eight alpha bits, rows bottom up
-    std::fwrite(header, 1, sizeof header, file);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &row[static_cast<size_t>(x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = alpha[static_cast<size_t>(y) * width + x];
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    return std::fclose(file) == 0;
+// White texels with the coverage in alpha.
+bool WriteFontTexture(const std::string& path, int width, int height, const std::vector<uint8_t>& alpha) {
+    std::vector<uint32_t> pixels(alpha.size());
+    for (size_t i = 0; i < alpha.size(); ++i)
+        pixels[i] = uint32_t(alpha[i]) << 24 | 0x00FFFFFFu;
+    return tools::WriteTga(path, width, height, pixels);
 }
 
 std::string Float(double value) {
@@ -418,7 +403,7 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < textures.size(); ++i) {
         const TextureDescription& t = kTextures[i];
-        if (!WriteTga(gameFolder + "/" + t.file, t.width, t.height, textures[i]))
+        if (!WriteFontTexture(gameFolder + "/" + t.file, t.width, t.height, textures[i]))
             Fail(std::string("cannot write ") + t.file);
     }
     FILE* out = std::fopen(argv[2], "wb");

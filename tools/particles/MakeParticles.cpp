@@ -1,5 +1,6 @@
 // Writes the sample data set's particle.dat and the particle textures it names into the game folder.
 // Usage: make_particles <game folder>
+#include "tools/common/TgaWriter.h"
 #include "tools/particles/ParticleFileWriter.h"
 
 #include <algorithm>
@@ -15,35 +16,6 @@ using namespace particles;
 namespace {
 
 constexpr int kTextureSize = 256;
-
-// A 32-bit uncompressed TGA, rows stored bottom first. pixels are 0xAARRGGBB, top row first.
-bool WriteTga(const std::string& path, const std::vector<uint32_t>& pixels) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    uint8_t header[18] = {};
-    header[2] = 2;
-    header[12] = kTextureSize & 0xFF;
-    header[13] = kTextureSize >> 8;
-    header[14] = kTextureSize & 0xFF;
-    header[15] = kTextureSize >> 8;
-    header[16] = 32;
-    header[17] = 8;
-    std::fwrite(header, 1, sizeof header, f);
-    std::vector<uint8_t> row(kTextureSize * 4);
-    for (int y = kTextureSize - 1; y >= 0; --y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            uint32_t p = pixels[static_cast<size_t>(y) * kTextureSize + x];
-            row[x * 4 + 0] = p & 0xFF;
-            row[x * 4 + 1] = (p >> 8) & 0xFF;
-            row[x * 4 + 2] = (p >> 16) & 0xFF;
-            row[x * 4 + 3] = p >> 24;
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
-    }
-    return std::fclose(f) == 0;
-}
 
 uint32_t Pixel(float grey, float alpha) {
     auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -257,7 +229,7 @@ int main(int argc, char** argv) {
         std::vector<uint32_t> pixels;
     } textures[] = {{"Puff.tga", PuffPixels()}, {"Glow.tga", GlowPixels()}, {"Spark.tga", SparkPixels()}};
     for (const Texture& t : textures) {
-        if (!WriteTga(folder + "/" + t.file, t.pixels)) {
+        if (!tools::WriteTga(folder + "/" + t.file, kTextureSize, kTextureSize, t.pixels)) {
             std::fprintf(stderr, "make_particles: cannot write %s/%s\n", folder.c_str(), t.file);
             return 1;
         }

@@ -2,7 +2,6 @@
 #include "tools/particles/ParticleFileWriter.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace particles {
 
@@ -23,25 +22,20 @@ DefinitionSpec& DefinitionSpec::Set(int index, CurveSpec curve) {
 }
 
 void ParticleFileWriter::PutU8(uint8_t value) {
-    m_bytes.push_back(value);
+    m_out.WriteU8(value);
 }
 
 void ParticleFileWriter::PutU32(uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        m_bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
+    m_out.WriteU32(value);
 }
 
 void ParticleFileWriter::PutF32(float value) {
-    uint32_t u;
-    std::memcpy(&u, &value, sizeof u);
-    PutU32(u);
+    m_out.WriteF32(value);
 }
 
 void ParticleFileWriter::PutText(const std::string& text) {
-    PutU32(static_cast<uint32_t>(text.size() + 1));
-    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-    m_bytes.push_back(0);
+    m_out.WriteU32(static_cast<uint32_t>(text.size() + 1));
+    m_out.WriteBytes(text.c_str(), text.size() + 1);
 }
 
 void ParticleFileWriter::PutCurve(const CurveSpec& curve) {
@@ -80,7 +74,8 @@ bool ParticleFileWriter::Save(const std::string& path) const {
     if (!f) {
         return false;
     }
-    bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
+    const std::vector<uint8_t>& bytes = m_out.Bytes();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 

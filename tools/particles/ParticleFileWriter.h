@@ -2,6 +2,8 @@
 // malformed files with the raw calls).
 #pragma once
 
+#include "platform/ByteWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -82,12 +84,12 @@ public:
     // One record; the frame count is written only when withFrames.
     void PutDefinition(const DefinitionSpec& def, bool withFrames);
 
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    const std::vector<uint8_t>& Bytes() const { return m_out.Bytes(); }
     // Writes the bytes to a file; false when it cannot be written.
     bool Save(const std::string& path) const;
 
 private:
-    std::vector<uint8_t> m_bytes;
+    ByteWriter m_out;
 };
 
 // A complete file with the frame-count magic.

@@ -1,6 +1,9 @@
 // make_sounds synthesises the sample data set's sound effects and music into a game folder: engines,
 // guns, explosions, water, music loops and the interface sounds, all made here from oscillators, noise
 // and envelopes. Usage: make_sounds <game folder>
+#include "platform/ByteWriter.h"
+#include "tools/common/WaveEncoding.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,46 +50,17 @@ struct Signal {
     std::vector<double> samples;
 };
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xffff);
-    Put16(out, v >> 16);
-}
-
 bool WriteWave(const std::filesystem::path& path, const Signal& signal) {
-    std::vector<uint8_t> data;
+    ByteWriter data;
     for (double s : signal.samples) {
         s = std::max(-1.0, std::min(1.0, s));
-        if (signal.bits == 8) {
-            data.push_back(static_cast<uint8_t>(std::lround(s * 127.0) + 128));
-        } else {
-            Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0))));
-        }
+        if (signal.bits == 8)
+            data.WriteU8(static_cast<uint8_t>(std::lround(s * 127.0) + 128));
+        else
+            data.WriteU16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0))));
     }
-    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    Put32(file, static_cast<uint32_t>(36 + data.size()));
-    for (char c : std::string("WAVEfmt "))
-        file.push_back(static_cast<uint8_t>(c));
-    Put32(file, 16);
-    Put16(file, 1);
-    Put16(file, static_cast<uint32_t>(signal.channels));
-    Put32(file, static_cast<uint32_t>(signal.rate));
-    Put32(file, static_cast<uint32_t>(signal.rate * signal.channels * signal.bits / 8));
-    Put16(file, static_cast<uint32_t>(signal.channels * signal.bits / 8));
-    Put16(file, static_cast<uint32_t>(signal.bits));
-    for (char c : std::string("data"))
-        file.push_back(static_cast<uint8_t>(c));
-    Put32(file, static_cast<uint32_t>(data.size()));
-    file.insert(file.end(), data.begin(), data.end());
     std::filesystem::create_directories(path.parent_path());
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-    return std::fclose(out) == 0 && ok;
+    return tools::WriteWave(path.string(), signal.rate, signal.channels, signal.bits, data.Bytes());
 }
 
 // A mono signal of the given length from a function of time in seconds.

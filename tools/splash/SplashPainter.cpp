@@ -1,5 +1,7 @@
 // Paints the launcher's splash picture: a coast at dusk with a gun emplacement, ships on the horizon,
 // airplanes overhead and the title, then writes it as a baseline JPEG and as an embeddable C++ array.
+#include "tools/common/TitleLetters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -76,33 +78,6 @@ private:
     std::vector<Rgb> m_pixels;
 };
 
-// Block letters on a 5 x 7 grid, one string per row, for the title.
-const char* Glyph(char c, int row) {
-    static const char* const K[7] = {"X...X", "X..X.", "X.X..", "XX...", "X.X..", "X..X.", "X...X"};
-    static const char* const O[7] = {".XXX.", "X...X", "X...X", "X...X", "X...X", "X...X", ".XXX."};
-    static const char* const R[7] = {"XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"};
-    static const char* const V[7] = {"X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."};
-    static const char* const A[7] = {".XXX.", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"};
-    static const char* const N[7] = {"X...X", "XX..X", "X.X.X", "X.X.X", "X..XX", "X...X", "X...X"};
-    static const char* const E[7] = {"XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "XXXXX"};
-    switch (c) {
-    case 'K':
-        return K[row];
-    case 'O':
-        return O[row];
-    case 'R':
-        return R[row];
-    case 'V':
-        return V[row];
-    case 'A':
-        return A[row];
-    case 'N':
-        return N[row];
-    default:
-        return E[row];
-    }
-}
-
 void DrawTitle(Canvas& canvas, const std::string& text, int top, int cell) {
     int width = static_cast<int>(text.size()) * 6 * cell - cell;
     int left = (kWidth - width) / 2;
@@ -110,9 +85,9 @@ void DrawTitle(Canvas& canvas, const std::string& text, int top, int cell) {
         int offset = pass == 0 ? cell / 3 : 0;
         Rgb colour = pass == 0 ? Rgb{0.08f, 0.05f, 0.1f} : Rgb{1.0f, 0.85f, 0.3f};
         for (size_t i = 0; i < text.size(); ++i)
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (Glyph(text[i], row)[col] == 'X') {
+            for (int row = 0; row < tools::kTitleLetterRows; ++row)
+                for (int col = 0; col < tools::kTitleLetterColumns; ++col)
+                    if (tools::TitleLetterPixel(text[i], col, row)) {
                         int x = left + static_cast<int>(i) * 6 * cell + col * cell + offset;
                         int y = top + row * cell + offset;
                         canvas.FillRect(x, y, x + cell, y + cell, colour);

@@ -1,5 +1,7 @@
 // Paints the sample data set's menu pictures (a coastal background, button and box states, the cursor) and
 // writes them as 32-bit TGA files into <game folder>/UI/.
+#include "tools/common/TgaWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -40,31 +42,11 @@ Colour Mix(Colour a, Colour b, double t) {
 }
 
 bool WriteTga(const std::string& path, const Canvas& canvas) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    uint8_t header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<uint8_t>(canvas.width & 0xFF);
-    header[13] = static_cast<uint8_t>(canvas.width >> 8);
-    header[14] = static_cast<uint8_t>(canvas.height & 0xFF);
-    header[15] = static_cast<uint8_t>(canvas.height >> 8);
-    header[16] = 32;
-    header[17] = 8; // eight alpha bits, rows bottom up
-    std::fwrite(header, 1, sizeof header, file);
-    std::vector<uint8_t> row(static_cast<size_t>(canvas.width) * 4);
-    for (int y = canvas.height - 1; y >= 0; --y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            const Colour& c = canvas.pixels[static_cast<size_t>(y) * canvas.width + x];
-            uint8_t* p = &row[static_cast<size_t>(x) * 4];
-            p[0] = c.b;
-            p[1] = c.g;
-            p[2] = c.r;
-            p[3] = c.a;
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    return std::fclose(file) == 0;
+    std::vector<uint32_t> pixels;
+    pixels.reserve(canvas.pixels.size());
+    for (const Colour& c : canvas.pixels)
+        pixels.push_back(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    return tools::WriteTga(path, canvas.width, canvas.height, pixels);
 }
 
 // Sky, sun, sea with bands of waves and a sandy coast, in the 640 x 480 corner of a 1024 x 512 texture.

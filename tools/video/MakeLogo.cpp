@@ -1,6 +1,10 @@
 // make_logo draws the frames of the sample data set's logo video (a sun rising over the sea behind the
 // name, fading in and out) as raw RGB, and writes its sound track as a 16-bit PCM WAV; ffmpeg joins the
 // two into "Logo1.avi". Usage: make_logo <frames.rgb> <sound.wav>
+#include "platform/ByteWriter.h"
+#include "tools/common/TitleLetters.h"
+#include "tools/common/WaveEncoding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,21 +20,6 @@ constexpr int kFramesPerSecond = 25;
 constexpr double kSeconds = 3.0;
 constexpr int kSampleRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
-
-// 5 x 7 block letters of the name.
-const char* const kGlyphs[] = {
-    "K:X...X|X..X.|X.X..|XX...|X.X..|X..X.|X...X", "O:.XXX.|X...X|X...X|X...X|X...X|X...X|.XXX.",
-    "R:XXXX.|X...X|X...X|XXXX.|X.X..|X..X.|X...X", "V:X...X|X...X|X...X|X...X|.X.X.|.X.X.|..X..",
-    "A:.XXX.|X...X|X...X|XXXXX|X...X|X...X|X...X", "N:X...X|XX..X|X.X.X|X..XX|X...X|X...X|X...X",
-    "E:XXXXX|X....|X....|XXXX.|X....|X....|XXXXX",
-};
-
-bool LetterPixel(char letter, int x, int y) {
-    for (const char* glyph : kGlyphs)
-        if (glyph[0] == letter)
-            return glyph[2 + y * 6 + x] == 'X';
-    return false;
-}
 
 struct Rgb {
     double r, g, b;
@@ -60,19 +49,10 @@ Rgb Pixel(int x, int y, double t) {
     int top = 40;
     int column = (x - left) / letterWidth, inX = (x - left) % letterWidth / cell, inY = (y - top) / cell;
     if (x >= left && column < static_cast<int>(name.size()) && inX < 5 && y >= top && inY < 7 &&
-        LetterPixel(name[column], inX, inY))
+        tools::TitleLetterPixel(name[column], inX, inY))
         colour = Mix(colour, {250, 250, 245}, reveal);
     double fade = std::clamp(std::min(t / 0.4, (kSeconds - t) / 0.4), 0.0, 1.0);
     return {colour.r * fade, colour.g * fade, colour.b * fade};
-}
-
-void Put16(FILE* out, uint32_t v) {
-    std::fputc(static_cast<int>(v & 0xff), out);
-    std::fputc(static_cast<int>((v >> 8) & 0xff), out);
-}
-void Put32(FILE* out, uint32_t v) {
-    Put16(out, v & 0xffff);
-    Put16(out, v >> 16);
 }
 
 bool WriteSound(const char* path) {
@@ -89,25 +69,10 @@ bool WriteSound(const char* path) {
         v *= std::clamp((kSeconds - t) / 0.4, 0.0, 1.0);
         samples[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
     }
-    FILE* out = std::fopen(path, "wb");
-    if (!out)
-        return false;
-    uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, out);
-    Put32(out, 36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, out);
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, 1);
-    Put32(out, kSampleRate);
-    Put32(out, kSampleRate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    std::fwrite("data", 1, 4, out);
-    Put32(out, bytes);
+    ByteWriter data;
     for (int16_t s : samples)
-        Put16(out, static_cast<uint16_t>(s));
-    return std::fclose(out) == 0;
+        data.WriteU16(static_cast<uint16_t>(s));
+    return tools::WriteWave(path, kSampleRate, 1, 16, data.Bytes());
 }
 
 } // namespace

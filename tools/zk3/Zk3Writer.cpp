@@ -2,6 +2,7 @@
 #include "tools/zk3/Zk3Writer.h"
 
 #include "engine/model/Zk3Markers.h"
+#include "platform/ByteWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,25 +14,11 @@ namespace {
 
 using namespace zk3markers;
 
-class ByteWriter {
-public:
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void F32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        U32(v);
-    }
-    void U8(uint8_t v) { bytes.push_back(v); }
-    void String(const std::string& s) {
-        U32(static_cast<uint32_t>(s.size() + 1));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-        bytes.push_back(0);
-    }
-    std::vector<uint8_t> bytes;
-};
+// The length with the terminating zero counted, then the bytes and the zero.
+void WriteString(ByteWriter& w, const std::string& s) {
+    w.WriteU32(static_cast<uint32_t>(s.size() + 1));
+    w.WriteBytes(s.c_str(), s.size() + 1);
+}
 
 void AssignSlotsFrom(Node& node, std::vector<bool>& used, int& next) {
     if (node.slot < 0) {
@@ -54,54 +41,54 @@ void MarkUsed(const Node& node, std::vector<bool>& used) {
 }
 
 void WriteNode(ByteWriter& w, const Node& node, int version) {
-    w.U32(kNodeBegin);
-    w.U32(static_cast<uint32_t>(node.slot));
-    w.U32(node.type);
-    w.String(node.name);
-    w.U32(static_cast<uint32_t>(node.keys.size()));
+    w.WriteU32(kNodeBegin);
+    w.WriteU32(static_cast<uint32_t>(node.slot));
+    w.WriteU32(node.type);
+    WriteString(w, node.name);
+    w.WriteU32(static_cast<uint32_t>(node.keys.size()));
     for (const Key& k : node.keys) {
-        w.F32(k.time);
+        w.WriteF32(k.time);
         for (float p : k.position)
-            w.F32(p);
+            w.WriteF32(p);
         for (float q : k.rotation)
-            w.F32(q);
-        w.F32(k.scale);
+            w.WriteF32(q);
+        w.WriteF32(k.scale);
     }
-    w.U32(kKeysEnd);
+    w.WriteU32(kKeysEnd);
     if (version >= 2) {
-        w.U32(static_cast<uint32_t>(node.values.size()));
+        w.WriteU32(static_cast<uint32_t>(node.values.size()));
         for (const NamedValue& v : node.values) {
-            w.String(v.name);
-            w.U32(v.value);
+            WriteString(w, v.name);
+            w.WriteU32(v.value);
         }
-        w.U32(kValuesEnd);
+        w.WriteU32(kValuesEnd);
     }
     if (node.type == kMeshNodeType) {
         if (version >= 5)
-            w.U32(kGeometryBegin);
-        w.U32(static_cast<uint32_t>(node.vertices.size()));
+            w.WriteU32(kGeometryBegin);
+        w.WriteU32(static_cast<uint32_t>(node.vertices.size()));
         for (const Vertex& v : node.vertices) {
             for (float p : v.position)
-                w.F32(p);
+                w.WriteF32(p);
             for (float n : v.normal)
-                w.F32(n);
+                w.WriteF32(n);
             if (version >= 4)
-                w.U32(v.color);
-            w.F32(v.u);
-            w.F32(v.v);
+                w.WriteU32(v.color);
+            w.WriteF32(v.u);
+            w.WriteF32(v.v);
         }
-        w.U32(static_cast<uint32_t>(node.faces.size()));
+        w.WriteU32(static_cast<uint32_t>(node.faces.size()));
         for (const Face& f : node.faces) {
             for (uint32_t i : f.index)
-                w.U32(i);
-            w.U32(f.extra);
+                w.WriteU32(i);
+            w.WriteU32(f.extra);
         }
         if (version >= 5)
-            w.U32(kGeometryEnd);
-        w.U32(node.material);
-        w.U32(kMeshEnd);
+            w.WriteU32(kGeometryEnd);
+        w.WriteU32(node.material);
+        w.WriteU32(kMeshEnd);
     }
-    w.U32(static_cast<uint32_t>(node.children.size()));
+    w.WriteU32(static_cast<uint32_t>(node.children.size()));
     for (const Node& child : node.children)
         WriteNode(w, child, version);
 }
@@ -173,34 +160,34 @@ std::vector<uint8_t> Write(File file) {
     AssignSlots(file);
     int version = file.version > 5 ? 5 : file.version;
     ByteWriter w;
-    w.U32(file.magic != 0 ? file.magic : 0xDAFA0000u | static_cast<uint32_t>(file.version & 0xFFFF));
+    w.WriteU32(file.magic != 0 ? file.magic : 0xDAFA0000u | static_cast<uint32_t>(file.version & 0xFFFF));
     int64_t count = file.nodeCount >= 0 ? file.nodeCount : (file.hasRoot ? CountNodes(file.root) : 0);
-    w.U32(static_cast<uint32_t>(count));
-    w.F32(file.start);
-    w.F32(file.end);
-    w.U32(kMaterialsBegin);
-    w.U32(static_cast<uint32_t>(file.materials.size()));
+    w.WriteU32(static_cast<uint32_t>(count));
+    w.WriteF32(file.start);
+    w.WriteF32(file.end);
+    w.WriteU32(kMaterialsBegin);
+    w.WriteU32(static_cast<uint32_t>(file.materials.size()));
     for (const Material& m : file.materials) {
-        w.U32(m.id);
+        w.WriteU32(m.id);
         if (version >= 3) {
             for (float c : m.ambient)
-                w.F32(c);
+                w.WriteF32(c);
             for (float c : m.diffuse)
-                w.F32(c);
+                w.WriteF32(c);
             for (float c : m.specular)
-                w.F32(c);
-            w.U8(m.emissiveFromDiffuse ? 1 : 0);
-            w.U8(m.twoSided ? 1 : 0);
+                w.WriteF32(c);
+            w.WriteU8(m.emissiveFromDiffuse ? 1 : 0);
+            w.WriteU8(m.twoSided ? 1 : 0);
         }
-        w.String(m.texture);
-        w.U8(m.linear ? 1 : 0);
+        WriteString(w, m.texture);
+        w.WriteU8(m.linear ? 1 : 0);
     }
-    w.U32(kMaterialsEnd);
-    w.U32(kNodesBegin);
+    w.WriteU32(kMaterialsEnd);
+    w.WriteU32(kNodesBegin);
     if (file.hasRoot)
         WriteNode(w, file.root, version);
-    w.U32(kNodesEnd);
-    return w.bytes;
+    w.WriteU32(kNodesEnd);
+    return w.Take();
 }
 
 bool WriteFile(const File& file, const std::string& path) {
