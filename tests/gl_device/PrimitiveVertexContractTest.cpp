@@ -175,6 +175,6 @@ TEST_P(PrimitiveVertexContract, CountsThatOverflow32BitsAreRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PrimitiveVertexContract, ::testing::Values("Recording", "OpenGL"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& backend) { return backend.param; });
 
 } // namespace
