@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/TestClock.h"
+#include "tests/support/WorkFolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -38,12 +39,11 @@ void RunFrames(benchmark::State& state) {
     platform::headless::InstallTestClock(1000);
     platform::headless::InstallHeadlessWindow().Create("Korvane", 0, 0, 640, 480);
     ResetShellState();
-    // Engine::Init loads the font textures from the game folder.
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(KORVANE_GAME_DIR);
+    // Engine::Init loads the font textures from the working folder.
+    WorkFolder folder;
+    folder.CopyFontTextures();
     Engine engine;
     engine.Init();
-    std::filesystem::current_path(previous);
     BuildTree(engine, static_cast<int>(state.range(0)));
     g_engine = &engine;
     g_frameNumber = 2; // past the first frames: every frame updates the tree

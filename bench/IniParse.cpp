@@ -1,8 +1,11 @@
 // Parsing a 5 MB file laid out like the definition files and reading every entry with the getters,
 // against Debian's libinih parsing the same file and converting each value in its handler. Prints the
 // time ratio of the two, measured in the same run.
+#include "RatioReporter.h"
 #include "engine/defs/IniFile.h"
 #include "platform/MathTypes.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <ini.h>
@@ -11,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,7 +93,7 @@ void WriteFile(const std::string& path, size_t targetBytes) {
         layout.categories.push_back(std::move(keys));
         ++serial;
     }
-    std::ofstream(path, std::ios::binary) << text;
+    WriteText(path, text);
 }
 
 void BM_IniFile(benchmark::State& state) {
@@ -213,41 +215,17 @@ void BM_Inih(benchmark::State& state) {
 BENCHMARK(BM_IniFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inih)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/korvane-bench-ini-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    std::string path = std::string(pattern) + "/Definitions.ini";
+    TempFolder folder;
+    std::string path = folder / "Definitions.ini";
     WriteFile(path, 5 * 1024 * 1024);
     std::printf("ini file: %zu bytes, %zu categories\n",
                 static_cast<size_t>(std::filesystem::file_size(path)), TheLayout().categories.size());
-
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::filesystem::remove_all(pattern);
-
-    auto ours = reporter.times.find("BM_IniFile");
-    auto theirs = reporter.times.find("BM_Inih");
-    if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0)
-        std::printf(
-            "IniFile parse and read / libinih parse: time ratio %.2f (below 1 means IniFile is faster)\n",
-            ours->second / theirs->second);
+    // Below 1 means IniFile is faster.
+    int result = RunWithRatios(argc, argv, {{"BM_IniFile", "BM_Inih"}});
     if (IniErrorsLogged())
         std::printf("unexpected: the reads reported data errors\n");
-    return 0;
+    return result;
 }

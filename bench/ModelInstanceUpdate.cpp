@@ -3,10 +3,10 @@
 // parent's matrix.
 #include "RatioReporter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "platform/VectorMath.h"
+#include "tests/support/TempFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cstdlib>
@@ -18,15 +18,12 @@ namespace {
 
 constexpr int kNodes = 1000;
 
-void QuietLog(const char*) {}
-
 // A root with 999 drawn children in chains of ten, each with eight keys over four seconds.
 Model* SharedModel() {
     static std::unique_ptr<Model> model;
     if (model)
         return model.get();
-    char pattern[] = "/tmp/korvane-bench-inst-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    TempFolder folder;
     zk3::File file;
     file.end = 4;
     file.hasRoot = true;
@@ -52,15 +49,12 @@ Model* SharedModel() {
             parent = &parent->children.back();
         }
     }
-    const std::string path = folder + "/inst.zk3";
+    const std::string path = folder / "inst.zk3";
     zk3::WriteFile(file, path);
-    SetLogSink(QuietLog);
     g_loadModelTextures = false;
     model = std::make_unique<Model>();
     model->SetPath(path.c_str());
     model->ReadFile(path.c_str());
-    SetLogSink(nullptr);
-    std::filesystem::remove_all(folder);
     return model.get();
 }
 

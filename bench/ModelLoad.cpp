@@ -2,9 +2,9 @@
 // read, against the plainest read of the same bytes: the file's length first, one buffer of that size, one
 // fread.
 #include "RatioReporter.h"
-#include "engine/core/Log.h"
 #include "engine/model/Model.h"
 #include "platform/FileSystem.h"
+#include "tests/support/TempFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cmath>
@@ -15,16 +15,14 @@
 
 namespace {
 
-void QuietLog(const char*) {}
-
 // Eight separate meshes of 12,500 triangles each (their spheres apart, so welding only compares spheres),
 // written once per run into a temporary folder.
 const std::string& ModelPath() {
     static std::string path;
     if (!path.empty())
         return path;
-    char pattern[] = "/tmp/korvane-bench-model-XXXXXX";
-    path = std::string(mkdtemp(pattern)) + "/big.zk3";
+    static TempFolder folder;
+    path = folder / "big.zk3";
     zk3::File file;
     file.hasRoot = true;
     file.root.name = "root";
@@ -83,7 +81,6 @@ BENCHMARK(ReadModelBytes)->Unit(benchmark::kMillisecond);
 
 void LoadModel(benchmark::State& state) {
     const std::string& path = ModelPath();
-    SetLogSink(QuietLog);
     g_weldNormals = true;
     for (auto _ : state) {
         Model model;
@@ -91,14 +88,11 @@ void LoadModel(benchmark::State& state) {
         bool ok = model.ReadFile(path.c_str());
         benchmark::DoNotOptimize(ok);
     }
-    SetLogSink(nullptr);
 }
 BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int result = RunWithRatios(argc, argv, {{"ReadModelBytes", "SizedRead"}, {"LoadModel", "SizedRead"}});
-    std::filesystem::remove_all(std::filesystem::path(ModelPath()).parent_path());
-    return result;
+    return RunWithRatios(argc, argv, {{"ReadModelBytes", "SizedRead"}, {"LoadModel", "SizedRead"}});
 }

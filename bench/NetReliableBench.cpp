@@ -9,11 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
 #include "platform/net/EnetReference.h"
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/ChildProcess.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +18,6 @@
 #include <random>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -83,20 +77,10 @@ int RunSessionPeer(int port) {
     return code;
 }
 
-pid_t Spawn(const char* role, int port) {
-    std::string self = "/proc/self/exe", roleArg = role, portArg = std::to_string(port);
-    char* argv[] = {self.data(), roleArg.data(), portArg.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+// This program again in the given peer role; it ends with the benchmark, however that ends.
+std::unique_ptr<e2e::ChildProcess> Spawn(const char* role, int port) {
+    return std::make_unique<e2e::ChildProcess>("/proc/self/exe",
+                                               std::vector<std::string>{role, std::to_string(port)}, ".");
 }
 
 int RandomPort() {
@@ -105,8 +89,8 @@ int RandomPort() {
 }
 
 struct Fixture {
-    pid_t sessionPeer = -1;
-    pid_t enetPeer = -1;
+    std::unique_ptr<e2e::ChildProcess> sessionPeer;
+    std::unique_ptr<e2e::ChildProcess> enetPeer;
     std::unique_ptr<NetSession> session;
     uint32_t hostId = 0;
     platform::EnetReferenceClient enet;
@@ -146,7 +130,7 @@ bool ConnectSession(Fixture& f) {
             }
         }
         f.session.reset();
-        Stop(f.sessionPeer);
+        f.sessionPeer.reset();
     }
     return false;
 }
@@ -158,7 +142,7 @@ bool ConnectEnet(Fixture& f) {
         platform::SleepMs(200);
         if (f.enet.Connect(static_cast<uint16_t>(port), 3000))
             return true;
-        Stop(f.enetPeer);
+        f.enetPeer.reset();
     }
     return false;
 }
@@ -255,8 +239,8 @@ int main(int argc, char** argv) {
              {"SessionOrderedRun/iterations:10/real_time", "EnetOrderedRun/iterations:10/real_time"}});
     }
     fixture.session.reset();
-    Stop(fixture.sessionPeer);
-    Stop(fixture.enetPeer);
+    fixture.sessionPeer.reset();
+    fixture.enetPeer.reset();
     g_fixture = nullptr;
     _MemShutdown();
     return code;

@@ -14,7 +14,10 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/Random.h"
 #include "platform/VectorMath.h"
-#include "platform/headless/RecordingGraphicsSystem.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/TgaBytes.h"
+#include "tests/support/WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,26 +33,13 @@ constexpr int kParticles = 512;
 class ParticleScene {
 public:
     ParticleScene() {
-        char pattern[] = "/tmp/korvane-particlebench-XXXXXX";
-        m_root = mkdtemp(pattern);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_root);
-        setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
-        WriteTexture("spot.tga");
-        platform::PresentParams params;
-        params.backBufferWidth = 1024;
-        params.backBufferHeight = 768;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        m_system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        m_device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
+        // A white 16 x 16 texture.
+        tga_bytes::Spec spot;
+        spot.width = spot.height = 16;
+        spot.alphaBits = 0;
+        WriteText("spot.tga", tga_bytes::Build(spot, std::vector<uint32_t>(16 * 16, 0xFFFFFFFF)));
         m_device->SetRecording(false);
         m_device->SetCaptureGeometry(false);
-        g_d3d = &m_system;
-        g_device = m_device.get();
-        g_screenWidth = 1024;
-        g_screenHeight = 768;
-        m_cache = std::make_unique<RenderStateCache>(m_device.get());
-        g_renderStateCache = m_cache.get();
         SpriteInit();
         g_maxParticles = kParticles;
         m_engine = std::make_unique<Engine>();
@@ -93,39 +83,20 @@ public:
         m_engine.reset();
         g_engine = nullptr;
         SpriteDestroy();
-        g_renderStateCache = nullptr;
-        g_device = nullptr;
-        g_d3d = nullptr;
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
     }
     void Frame() {
         m_particles->Update(1.0f / 60);
         Draw();
     }
     void Draw() {
-        m_cache->Reset();
+        m_device.Cache().Reset();
         m_engine->RenderScene();
     }
     int Live() const { return m_particles->GetLiveCount(); }
 
 private:
-    static void WriteTexture(const char* name) {
-        std::vector<uint8_t> bytes(18, 0);
-        bytes[2] = 2;
-        bytes[12] = 16;
-        bytes[14] = 16;
-        bytes[16] = 32;
-        bytes.resize(18 + 16 * 16 * 4, 255);
-        std::ofstream(name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-
-    std::string m_root;
-    std::filesystem::path m_previous;
-    platform::headless::RecordingGraphicsSystem m_system;
-    std::unique_ptr<platform::headless::RecordingDevice> m_device;
-    std::unique_ptr<RenderStateCache> m_cache;
+    WorkFolder m_folder;
+    ScopedRecordingDevice m_device{1024, 768};
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<TextureManager> m_textures;
     std::unique_ptr<ParticleManager> m_particles;

@@ -13,6 +13,10 @@
 #include "platform/Random.h"
 #include "platform/TextureLoader.h"
 #include "platform/headless/RecordingDevice.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TgaBytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,25 +29,13 @@
 
 namespace {
 
-platform::PresentParams Params() {
-    platform::PresentParams p;
-    p.backBufferWidth = 640;
-    p.backBufferHeight = 480;
-    return p;
-}
-
 struct CheapOwner : SceneNode {
     int Render(RenderItem*) override { return 1; }
 };
 
 void RenderSceneItems(benchmark::State& state) {
-    platform::headless::RecordingDevice device(Params());
-    device.SetRecording(false);
-    g_device = &device;
-    g_screenWidth = 640;
-    g_screenHeight = 480;
-    RenderStateCache cache(&device);
-    g_renderStateCache = &cache;
+    ScopedRecordingDevice device(640, 480);
+    device->SetRecording(false);
     auto engine = std::make_unique<Engine>();
     g_engine = engine.get();
     Camera camera;
@@ -75,8 +67,6 @@ void RenderSceneItems(benchmark::State& state) {
     engine->SetCamera(nullptr);
     engine.reset();
     g_engine = nullptr;
-    g_renderStateCache = nullptr;
-    g_device = nullptr;
 }
 BENCHMARK(RenderSceneItems)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -96,29 +86,23 @@ void SortPointers(benchmark::State& state) {
 }
 BENCHMARK(SortPointers)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-std::string BenchFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/korvane-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    return folder;
+const std::string& BenchFolder() {
+    static TempFolder folder;
+    return folder.Path();
 }
 
 // Twenty small textures, loaded once for the whole run.
 std::vector<Texture*>& SceneTextures() {
-    static platform::headless::RecordingDevice device(Params());
+    static platform::headless::RecordingDevice device(BackBufferParams(640, 480));
     static TextureManager manager(&device);
     static std::vector<Texture*> textures;
     if (textures.empty())
         for (int i = 0; i < 20; ++i) {
             std::string name = BenchFolder() + "/t" + std::to_string(i) + ".tga";
-            std::string tga(18, '\0');
-            tga[2] = 2;
-            tga[12] = 2;
-            tga[14] = 2;
-            tga[16] = 32;
-            std::ofstream(name, std::ios::binary) << tga << std::string(16, static_cast<char>(i));
+            tga_bytes::Spec spec;
+            spec.alphaBits = 0;
+            WriteText(name, tga_bytes::Build(
+                                spec, std::vector<uint32_t>(4, 0x01010101u * static_cast<uint32_t>(i))));
             textures.push_back(manager.LoadTexture(name.c_str(), true));
         }
     return textures;
@@ -128,7 +112,7 @@ std::vector<Texture*>& SceneTextures() {
 // (grouped by texture), each asking for its material's states as model drawing does, then 200 sprites in
 // four batches and 40 text overlays.
 size_t FrameCalls(bool cached) {
-    platform::headless::RecordingDevice device(Params());
+    platform::headless::RecordingDevice device(BackBufferParams(640, 480));
     device.SetRecording(false);
     RenderStateCache cache(&device);
     size_t resets = 0;
@@ -187,27 +171,25 @@ std::string TgaPath() {
     if (!path.empty())
         return path;
     path = BenchFolder() + "/big.tga";
-    std::string header(18, '\0');
-    header[2] = 2;
-    header[12] = 0;
-    header[13] = 4; // 1024
-    header[14] = 0;
-    header[15] = 4;
-    header[16] = 32;
-    header[17] = 8;
-    std::string pixels(1024 * 1024 * 4, '\0');
+    // 1024 x 1024 pixels of noise.
+    tga_bytes::Spec spec;
+    spec.width = spec.height = 1024;
+    std::vector<uint32_t> pixels(1024 * 1024);
     uint32_t x = 12345;
-    for (char& c : pixels) {
-        x = x * 1103515245 + 12345;
-        c = static_cast<char>(x >> 16);
+    for (uint32_t& pixel : pixels) {
+        pixel = 0;
+        for (int byte = 0; byte < 4; ++byte) {
+            x = x * 1103515245 + 12345;
+            pixel |= ((x >> 16) & 0xFF) << (8 * byte);
+        }
     }
-    std::ofstream(path, std::ios::binary) << header << pixels;
+    WriteText(path, tga_bytes::Build(spec, pixels));
     return path;
 }
 
 void LoadTgaWithMips(benchmark::State& state) {
     std::string path = TgaPath();
-    platform::headless::RecordingDevice device(Params());
+    platform::headless::RecordingDevice device(BackBufferParams(640, 480));
     device.SetRecording(false);
     for (auto _ : state) {
         platform::TextureFromFile texture;
@@ -239,6 +221,5 @@ int main(int argc, char** argv) {
     std::printf(
         "  device calls per frame: %zu with the render-state cache, %zu without: without / with = %.2f\n",
         with, without, with ? static_cast<double>(without) / static_cast<double>(with) : 0.0);
-    std::filesystem::remove_all(BenchFolder());
     return result;
 }

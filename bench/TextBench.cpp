@@ -10,7 +10,10 @@
 #include "engine/text/TextManager.h"
 #include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TgaBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,45 +28,34 @@ namespace {
 constexpr int kCharacters = 2000;
 constexpr int kLineLength = 80;
 
-struct DeviceSetup {
-    DeviceSetup() {
-        device = InstallRecordingDevice(system, 640, 480);
-        device->SetRecording(false);
-        device->SetCaptureGeometry(false);
-    }
-    ~DeviceSetup() {
-        g_device = nullptr;
-        g_d3d = nullptr;
-    }
-    platform::headless::RecordingGraphicsSystem system;
-    std::unique_ptr<platform::headless::RecordingDevice> device;
-};
-
-// A blank 256 x 256 font texture in a temporary folder.
-std::string WriteBlankFontTexture() {
-    char pattern[] = "/tmp/korvane-textbench-XXXXXX";
-    std::string folder = mkdtemp(pattern);
-    std::string path = folder + "/DebugFont.tga";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 32, 8};
-    std::fwrite(header, 1, sizeof header, file);
-    std::vector<unsigned char> pixels(256 * 256 * 4, 0xFF);
-    std::fwrite(pixels.data(), 1, pixels.size(), file);
-    std::fclose(file);
+// A blank 256 x 256 font texture in a folder.
+std::string WriteBlankFontTexture(const TempFolder& folder) {
+    tga_bytes::Spec spec;
+    spec.width = spec.height = 256;
+    std::string path = folder / "DebugFont.tga";
+    WriteText(path, tga_bytes::Build(spec, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF)));
     return path;
 }
 
+// A recording device that keeps no calls and no geometry, as the engine's device.
+struct QuietDevice : ScopedRecordingDevice {
+    QuietDevice() : ScopedRecordingDevice(640, 480) {
+        Device().SetRecording(false);
+        Device().SetCaptureGeometry(false);
+    }
+};
+
 void DrawText2000(benchmark::State& state) {
-    DeviceSetup setup;
-    std::string path = WriteBlankFontTexture();
-    RenderStateCache cache(setup.device.get());
-    g_renderStateCache = &cache;
+    QuietDevice device;
+    TempFolder folder;
+    std::string path = WriteBlankFontTexture(folder);
+    RenderStateCache& cache = device.Cache();
     {
         Engine engine;
         g_engine = &engine;
-        auto* textures = new TextureManager(setup.device.get());
+        auto* textures = new TextureManager(device.get());
         engine.AddChild(textures);
-        auto* text = new TextManager(textures, setup.device.get());
+        auto* text = new TextManager(textures, device.get());
         engine.AddChild(text);
         text->AddFont(path.c_str(), g_smallDebugFontGlyphs, g_smallDebugFontKerning);
         std::string line;
@@ -86,33 +78,30 @@ void DrawText2000(benchmark::State& state) {
         engine.DeleteChildren();
         g_engine = nullptr;
     }
-    g_renderStateCache = nullptr;
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(DrawText2000);
 
 // Reference: 2,000 indexed draws of two triangles from buffers filled once.
 void BareIndexedDraws2000(benchmark::State& state) {
-    DeviceSetup setup;
+    QuietDevice device;
     platform::VertexFormat format;
     format.position = platform::VertexPosition::XyzRhw;
     format.diffuse = true;
     format.texCoordSets = 1;
-    auto vertices = setup.device->CreateVertexBuffer(112, platform::kUsageWriteOnly, format,
-                                                     platform::MemoryPool::Managed);
-    auto indices =
-        setup.device->CreateIndexBuffer(12, platform::kUsageWriteOnly, platform::MemoryPool::Managed);
+    auto vertices =
+        device->CreateVertexBuffer(112, platform::kUsageWriteOnly, format, platform::MemoryPool::Managed);
+    auto indices = device->CreateIndexBuffer(12, platform::kUsageWriteOnly, platform::MemoryPool::Managed);
     const uint16_t quad[6] = {0, 1, 2, 3, 2, 1};
     std::memcpy(indices->Lock(0, 12, 0), quad, sizeof quad);
     indices->Unlock();
     std::memset(vertices->Lock(0, 112, 0), 0, 112);
     vertices->Unlock();
-    setup.device->SetVertexFormat(format);
-    setup.device->SetStreamSource(vertices.get(), 28);
-    setup.device->SetIndices(indices.get(), 0);
+    device->SetVertexFormat(format);
+    device->SetStreamSource(vertices.get(), 28);
+    device->SetIndices(indices.get(), 0);
     for (auto _ : state) {
         for (int i = 0; i < kCharacters; ++i)
-            setup.device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
+            device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
     }
 }
 BENCHMARK(BareIndexedDraws2000);

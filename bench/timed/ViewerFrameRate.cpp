@@ -11,11 +11,11 @@
 #include "engine/defs/IniErrors.h"
 #include "game/Game.h"
 #include "platform/ModalDialog.h"
-#include "platform/SettingsStore.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
+#include "tests/support/GameRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,44 +126,26 @@ int RunChild(bool empty, int frames, const std::vector<std::string>& gameArgs) {
     return 1;
 }
 
-bool WriteIntSetting(const char* name, int value) {
-    platform::SettingValue v;
-    v.intValue = static_cast<uint32_t>(value);
-    return platform::WriteSetting("Software\\Orvanta\\Korvane", name, v);
-}
-
 // Runs one measurement in a child process; returns its frame rate, or 0 when it failed.
 double Measure(const std::string& self, bool empty, int width, int height, int frames) {
-    char pattern[] = "/tmp/korvane-timed-XXXXXX";
-    fs::path folder = mkdtemp(pattern);
-    fs::path work = folder / "game", config = folder / "config";
-    fs::create_directories(work);
-    fs::create_directories(config);
-    for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-        std::string name = entry.path().filename().string();
-        if (name != "Logs" && name != "screens" && name != "error.ini" && name != "ExtraData.dat")
-            fs::create_symlink(entry.path(), work / name);
-    }
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    WriteIntSetting("FullScreen", 0);
-    WriteIntSetting("SkipLogo", 1);
-    WriteIntSetting("ScreenWidth", width);
-    WriteIntSetting("ScreenHeight", height);
+    e2e::GameRun run;
+    run.Set("FullScreen", 0);
+    run.Set("SkipLogo", 1);
+    run.Set("ScreenWidth", width);
+    run.Set("ScreenHeight", height);
     // The command-line viewer frees the cursor; so does the bare frame, so that neither pays for holding the
     // cursor at the window's centre every frame.
-    WriteIntSetting("ShowCursor", 1);
+    run.Set("ShowCursor", 1);
 
-    std::string command = "cd '" + work.string() + "' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
+    std::string command = "cd '" + run.work.Path() + "' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
                           self + "' --child " + (empty ? "empty " : "viewer ") + std::to_string(frames) +
                           " 2>/dev/null";
+    std::string output;
+    e2e::RunCommand(command, &output);
     double fps = 0;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, pipe))
-            std::sscanf(line, "fps %lf", &fps);
-        pclose(pipe);
-    }
-    fs::remove_all(folder);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        std::sscanf(line.c_str(), "fps %lf", &fps);
     return fps;
 }
 

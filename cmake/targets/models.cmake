@@ -11,7 +11,7 @@ endforeach()
 # Models on the real OpenGL device in a window: run by ctest under the Xvfb that scripts/test starts.
 if(KORVANE_TESTS)
   add_executable(models_gl_tests ${CMAKE_SOURCE_DIR}/tests/gl/ModelRenderTest.cpp)
-  target_link_libraries(models_gl_tests PRIVATE engine platform_sdl zk3writer GTest::gtest GTest::gtest_main)
+  target_link_libraries(models_gl_tests PRIVATE engine platform_sdl test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(models_gl_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
                        ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
 endif()

@@ -13,7 +13,7 @@ endforeach()
 # A session in a process of its own, driven through its standard input by the network tests.
 if(KORVANE_TESTS)
   add_executable(net_peer ${CMAKE_SOURCE_DIR}/tests/netpeer/NetPeerMain.cpp)
-  target_link_libraries(net_peer PRIVATE engine platform_net platform_headless)
+  target_link_libraries(net_peer PRIVATE engine platform_net test_support)
   if(TARGET engine_tests)
     add_dependencies(engine_tests net_peer)
     target_compile_definitions(engine_tests PRIVATE KORVANE_NET_PEER="$<TARGET_FILE:net_peer>")

@@ -1,8 +1,7 @@
 // korvane's command line and model viewer under Xvfb: refused arguments end with code 1 and their text in
 // the log; the viewer shows a model on its grid with its status line, animates it, and from "Viewer.ini"
 // follows the chase node with the chase camera.
-#include "E2eSupport.h"
-#include "platform/SettingsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,55 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A working folder that mirrors the game folder (its entries linked, the viewer's "Viewer.ini" at its root
-// only when asked for) with its own settings store.
-struct GameFolderRun {
-    e2e::TempFolder work;
-    e2e::TempFolder config;
-    std::vector<std::string> environment;
-
-    explicit GameFolderRun(bool withViewerIni) {
-        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat")
-                continue;
-            if (name == "Viewer.ini")
-                continue;
-            fs::create_symlink(entry.path(), work / name);
-        }
-        // The viewer's sample settings live in their own folder, so that a plain start opens the main menu.
-        if (withViewerIni)
-            fs::create_symlink(fs::path(KORVANE_GAME_DIR) / "Viewer" / "Viewer.ini", work / "Viewer.ini");
-        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                       "SDL_AUDIODRIVER=dummy"};
-        Set("RelLog", 1);
-        Set("FullScreen", 0);
-        Set("SkipLogo", 1);
-        Set("ScreenWidth", 640);
-        Set("ScreenHeight", 480);
-    }
-    void Set(const char* name, int value) {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        platform::SettingValue v;
-        v.intValue = static_cast<uint32_t>(value);
-        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
-    }
-    std::string Program() const { return work / "korvane"; }
-    std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
+// A windowed 640 x 480 run, with the viewer's sample settings at the folder's root when asked for.
+struct GameFolderRun : e2e::GameRun {
+    explicit GameFolderRun(bool withViewerIni) : GameRun(withViewerIni) { SetWindowed640(); }
 };
 
 // Runs korvane with the arguments until it ends by itself, accepting the video-mode dialog (shown unless
 // the first argument accepts it at once) and dismissing its fatal-error box; returns the exit code (-1 when
 // it did not end in time).
 int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args) {
-    e2e::Process game(run.Program(), args, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::ChildProcess game = run.Start(args);
     EXPECT_TRUE(game.Started());
     int exitCode = -1;
     for (int waited = 0; waited < 60000; waited += 250) {
@@ -102,8 +62,7 @@ TEST(GameCommandLine, RefusedArgumentsEndWithCodeOneAndTheirText) {
 class RunningGame {
 public:
     RunningGame(GameFolderRun& run, const std::vector<std::string>& args)
-        : m_run(run), m_game(run.Program(), args, run.work.Path(), run.environment, run.work / "output.txt") {
-    }
+        : m_run(run), m_game(run.Start(args)) {}
     ~RunningGame() {
         if (m_game.Started())
             ::kill(m_game.Pid(), SIGTERM);
@@ -143,7 +102,7 @@ public:
 
 private:
     GameFolderRun& m_run;
-    e2e::Process m_game;
+    e2e::ChildProcess m_game;
     std::string m_window;
 };
 

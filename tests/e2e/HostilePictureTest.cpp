@@ -2,8 +2,9 @@
 // of gigabytes over a few hundred bytes are refused at once, with their reason, at the memory a plain run
 // takes; a real picture too large for a small machine is refused under a limited address space instead of
 // ending the program; grey-with-alpha TGA and CMYK JPEG show in the colours an independent decoder reads.
-#include "E2eSupport.h"
+#include "tests/support/GameRun.h"
 #include "tests/support/JpegBytes.h"
+#include "tests/support/ModelFixtures.h"
 #include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
 
 // The ink mixes of the two CMYK files and what they are as colours ((255 - ink) (255 - k) / 255 per channel).
 const std::vector<uint8_t> kAdobeInk = {0, 128, 255, 51};
@@ -101,11 +95,7 @@ std::string HugePng() {
 // All.zk3 (good and hostile) and AllAndBig.zk3 (those and a real 8192 x 8192 picture).
 struct PictureRun : e2e::GameRun {
     PictureRun() {
-        Set("RelLog", 1);
-        Set("FullScreen", 0);
-        Set("SkipLogo", 1);
-        Set("ScreenWidth", 640);
-        Set("ScreenHeight", 480);
+        SetWindowed640();
         std::string folder = work / "Pictures";
         fs::create_directory(folder);
         // Plain (type 3): the independent decoder's run-length reading of this form overruns.
@@ -113,45 +103,40 @@ struct PictureRun : e2e::GameRun {
         grey.type = 3;
         grey.depth = 16;
         grey.width = grey.height = 16;
-        WriteFile(folder + "/greyalpha.tga", tga_bytes::Build(grey, std::vector<uint32_t>(256, 0xFF0000B4)));
+        WriteText(folder + "/greyalpha.tga", tga_bytes::Build(grey, std::vector<uint32_t>(256, 0xFF0000B4)));
         jpeg_bytes::Spec cmyk;
         cmyk.width = cmyk.height = 16;
         cmyk.components = 4;
         std::vector<uint8_t> inverted;
         for (uint8_t ink : kAdobeInk)
             inverted.push_back(static_cast<uint8_t>(255 - ink));
-        WriteFile(folder + "/cmyk-adobe.jpg", jpeg_bytes::Solid(cmyk, inverted));
+        WriteBytes(folder + "/cmyk-adobe.jpg", jpeg_bytes::Solid(cmyk, inverted));
         cmyk.adobe = false;
-        WriteFile(folder + "/cmyk-plain.jpg", jpeg_bytes::Solid(cmyk, kPlainInk));
+        WriteBytes(folder + "/cmyk-plain.jpg", jpeg_bytes::Solid(cmyk, kPlainInk));
         jpeg_bytes::Spec small;
         small.width = small.height = 8;
         small.components = 1;
         std::vector<uint8_t> huge = jpeg_bytes::Solid(small, {100});
         jpeg_bytes::SetDeclaredSize(huge, 65500, 65500);
-        WriteFile(folder + "/huge.jpg", huge);
+        WriteBytes(folder + "/huge.jpg", huge);
         jpeg_bytes::SetDeclaredSize(huge, 16384, 16384);
-        WriteFile(folder + "/huge16k.jpg", huge);
-        WriteFile(folder + "/huge.tga", HugeTga());
-        WriteFile(folder + "/huge.png", HugePng());
-        WriteFile(folder + "/big.tga", tga_bytes::Solid(8192, 8192, 32, 0xFF102030));
+        WriteBytes(folder + "/huge16k.jpg", huge);
+        WriteText(folder + "/huge.tga", HugeTga());
+        WriteText(folder + "/huge.png", HugePng());
+        WriteText(folder + "/big.tga", tga_bytes::Solid(8192, 8192, 32, 0xFF102030));
 
         std::vector<Quad> all = kGood;
         all.insert(all.end(), kHostile.begin(), kHostile.end());
         std::vector<Quad> allAndBig = all;
         allAndBig.push_back({"big.tga"});
-        std::string zk3 = std::string(KORVANE_GAME_DIR) + "/../bin/zk3";
-        std::string command = "'" + zk3 + "'";
-        for (const auto& [name, quads] : {std::pair{"Good", kGood}, {"All", all}, {"AllAndBig", allAndBig}}) {
-            WriteFile(folder + "/" + name + ".txt", ModelDescription(quads));
-            command += " '" + folder + "/" + name + ".txt' '" + folder + "/" + name + ".zk3'";
-        }
-        EXPECT_EQ(e2e::RunCommand(command + " 2>&1"), 0) << command;
+        for (const auto& [name, quads] : {std::pair{"Good", kGood}, {"All", all}, {"AllAndBig", allAndBig}})
+            modeltest::WriteDescription(folder + "/" + name + ".zk3", ModelDescription(quads));
     }
 };
 
 // A number from a "/proc/PID/status" line ("VmHWM:   123 kB"), in kilobytes; -1 when it is not there.
 long StatusKilobytes(pid_t pid, const char* key) {
-    std::string status = e2e::ReadText("/proc/" + std::to_string(pid) + "/status");
+    std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
     size_t at = status.find(key);
     return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(key) + 1);
 }
@@ -164,7 +149,7 @@ double LoadSeconds(const std::string& log) {
 // The viewer on one of the models, started (through "ulimit -v" when a limit is given) and loaded.
 struct Viewer {
     PictureRun& run;
-    e2e::Process game;
+    e2e::ChildProcess game;
     bool loaded = false;
 
     Viewer(PictureRun& r, const std::string& model, long limitKilobytes = 0)
@@ -278,13 +263,13 @@ TEST(HostilePictures, ARealPictureTooLargeForTheAddressSpaceIsRefusedNotACrash) 
     // Room for a plain run and a little more; the 8192 x 8192 picture alone needs 512 MB to decode.
     long limit = plainSize + 200 * 1024;
     Viewer viewer(run, "AllAndBig.zk3", limit);
-    ASSERT_TRUE(viewer.loaded) << run.Log() << e2e::ReadText(run.Output());
+    ASSERT_TRUE(viewer.loaded) << run.Log() << ReadText(run.Output());
     std::string log = run.Log();
     EXPECT_EQ(CountLines(log, "|-Can't createtexture for 'Pictures/big.tga': out of memory"), 1) << log;
     EXPECT_EQ(CountLines(log, "|-Can't createtexture for 'Pictures/huge"), 4) << log;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(viewer.Running()) << "the viewer goes on under a limit of " << limit << " kB\n"
-                                  << log << e2e::ReadText(run.Output());
+                                  << log << ReadText(run.Output());
 }
 
 TEST(HostilePictures, GreyWithAlphaAndCmykShowInTheColoursAnIndependentDecoderReads) {

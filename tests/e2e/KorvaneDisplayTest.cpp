@@ -1,8 +1,7 @@
 // korvane's display under Xvfb: the video-mode dialog accepted with Enter or cancelled with Escape, the
 // device made with its log lines, frames showing the main menu on the fog colour's clear, and F9 writing a
 // valid bitmap of the frame into screens\.
-#include "E2eSupport.h"
-#include "platform/SettingsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,43 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-uint32_t U32(const std::string& s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
-           static_cast<uint8_t>(s[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
-
-struct DisplayRun {
-    e2e::TempFolder work;
-    e2e::TempFolder config;
-    std::vector<std::string> environment;
-
+// A run with its numbered log file and without the logo; the display settings are the test's.
+struct DisplayRun : e2e::GameRun {
     DisplayRun() {
-        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini")
-                continue;
-            fs::create_symlink(entry.path(), work / name);
-        }
-        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                       "SDL_AUDIODRIVER=dummy"};
         Set("RelLog", 1);
         Set("SkipLogo", 1);
     }
-    void Set(const char* name, int value) {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        platform::SettingValue v;
-        v.intValue = static_cast<uint32_t>(value);
-        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
-    }
-    std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
 };
 
 TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
@@ -60,10 +28,9 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
         DisplayRun run;
         run.Set("FullScreen", fullScreen ? 1 : 0);
-        e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment,
-                          run.work / "output.txt");
+        e2e::ChildProcess game = run.Start();
         ASSERT_TRUE(game.Started());
-        ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.work / "output.txt");
+        ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.Output());
         ASSERT_TRUE(e2e::WaitUntil(20000, [&] {
             return run.Log().find("|Load time = ") != std::string::npos;
         })) << run.Log();
@@ -91,10 +58,10 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         int width = fullScreen ? 1024 : 640, height = fullScreen ? 768 : 480;
         ASSERT_GE(bmp.size(), 54u);
         EXPECT_EQ(bmp.substr(0, 2), "BM");
-        EXPECT_EQ(U32(bmp, 2), bmp.size());
-        EXPECT_EQ(U32(bmp, 10), 54u);
-        EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(width));
-        EXPECT_EQ(U32(bmp, 22), static_cast<uint32_t>(height));
+        EXPECT_EQ(U32At(bmp, 2), bmp.size());
+        EXPECT_EQ(U32At(bmp, 10), 54u);
+        EXPECT_EQ(U32At(bmp, 18), static_cast<uint32_t>(width));
+        EXPECT_EQ(U32At(bmp, 22), static_cast<uint32_t>(height));
         EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>(width) * 3 * height);
         // The frame shows the main menu's 640 x 480 layout centred on the clear to the fog colour (black
         // until a sky sets one): at full screen the corners are the clear; the layout's corners and centre
@@ -124,7 +91,7 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
 TEST(KorvaneDisplay, EscapeCancelsAndEndsInOrder) {
     DisplayRun run;
     run.Set("FullScreen", 0);
-    e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Escape"));
     int exitCode = -1;

@@ -1,6 +1,6 @@
 // korvane's logo video under Xvfb: after the video mode is chosen the logo plays full screen in its own
 // window before the device is made; Esc ends it at once and start-up goes on to open the sound output.
-#include "E2eSupport.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@ struct LogoRun : e2e::GameRun {
 
 TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     LogoRun run;
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000)) << e2e::ReadText(run.Output());
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000)) << ReadText(run.Output());
     std::string logo = e2e::FindWindowByTitle("Cutscene Player Sample: Logo1.avi", 20000);
-    ASSERT_FALSE(logo.empty()) << e2e::ReadText(run.Output());
+    ASSERT_FALSE(logo.empty()) << ReadText(run.Output());
     auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(run.Log().find("CreateDevice with"), std::string::npos) << run.Log();
     e2e::RunCommand("xdotool windowfocus --sync " + logo + " key --window " + logo + " Escape 2>/dev/null");

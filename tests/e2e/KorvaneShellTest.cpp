@@ -1,7 +1,7 @@
 // korvane under Xvfb: the window runs frames until it is told to close, the numbered log file holds the
 // start-up lines in order, and a fatal condition ends the process with code 1 and its text in the log and
 // on stderr when no display can show the box.
-#include "E2eSupport.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // A windowed run without the logo.
 struct ShellRun : e2e::GameRun {
@@ -62,15 +54,15 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
 
 // Runs korvane until its first game frame has run, then ends it with SIGTERM; returns the exit code.
 int RunUntilFramesThenClose(ShellRun& run) {
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start();
     EXPECT_TRUE(game.Started());
     EXPECT_TRUE(e2e::AnswerVideoModeDialog(20000));
     EXPECT_FALSE(e2e::FindWindow("^Korvane$", 20000).empty());
     bool loaded = e2e::WaitUntil(20000, [&] {
-        return e2e::ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
-               e2e::ReadText(run.LogFile(2)).find("|Load time = ") != std::string::npos;
+        return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos ||
+               ReadText(run.LogFile(2)).find("|Load time = ") != std::string::npos;
     });
-    EXPECT_TRUE(loaded) << e2e::ReadText(run.Output());
+    EXPECT_TRUE(loaded) << ReadText(run.Output());
     ::kill(game.Pid(), SIGTERM);
     int exitCode = -1;
     EXPECT_TRUE(game.WaitForExit(15000, exitCode));
@@ -79,7 +71,7 @@ int RunUntilFramesThenClose(ShellRun& run) {
 
 TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
     ShellRun run;
-    EXPECT_EQ(RunUntilFramesThenClose(run), 0) << e2e::ReadText(run.Output());
+    EXPECT_EQ(RunUntilFramesThenClose(run), 0) << ReadText(run.Output());
     std::vector<std::string> lines = ReadLines(run.LogFile(1));
     ExpectLogShape(lines);
     std::string missing;
@@ -92,7 +84,7 @@ TEST(KorvaneShell, WritesNumberedLogsWithTheStartUpLinesInOrder) {
                          "device release worked", "d3d release worked", "_MemShutdown worked"},
                         missing))
         << "missing or out of order: " << missing << "\n"
-        << e2e::ReadText(run.LogFile(1));
+        << ReadText(run.LogFile(1));
 
     EXPECT_EQ(RunUntilFramesThenClose(run), 0);
     std::vector<std::string> second = ReadLines(run.LogFile(2));
@@ -105,7 +97,7 @@ TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
     ShellRun run;
     run.Set("ScreenWidth", 640);
     run.Set("ScreenHeight", 480);
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000));
     std::string id = e2e::FindWindow("^Korvane$", 20000);
@@ -117,14 +109,14 @@ TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
         return geometry.find("Geometry: 640x480") != std::string::npos;
     })) << geometry;
     ASSERT_TRUE(e2e::WaitUntil(
-        20000, [&] { return e2e::ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos; }));
+        20000, [&] { return ReadText(run.LogFile(1)).find("|Load time = ") != std::string::npos; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int exitCode = -1;
     EXPECT_FALSE(game.WaitForExit(200, exitCode)) << "korvane ended by itself";
     ::kill(game.Pid(), SIGTERM);
     ASSERT_TRUE(game.WaitForExit(15000, exitCode));
     EXPECT_EQ(exitCode, 0);
-    EXPECT_NE(e2e::ReadText(run.LogFile(1)).find("|Cleanup()\n"), std::string::npos);
+    EXPECT_NE(ReadText(run.LogFile(1)).find("|Cleanup()\n"), std::string::npos);
 }
 
 TEST(KorvaneShell, FatalConditionWithoutADisplayGoesToStderrAndTheLog) {
@@ -132,29 +124,29 @@ TEST(KorvaneShell, FatalConditionWithoutADisplayGoesToStderrAndTheLog) {
     run.environment.push_back("DISPLAY=");
     run.environment.push_back("WAYLAND_DISPLAY=");
     run.environment.push_back("SDL_VIDEODRIVER=x11");
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     int exitCode = -1;
     ASSERT_TRUE(game.WaitForExit(20000, exitCode));
     EXPECT_EQ(exitCode, 1);
-    std::string output = e2e::ReadText(run.Output());
+    std::string output = ReadText(run.Output());
     EXPECT_NE(output.find("Korvane Fatal Error: Can't create window"), std::string::npos) << output;
     std::vector<std::string> lines = ReadLines(run.LogFile(1));
     ExpectLogShape(lines);
     std::string missing;
     EXPECT_TRUE(InOrder(lines, {"MemInit worked", "FatalError failed: 'Can't create window"}, missing))
-        << e2e::ReadText(run.LogFile(1));
+        << ReadText(run.LogFile(1));
 }
 
 TEST(KorvaneShell, LogFolderThatCannotBeMadeEndsWithCodeOne) {
     ShellRun run;
     { std::ofstream(run.work / "Logs") << "in the way"; }
-    e2e::Process game(run.Program(), {}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     int exitCode = -1;
     ASSERT_TRUE(game.WaitForExit(20000, exitCode));
     EXPECT_EQ(exitCode, 1);
-    EXPECT_NE(e2e::ReadText(run.Output()).find("\"Logs\" could not be created"), std::string::npos);
+    EXPECT_NE(ReadText(run.Output()).find("\"Logs\" could not be created"), std::string::npos);
 }
 
 } // namespace

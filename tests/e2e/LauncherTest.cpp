@@ -1,6 +1,6 @@
 // autorun under Xvfb: the splash picture fills the display's width, the game program beside the launcher
 // starts with no arguments in the launcher's current folder, and a missing game program is reported.
-#include "E2eSupport.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 
 // A folder holding a copy of autorun, and a data folder to start it from.
 struct LauncherFolders {
-    e2e::TempFolder install;
-    e2e::TempFolder data;
+    TempFolder install;
+    TempFolder data;
     std::string autorun;
     LauncherFolders() {
         autorun = install / "autorun";
@@ -32,18 +32,22 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
     }
     std::filesystem::permissions(game, std::filesystem::perms::owner_all);
 
-    e2e::Process autorun(folders.autorun, {}, folders.data.Path(), {"KORVANE_E2E_MARKER=from-launcher"});
+    e2e::ChildProcess autorun(folders.autorun, {}, folders.data.Path(), {"KORVANE_E2E_MARKER=from-launcher"});
     ASSERT_TRUE(autorun.Started());
     ASSERT_FALSE(e2e::FindWindow("Autorun", 10000).empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
-    e2e::Picture screen;
-    ASSERT_TRUE(e2e::CaptureScreen(screen));
-    ASSERT_EQ(screen.width, 1024);
-    ASSERT_EQ(screen.height, 768);
     // On a 1024 x 768 display the 800 x 600 picture is drawn 1024 x 768: the sun (at 560, 360 in the
     // picture) is bright and warm, the sky's top left corner is dark blue, the cliff bottom left is dark.
-    const uint8_t* sun = screen.At(560 * 1024 / 800, 355 * 768 / 600);
+    // The window may show before its first paint on a busy machine: the screen is taken until it is painted.
+    e2e::Picture screen;
+    const int sunX = 560 * 1024 / 800, sunY = 355 * 768 / 600;
+    e2e::WaitUntil(3000, [&] {
+        return e2e::CaptureScreen(screen) && screen.width == 1024 && screen.height == 768 &&
+               screen.At(sunX, sunY)[0] > 200;
+    });
+    ASSERT_EQ(screen.width, 1024);
+    ASSERT_EQ(screen.height, 768);
+    const uint8_t* sun = screen.At(sunX, sunY);
     EXPECT_GT(sun[0], 200);
     EXPECT_GT(sun[1], 150);
     const uint8_t* sky = screen.At(10, 10);
@@ -57,7 +61,7 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
     EXPECT_EQ(exitCode, 0);
     // The stand-in writes its record whole (a rename), so it is complete once it exists.
     ASSERT_TRUE(e2e::WaitUntil(20000, [&] { return std::filesystem::exists(record); }));
-    std::string text = e2e::ReadText(record);
+    std::string text = ReadText(record);
     EXPECT_NE(text.find("args=0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("cwd=" + folders.data.Path() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("marker=from-launcher\n"), std::string::npos) << text;
@@ -65,9 +69,9 @@ TEST(Launcher, ShowsTheSplashAndStartsTheGameBesideIt) {
 
 TEST(Launcher, AMissingGameProgramIsReportedAndTheExitCodeIsNotZero) {
     LauncherFolders folders;
-    e2e::TempFolder logs;
+    TempFolder logs;
     std::string output = logs / "autorun.txt";
-    e2e::Process autorun(folders.autorun, {}, folders.data.Path(), {}, output);
+    e2e::ChildProcess autorun(folders.autorun, {}, folders.data.Path(), {}, output);
     ASSERT_TRUE(autorun.Started());
     // The error box comes after the first second; dismiss it with Enter until the launcher ends.
     int exitCode = -1;
@@ -77,7 +81,7 @@ TEST(Launcher, AMissingGameProgramIsReportedAndTheExitCodeIsNotZero) {
     });
     ASSERT_TRUE(ended);
     EXPECT_NE(exitCode, 0);
-    std::string text = e2e::ReadText(output);
+    std::string text = ReadText(output);
     EXPECT_NE(text.find("could not be started"), std::string::npos) << text;
     EXPECT_NE(text.find(folders.install / "korvane"), std::string::npos) << text;
 }

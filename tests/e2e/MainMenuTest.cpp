@@ -1,8 +1,7 @@
 // The main menu of the sample data set under Xvfb: it shows with its buttons, the cursor follows xdotool's
 // mouse moves, the hovered button lights up, and a click plays the click sound (caught by SDL's disk audio
 // driver) and reaches the dialog.
-#include "E2eSupport.h"
-#include "platform/SettingsStore.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct MenuRun {
-    e2e::TempFolder work;
-    e2e::TempFolder config;
-    std::vector<std::string> environment;
-
+// A windowed 640 x 480 run whose sound goes to a file (SDL's disk audio driver).
+struct MenuRun : e2e::GameRun {
     MenuRun() {
-        for (const auto& entry : fs::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "Viewer.ini")
-                continue;
-            fs::create_symlink(entry.path(), work / name);
-        }
-        environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=disk",
-                       "SDL_DISKAUDIOFILE=" + Audio()};
-        Set("RelLog", 1);
-        Set("FullScreen", 0);
-        Set("SkipLogo", 1);
-        Set("ScreenWidth", 640);
-        Set("ScreenHeight", 480);
+        environment.push_back("SDL_AUDIODRIVER=disk");
+        environment.push_back("SDL_DISKAUDIOFILE=" + Audio());
+        SetWindowed640();
         // One mouse count moves the cursor one pixel.
         Set("MouseSpeed", 50);
     }
-    void Set(const char* name, int value) {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        platform::SettingValue v;
-        v.intValue = static_cast<uint32_t>(value);
-        ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v));
-    }
     std::string Audio() const { return work / "audio.raw"; }
-    std::string Log() const { return ReadText(work / "Logs/Korvane Log 0001.log"); }
 };
 
 struct Rgb {
@@ -110,9 +82,9 @@ bool IsSilent(const std::string& audio, size_t from, size_t to) {
 
 TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     MenuRun run;
-    e2e::Process game(run.work / "korvane", {}, run.work.Path(), run.environment, run.work / "output.txt");
+    e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.work / "output.txt");
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.Output());
     ASSERT_TRUE(e2e::WaitUntil(30000, [&] { return run.Log().find("|Load time = ") != std::string::npos; }))
         << run.Log();
     EXPECT_NE(run.Log().find("|UI: Activating dialog MainMenu\n"), std::string::npos);

@@ -1,7 +1,7 @@
 // Two runs of korvane started a second apart seed the game's random generator differently, so they draw
 // different sequences: each logs its seed in PreInit. "-SkipVideoMode" makes a run short: no dialog, and
 // the refused argument ends it once the game is set up.
-#include "E2eSupport.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ long long RunAndReadSeed() {
     run.Set("RelLog", 1);
     run.Set("FullScreen", 0);
     run.Set("SkipLogo", 1);
-    e2e::Process game(run.Program(), {"-SkipVideoMode"}, run.work.Path(), run.environment, run.Output());
+    e2e::ChildProcess game = run.Start({"-SkipVideoMode"});
     EXPECT_TRUE(game.Started());
     int exitCode = -1;
     bool ended = false;

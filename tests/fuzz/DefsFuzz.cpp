@@ -7,6 +7,8 @@
 #include "engine/defs/TypeInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/MathTypes.h"
+#include "tests/support/Files.h"
+#include "tests/support/WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,17 +169,6 @@ std::string Mutate(std::string text, std::mt19937& rng) {
     return text;
 }
 
-void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A kind that links, generates a record and keeps model-derived values in the cache.
 class FuzzThing : public TypeInfo {
 public:
@@ -244,11 +235,7 @@ void LoadDatabase() {
 
 int main(int argc, char** argv) {
     int iterations = argc > 1 ? std::atoi(argv[1]) : 3000;
-    char pattern[] = "/tmp/korvane-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        return 1;
-    const std::filesystem::path root = pattern;
-    std::filesystem::current_path(root);
+    WorkFolder folder(WorkFolder::Settings::Kept);
     SetFatalHook(Abort);
     std::mt19937 rng(20261216);
 
@@ -260,41 +247,39 @@ int main(int argc, char** argv) {
             ReadEverything(ini);
         }
         if (n % 10 == 0) {
-            Write("file.ini", text);
+            WriteText("file.ini", text);
             IniFile ini("file.ini");
             ReadEverything(ini);
         }
     }
 
     std::filesystem::remove("file.ini");
-    Write("defs.ini", kDefinitions);
-    Write("frigate.zk3", "frigate model");
-    Write("sloop.zk3", "sloop");
+    WriteText("defs.ini", kDefinitions);
+    WriteText("frigate.zk3", "frigate model");
+    WriteText("sloop.zk3", "sloop");
     OpenIniErrorLog();
     LoadDatabase();
-    const std::string cache = Read("ExtraData.dat");
+    const std::string cache = ReadText("ExtraData.dat");
     if (cache.size() < 60) {
         std::fprintf(stderr, "defs_fuzz: the cache was not written (%zu bytes)\n", cache.size());
         return 1;
     }
     for (int n = 0; n < iterations; ++n) {
         OpenIniErrorLog();
-        Write("ExtraData.dat", Mutate(cache, rng));
+        WriteText("ExtraData.dat", Mutate(cache, rng));
         // Every fourth run also reads damaged definitions (stamps, links and generated records change).
-        Write("defs.ini", n % 4 == 3 ? Mutate(kDefinitions, rng) : std::string(kDefinitions));
+        WriteText("defs.ini", n % 4 == 3 ? Mutate(kDefinitions, rng) : std::string(kDefinitions));
         LoadDatabase();
         // A run over a damaged stream rewrites it whole; an unchanged second run keeps it.
-        std::string after = Read("ExtraData.dat");
+        std::string after = ReadText("ExtraData.dat");
         LoadDatabase();
-        if (Read("ExtraData.dat") != after) {
+        if (ReadText("ExtraData.dat") != after) {
             std::fprintf(stderr, "defs_fuzz: iteration %d: the cache changed on an unchanged run\n", n);
             return 1;
         }
     }
 
     CloseIniErrorLog();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(root);
     std::printf("defs_fuzz: %d ini and %d cache mutations read without a fault\n", iterations, iterations);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/model/Model.h"
+#include "tests/support/Files.h"
+#include "tests/support/WorkFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cstdio>
@@ -34,16 +36,6 @@ box 0 0 0 2 2 2 0xFFFFFFFF
 node muzzle parent gun1
 value Slot 1
 )";
-
-void IgnoreLog(const char*) {}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    return std::fclose(f) == 0;
-}
 
 std::vector<uint8_t> Mutate(const std::vector<uint8_t>& good, std::mt19937& rng) {
     std::vector<uint8_t> b = good;
@@ -83,12 +75,7 @@ std::vector<uint8_t> Mutate(const std::vector<uint8_t>& good, std::mt19937& rng)
 
 int main(int argc, char** argv) {
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 6000;
-    char pattern[] = "/tmp/korvane-modelfuzz-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (!root)
-        return 1;
-    std::filesystem::current_path(root);
-    SetLogSink(IgnoreLog);
+    WorkFolder folder(WorkFolder::Settings::Kept);
     g_loadModelTextures = false;
 
     zk3::File base;
@@ -133,8 +120,6 @@ int main(int argc, char** argv) {
             return 1;
         host.ReadFile("bad.zk3");
     }
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(root);
     std::printf("%d mutated files, %d read, none crashed\n", iterations, accepted);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "engine/net/NetSession.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameFixtures.h"
 
 #include <cmath>
 #include <cstring>

@@ -19,8 +19,8 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
-#include "tests/game/GameTestSupport.h"
-#include "tools/zk3/Zk3Writer.h"
+#include "tests/support/GameFixtures.h"
+#include "tests/support/ModelFixtures.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -59,21 +59,14 @@ protected:
             if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
                 std::filesystem::create_symlink(entry.path(), name);
         }
-        Write("Models/Plane.zk3", kPlane);
-        Write("Models/Circuit.zk3", kCircuit);
+        modeltest::WriteDescription("Models/Plane.zk3", kPlane);
+        modeltest::WriteDescription("Models/Circuit.zk3", kCircuit);
     }
     void TearDown() override {
         GameDeviceTest::TearDown();
         g_argc = 0;
         g_argv = nullptr;
         _MemShutdown();
-    }
-    void Write(const std::string& path, const char* description) {
-        zk3::File file;
-        std::string error;
-        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(zk3::WriteFile(file, path));
     }
     // Runs Init with the arguments (after the program's name); returns the fatal text, empty when none.
     std::string Init(const std::vector<std::string>& args) {
@@ -87,7 +80,7 @@ protected:
         g_argv = m_argv.data();
         try {
             game->Init();
-        } catch (const gametest::FatalExit& fatal) {
+        } catch (const FatalErrorThrown& fatal) {
             return fatal.what();
         }
         return "";
@@ -169,13 +162,13 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
 }
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
-    EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'\n");
+    EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types", "paths"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
-    EXPECT_EQ(Init({"-viewer", "Models/None.zk3"}), "Viewer: Can't load model 'Models/None.zk3'\n");
+    EXPECT_EQ(Init({"-viewer", "Models/None.zk3"}), "Viewer: Can't load model 'Models/None.zk3'");
     EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera"}));
 }
 

@@ -5,8 +5,7 @@
 #include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
-#include "tests/game/GameTestSupport.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/GameFixtures.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // are the ones that seed gives, so runs started in different seconds draw different sequences, and a test
 // that seeds the generator itself draws the same sequence every time.
 #include "platform/Random.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/support/GameFixtures.h"
 
 #include <ctime>
 
@@ -21,7 +21,7 @@ TEST_F(RandomSeedTest, PreInitSeedsFromTheClockAndLogsTheSeed) {
     const long long now = static_cast<long long>(std::time(nullptr));
     std::vector<int> drawn = Draw(16);
     long long seed = -1;
-    for (const std::string& line : gametest::LogLines())
+    for (const std::string& line : LogLines())
         if (line.rfind("Random seed = ", 0) == 0)
             seed = std::stoll(line.substr(14));
     ASSERT_GE(seed, 0) << "no seed line";

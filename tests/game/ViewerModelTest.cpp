@@ -3,12 +3,10 @@
 #include "engine/defs/IniFile.h"
 #include "engine/model/Model.h"
 #include "game/ModelViewer.h"
-#include "tests/game/GameTestSupport.h"
-#include "tools/zk3/Zk3Writer.h"
+#include "tests/support/GameFixtures.h"
+#include "tests/support/ModelFixtures.h"
 
 namespace {
-
-using gametest::FatalExit;
 
 // A root, a hull and a propeller; the single animation key file moves the propeller.
 const char* kModel = R"(
@@ -38,17 +36,10 @@ class ViewerModelTest : public gametest::GameTestBase {
 protected:
     void SetUp() override {
         GameTestBase::SetUp();
-        Write("Models/A.zk3", kModel);
-        Write("Models/B.zk3", kModel);
-        Write("Models/Spin.zk3", kAnimation);
-        Write("Models/Spin2.zk3", kAnimation);
-    }
-    void Write(const std::string& path, const char* description) {
-        zk3::File file;
-        std::string error;
-        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(zk3::WriteFile(file, path));
+        modeltest::WriteDescription("Models/A.zk3", kModel);
+        modeltest::WriteDescription("Models/B.zk3", kModel);
+        modeltest::WriteDescription("Models/Spin.zk3", kAnimation);
+        modeltest::WriteDescription("Models/Spin2.zk3", kAnimation);
     }
     // Loads "Viewer.ini" with the given text and the starting model number; returns the fatal text, empty
     // when the load went through.
@@ -58,7 +49,7 @@ protected:
         viewer.SetModelNumber(number);
         try {
             viewer.LoadModel();
-        } catch (const FatalExit& fatal) {
+        } catch (const FatalErrorThrown& fatal) {
             return fatal.what();
         }
         return "";
@@ -124,17 +115,16 @@ TEST_F(ViewerModelTest, StopsWithItsTextWhenAPieceIsMissing) {
         std::string fatal;
     };
     for (const Case& c : std::vector<Case>{
-             {"[ChaseCam]\r\nRadius=100\r\nZRange=-50\r\n",
-              "Viewer.ini doesn't have any [Model #] sections\n"},
-             {"[Model 2]\r\nModel=Models/A.zk3\r\n", "Viewer.ini doesn't have any [Model #] sections\n"},
+             {"[ChaseCam]\r\nRadius=100\r\nZRange=-50\r\n", "Viewer.ini doesn't have any [Model #] sections"},
+             {"[Model 2]\r\nModel=Models/A.zk3\r\n", "Viewer.ini doesn't have any [Model #] sections"},
              {std::string("\xFF\xFE[\0M\0o\0d\0e\0l\0 \0001\0]\0", 20),
-              "Viewer.ini is UTF-16 text, save it as ANSI or UTF-8\n"},
-             {"[Model 1]\rModel=Models/None.zk3\r", "Couldn't load model Models/None.zk3\n"},
-             {"[Model 1]\r\nModel=Models/None.zk3\r\n", "Couldn't load model Models/None.zk3\n"},
+              "Viewer.ini is UTF-16 text, save it as ANSI or UTF-8"},
+             {"[Model 1]\rModel=Models/None.zk3\r", "Couldn't load model Models/None.zk3"},
+             {"[Model 1]\r\nModel=Models/None.zk3\r\n", "Couldn't load model Models/None.zk3"},
              {"[Model 1]\r\nModel=Models/A.zk3\r\nChaseNode=rudder\r\n",
-              "Can't find node rudder in model Models/A.zk3\n"},
+              "Can't find node rudder in model Models/A.zk3"},
              {"[Model 1]\r\nModel=Models/A.zk3\r\nAnim1=Models/Gone.zk3\r\n",
-              "Couldn't load animation Models/Gone.zk3\n"},
+              "Couldn't load animation Models/Gone.zk3"},
          }) {
         gametest::TestGame game;
         ModelViewer viewer(game);

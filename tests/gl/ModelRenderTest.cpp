@@ -10,8 +10,10 @@
 #include "platform/Window.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
-#include "tests/gl/GlTestDevice.h"
-#include "tools/zk3/Zk3Writer.h"
+#include "tests/support/DeviceGlobals.h"
+#include "tests/support/GlTestDevice.h"
+#include "tests/support/ModelFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +32,22 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        char pattern[] = "/tmp/korvane-modelgl-XXXXXX";
-        root = mkdtemp(pattern);
         platform::PresentParams params;
         ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("models", kWidth, kHeight, system, device, params));
-        g_device = device.get();
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
+        globals =
+            std::make_unique<DeviceGlobals>(system.get(), device.get(), params, DeviceGlobals::Clock::Real);
         g_loadModelTextures = false;
     }
     void TearDown() override {
         model.reset();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
+        globals.reset();
         device.reset();
         system.reset();
         platform::InstallWindow(nullptr);
-        if (!root.empty())
-            std::filesystem::remove_all(root);
     }
     void Load(const std::string& description) {
-        zk3::File file;
-        std::string error;
-        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
-        const std::string path = root + "/m.zk3";
-        ASSERT_TRUE(zk3::WriteFile(file, path));
+        const std::string path = folder / "m.zk3";
+        ASSERT_NO_FATAL_FAILURE(modeltest::WriteDescription(path, description));
         model = std::make_unique<Model>();
         model->SetPath(path.c_str());
         ASSERT_TRUE(model->ReadFile(path.c_str()));
@@ -64,7 +56,7 @@ protected:
     platform::FrameImage Draw(float time, const platform::Vec3& eye) {
         device->BeginScene();
         device->Clear(platform::kClearTarget | platform::kClearZBuffer, kBackground, 1, 0);
-        cache->Reset();
+        globals->Cache().Reset();
         device->SetTransform(platform::TransformKind::View, platform::LookAtRH(eye, {0, 0, 0}, {0, 0, 1}));
         device->SetTransform(platform::TransformKind::Projection,
                              platform::PerspectiveFovRH(0.8f, float(kWidth) / kHeight, 10, 10000));
@@ -106,10 +98,10 @@ protected:
         return n;
     }
 
-    std::string root;
+    TempFolder folder;
     std::unique_ptr<platform::sdl::GlGraphicsSystem> system;
     std::unique_ptr<platform::GraphicsDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    std::unique_ptr<DeviceGlobals> globals;
     std::unique_ptr<Model> model;
 };
 

@@ -13,7 +13,12 @@
 #include "platform/Window.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
-#include "tests/gl/GlTestDevice.h"
+#include "tests/support/DeviceGlobals.h"
+#include "tests/support/Files.h"
+#include "tests/support/GlTestDevice.h"
+#include "tests/support/ScreenDriver.h"
+#include "tests/support/TgaBytes.h"
+#include "tests/support/WorkFolder.h"
 #include "tools/particles/ParticleFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +36,19 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kHeight = 192;
 
-// A white 64 x 64 texture with a round alpha spot, as a 32-bit TGA (rows bottom first).
-std::vector<uint8_t> SpotTexture() {
+// A white 64 x 64 texture with a round alpha spot, as a 32-bit TGA.
+std::string SpotTexture() {
     const int size = 64;
-    std::vector<uint8_t> bytes(18, 0);
-    bytes[2] = 2;
-    bytes[12] = size;
-    bytes[14] = size;
-    bytes[16] = 32;
-    bytes[17] = 8;
+    tga_bytes::Spec spec;
+    spec.width = spec.height = size;
+    std::vector<uint32_t> pixels;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
-            bool inside = dx * dx + dy * dy < 0.8f;
-            bytes.insert(bytes.end(), {255, 255, 255, static_cast<uint8_t>(inside ? 255 : 0)});
+            pixels.push_back(dx * dx + dy * dy < 0.8f ? 0xFFFFFFFFu : 0x00FFFFFFu);
         }
     }
-    return bytes;
+    return tga_bytes::Build(spec, pixels);
 }
 
 class ParticleRenderTest : public ::testing::Test {
@@ -55,21 +56,10 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
-        char pattern[] = "/tmp/korvane-particlegl-XXXXXX";
-        root = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         platform::PresentParams params;
         ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("particles", kWidth, kHeight, system, device, params));
-        g_d3d = system.get();
-        g_adapter = 0;
-        g_device = device.get();
-        g_presentParams = params;
-        g_screenWidth = kWidth;
-        g_screenHeight = kHeight;
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
+        globals =
+            std::make_unique<DeviceGlobals>(system.get(), device.get(), params, DeviceGlobals::Clock::Real);
         g_fogColor = 0xFF000000;
         g_fogStart = 1e6f;
         g_fogEnd = 2e6f;
@@ -83,43 +73,33 @@ protected:
         }
         g_engine = nullptr;
         SpriteDestroy();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
+        globals.reset();
         device.reset();
         system.reset();
         platform::InstallWindow(nullptr);
-        if (!root.empty()) {
-            std::filesystem::current_path(previous);
-            std::filesystem::remove_all(root);
-        }
     }
     // Pixels of the screenshot file whose red channel is strong and blue weak (the particles' orange).
     static int OrangePixels(const std::string& path, int& width, int& height) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+        e2e::Picture picture;
+        if (!e2e::ReadBitmap(path, picture))
             return -1;
-        width = file[18] | file[19] << 8;
-        height = file[22] | file[23] << 8;
-        int rowBytes = (width * 3 + 3) & ~3;
+        width = picture.width;
+        height = picture.height;
         int count = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const uint8_t* p = file.data() + 54 + y * rowBytes + x * 3;
-                if (p[2] > 150 && p[1] > 60 && p[0] < 60)
+                const uint8_t* p = picture.At(x, y);
+                if (p[0] > 150 && p[1] > 60 && p[2] < 60)
                     ++count;
             }
         }
         return count;
     }
 
-    std::string root;
-    std::filesystem::path previous;
+    WorkFolder folder;
     std::unique_ptr<platform::sdl::GlGraphicsSystem> system;
     std::unique_ptr<platform::GraphicsDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    std::unique_ptr<DeviceGlobals> globals;
     std::unique_ptr<Engine> engine;
 };
 
@@ -127,19 +107,14 @@ protected:
 
 TEST_F(ParticleRenderTest, ARunningSystemShowsInTheScreenshot) {
     // The engine's text manager needs its font.
-    std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/DebugFont.tga", "DebugFont.tga");
-    std::filesystem::create_directory("Particles");
-    std::vector<uint8_t> texture = SpotTexture();
-    std::ofstream("Particles/Spot.tga", std::ios::binary)
-        .write(reinterpret_cast<const char*>(texture.data()), static_cast<std::streamsize>(texture.size()));
+    folder.CopyFontTextures();
+    WriteText("Particles/Spot.tga", SpotTexture());
     DefinitionSpec fountain{"Fountain", "Particles\\Spot.tga", "", 0, 0, false, 1, {}};
     fountain.Set(kTiltX, Constant(40)).Set(kTiltY, Constant(40)).Set(kSpeed, Constant(60));
     fountain.Set(kLife, Constant(3)).Set(kRate, Constant(60)).Set(kGravity, Constant(20));
     fountain.Set(kSize, Constant(12)).Set(kAlpha, Constant(1)).Set(kRed, Constant(255));
     fountain.Set(kGreen, Constant(140)).Set(kBlue, Constant(0));
-    std::vector<uint8_t> bytes = WriteParticleFile({fountain});
-    std::ofstream("particle.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteBytes("particle.dat", WriteParticleFile({fountain}));
 
     engine = std::make_unique<Engine>();
     g_engine = engine.get();

@@ -1,6 +1,7 @@
 // The launcher's form: the picture's rectangle, the splash sequence, and the start of the game program.
 #include "launcher/Form1.h"
 #include "platform/Process.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,8 @@ TEST(TForm1, AFailedStartIsReported) {
 
 class StartProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvane-launch-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string folder;
+    TempFolder temp;
+    const std::string& folder = temp.Path();
 };
 
 TEST_F(StartProgramTest, StartsWithNoArgumentsTheCallersFolderAndEnvironmentAndNoExtraDescriptors) {

@@ -1,6 +1,9 @@
 // File names as the game writes them, resolved without regard to case in a temporary folder.
 #include "platform/FileSystem.h"
 
+#include "tests/support/Files.h"
+#include "tests/support/WorkFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,23 +17,13 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-fs-XXXXXX";
-        root = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
-        std::filesystem::create_directories("Models/Sub");
-        std::ofstream("Models/Boat.zk3") << "x";
-        std::ofstream("Models/Sub/Wood.TGA") << "y";
-        std::ofstream("b.ini") << "";
-        std::ofstream("A.ini") << "";
-        std::ofstream("error.ini") << "";
+        WriteText("Models/Boat.zk3", "x");
+        WriteText("Models/Sub/Wood.TGA", "y");
+        WriteText("b.ini", "");
+        WriteText("A.ini", "");
+        WriteText("error.ini", "");
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(root);
-    }
-    std::string root;
-    std::filesystem::path previous;
+    WorkFolder folder{WorkFolder::Settings::Kept};
 };
 
 TEST_F(FileSystemTest, ResolvesBackslashesAndCase) {

@@ -3,6 +3,7 @@
 #include "platform/headless/RecordingDevice.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
+#include "tests/support/ScopedRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ using namespace platform::headless;
 namespace {
 
 PresentParams SmallParams(int w = 4, int h = 3) {
-    PresentParams p;
-    p.backBufferWidth = w;
-    p.backBufferHeight = h;
+    PresentParams p = BackBufferParams(w, h);
     p.backBufferFormat = PixelFormat::X8R8G8B8;
     return p;
 }

@@ -6,6 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlBackends.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    pclose(pipe);
-    return out;
-}
 
 struct Event {
     int key;
@@ -59,12 +49,10 @@ protected:
         window->Show();
         platform::sdl::InstallSdlInput();
         Pump(300);
-        id = Shell("xdotool search --onlyvisible --name KorvaneInputTest | head -1");
-        while (!id.empty() && id.back() == '\n')
-            id.pop_back();
+        id = e2e::FindWindow("KorvaneInputTest", 0);
         ASSERT_FALSE(id.empty());
-        Shell("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --sync --window " + id +
-              " 160 120");
+        e2e::RunCommand("xdotool windowfocus --sync " + id +
+                        " 2>/dev/null; xdotool mousemove --sync --window " + id + " 160 120");
         Pump(300);
         layer = std::make_unique<InputLayer>();
         ASSERT_FALSE(layer->Init(false).Failed());
@@ -113,7 +101,7 @@ protected:
 };
 
 TEST_F(SdlInputTest, KeysArriveWithTheGamesCodesAndCharactersWithControlCodes) {
-    Shell("xdotool key --delay 30 F5 a BackSpace Return Escape Tab");
+    e2e::RunCommand("xdotool key --delay 30 F5 a BackSpace Return Escape Tab");
     PumpAndPoll(500);
     EXPECT_EQ(g_keys, (std::vector<Event>{{kKeyF5, true},
                                           {kKeyF5, false},
@@ -130,11 +118,11 @@ TEST_F(SdlInputTest, KeysArriveWithTheGamesCodesAndCharactersWithControlCodes) {
     EXPECT_EQ(characters, (std::vector<int>{'a', 8, 13, 27, 9}));
 
     g_keys.clear();
-    Shell("xdotool keydown Control_L keydown Shift_L");
+    e2e::RunCommand("xdotool keydown Control_L keydown Shift_L");
     PumpAndPoll(300);
     EXPECT_EQ(layer->GetKeyState(kKeyLeftControl), 0x80);
     EXPECT_EQ(layer->GetKeyState(kKeyLeftShift), 0x80);
-    Shell("xdotool keyup Shift_L keyup Control_L");
+    e2e::RunCommand("xdotool keyup Shift_L keyup Control_L");
     PumpAndPoll(300);
     EXPECT_EQ(layer->GetKeyState(kKeyLeftControl), 0);
     EXPECT_EQ(g_keys.size(), 4u);
@@ -142,7 +130,7 @@ TEST_F(SdlInputTest, KeysArriveWithTheGamesCodesAndCharactersWithControlCodes) {
 
 TEST_F(SdlInputTest, MouseMovementComesFromPointerPositionsWithoutTheWindowsWarps) {
     int dx = 0, dy = 0;
-    Shell("xdotool mousemove_relative --sync -- 30 -12");
+    e2e::RunCommand("xdotool mousemove_relative --sync -- 30 -12");
     PumpAndPoll(300, &dx, &dy);
     PumpAndPoll(100, &dx, &dy);
     EXPECT_EQ(dx, 30);
@@ -157,7 +145,7 @@ TEST_F(SdlInputTest, MouseMovementComesFromPointerPositionsWithoutTheWindowsWarp
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 0);
 
-    Shell("xdotool mousemove_relative --sync -- -7 5");
+    e2e::RunCommand("xdotool mousemove_relative --sync -- -7 5");
     PumpAndPoll(300, &dx, &dy);
     EXPECT_EQ(dx, -7);
     EXPECT_EQ(dy, 5);
@@ -165,10 +153,10 @@ TEST_F(SdlInputTest, MouseMovementComesFromPointerPositionsWithoutTheWindowsWarp
 
 TEST_F(SdlInputTest, ButtonsAndTheWheel) {
     int wheel = 0;
-    Shell("xdotool mousedown 1");
+    e2e::RunCommand("xdotool mousedown 1");
     PumpAndPoll(300);
     EXPECT_NE(layer->GetMouseButton(0), 0);
-    Shell("xdotool mouseup 1 click 3 click 4 click 4 click 5 click 4");
+    e2e::RunCommand("xdotool mouseup 1 click 3 click 4 click 4 click 5 click 4");
     PumpAndPoll(400, nullptr, nullptr, &wheel);
     EXPECT_EQ(wheel, 2 * 120);
     // Buttons are sampled once per poll: the left button's release is seen, the quick right click may not be.

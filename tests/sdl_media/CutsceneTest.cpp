@@ -3,6 +3,8 @@
 #include "engine/sound/Cutscene.h"
 #include "engine/core/Log.h"
 #include "platform/sdl/SdlVideoPlayer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +20,14 @@
 
 namespace {
 
-std::vector<std::string> g_lines;
-void KeepLine(const char* line) {
-    g_lines.emplace_back(line);
-}
-
 class CutsceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (scripts/test runs the tests under Xvfb)";
-        char pattern[] = "/tmp/korvane-cutscene-XXXXXX";
-        root = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
         std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/Logo1.avi", "Logo1.avi");
         platform::sdl::InstallSdlVideoPlayer();
-        g_lines.clear();
-        SetLogSink(KeepLine);
-    }
-    void TearDown() override {
-        if (root.empty())
-            return;
-        SetLogSink(nullptr);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(root);
+        LogLines().clear();
     }
     // A twenty-second test picture without sound.
     static bool MakeLongVideo(const std::string& file) {
@@ -57,8 +42,8 @@ protected:
         int result = ShowCutscene(file);
         return {result, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     }
-    std::string root;
-    std::filesystem::path previous;
+    WorkFolder folder;
+    LogCapture logCapture;
 };
 
 TEST_F(CutsceneTest, PlaysToItsEnd) {
@@ -128,15 +113,16 @@ TEST_F(CutsceneTest, BrokenFilesEndWithoutHanging) {
         bool plays;
     } cases[] = {{"Half.avi", true}, {"Scrambled.avi", true}, {"Text.avi", false}, {"Missing.avi", false}};
     for (const Case& c : cases) {
-        g_lines.clear();
+        LogLines().clear();
         auto [result, seconds] = Timed(c.file);
         EXPECT_LT(seconds, 30.0) << c.file;
         if (c.plays) {
             EXPECT_EQ(result, 0) << c.file;
         } else {
             EXPECT_LT(result, 0) << c.file;
-            ASSERT_FALSE(g_lines.empty()) << c.file;
-            EXPECT_NE(g_lines.back().find(std::string("in RenderFile(") + c.file + ")"), std::string::npos);
+            ASSERT_FALSE(LogLines().empty()) << c.file;
+            EXPECT_NE(LogLines().back().find(std::string("in RenderFile(") + c.file + ")"),
+                      std::string::npos);
         }
     }
 }

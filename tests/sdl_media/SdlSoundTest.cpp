@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/WaveFile.h"
 #include "platform/sdl/SdlSoundDevice.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,12 @@ namespace {
 class SdlSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-sdlsound-XXXXXX";
-        root = mkdtemp(pattern);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         platform::sdl::UseSdlSound();
     }
-    void TearDown() override {
-        CleanupSound();
-        std::filesystem::remove_all(root);
-    }
-    std::string root;
+    void TearDown() override { CleanupSound(); }
+    TempFolder folder;
+    const std::string& root = folder.Path();
 };
 
 TEST_F(SdlSoundTest, PlayedSoundReachesTheOutputAtItsLevel) {

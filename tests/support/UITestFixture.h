@@ -3,19 +3,17 @@
 #pragma once
 
 #include "engine/core/Engine.h"
-#include "engine/render/RenderStateCache.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
 #include "engine/text/FontTables.h"
 #include "engine/text/TextManager.h"
 #include "engine/ui/UIManager.h"
-#include "platform/headless/RecordingGraphicsSystem.h"
-#include "platform/headless/TestClock.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,22 +30,7 @@ public:
 template <typename TestEngine> class UITestFixtureOf : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* font :
-             {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
-            std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, font);
-        SetScreen(640, 480);
-        platform::PresentParams params;
-        params.backBufferWidth = 640;
-        params.backBufferHeight = 480;
-        std::unique_ptr<platform::GraphicsDevice> made;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
-        device.reset(static_cast<platform::headless::RecordingDevice*>(made.release()));
-        g_d3d = &system;
-        g_device = device.get();
-        g_adapter = 0;
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
-        platform::headless::InstallTestClock(1000);
+        WorkFolder::CopyFontTexturesTo(folder.Root());
         engine = std::make_unique<TestEngine>();
         g_engine = engine.get();
         engine->ResetFrameClock();
@@ -67,28 +50,13 @@ protected:
         engine->SetManagers(nullptr, nullptr);
         g_engine = nullptr;
         engine.reset();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
-        device.reset();
-        platform::headless::RemoveTestClock();
-        SetScreen(640, 480);
     }
     static void SetScreen(int width, int height) {
         g_screenWidth = width;
         g_screenHeight = height;
     }
     // Writes a file with CR LF line ends from lines given with LF.
-    static void WriteIni(const std::string& name, const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            if (c == '\n')
-                out += '\r';
-            out += c;
-        }
-        DataTestFolder::Write(name, out);
-    }
+    static void WriteIni(const std::string& name, const std::string& text) { WriteCrLf(name, text); }
     // UI.ini with a 64 x 64 texture holding the pictures "Normal" (0,0 32x16), "Lit" (0,16 32x16) and
     // "Push" (0,32 32x16), and an empty dialog file for every dialog the manager makes.
     static void WriteImagesAndEmptyDialogs() {
@@ -99,24 +67,13 @@ protected:
         for (const char* name : UIManager::kDialogNames)
             WriteIni(std::string("UI_") + name + ".ini", "// nothing\n");
     }
-    // An opaque grey 32-bit TGA.
+    // A grey 32-bit TGA, half transparent.
     static void WriteTexture(const std::string& name, int width, int height) {
-        std::string bytes(18, '\0');
-        bytes[2] = 2;
-        bytes[12] = static_cast<char>(width & 0xFF);
-        bytes[13] = static_cast<char>(width >> 8);
-        bytes[14] = static_cast<char>(height & 0xFF);
-        bytes[15] = static_cast<char>(height >> 8);
-        bytes[16] = 32;
-        bytes[17] = 8;
-        bytes.append(static_cast<size_t>(width) * height * 4, static_cast<char>(0x80));
-        DataTestFolder::Write(name, bytes);
+        WriteText(name, tga_bytes::Solid(width, height, 32, 0x80808080));
     }
 
     DataTestFolder folder;
-    platform::headless::RecordingGraphicsSystem system;
-    std::unique_ptr<platform::headless::RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    ScopedRecordingDevice device{640, 480};
     std::unique_ptr<TestEngine> engine;
     TextureManager* textures = nullptr;
     TextManager* texts = nullptr;

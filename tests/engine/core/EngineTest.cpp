@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "platform/headless/TestClock.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct EngineTest : ::testing::Test {
         home.CopyFontTextures();
     }
     void TearDown() override { platform::headless::RemoveTestClock(); }
-    TempHome home;
+    WorkFolder home;
 };
 
 TEST_F(EngineTest, FrameClampsRealTimeAndScalesGameTime) {

@@ -1,7 +1,9 @@
 // Log lines and the log file, the time stamp and the file helpers.
 #include "engine/core/Log.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +13,10 @@
 
 namespace {
 
-std::vector<std::string> g_sunk;
-void Sink(const char* line) {
-    g_sunk.emplace_back(line);
-}
-
 struct LogFixture : ::testing::Test {
-    TempHome home;
-    void SetUp() override {
-        g_sunk.clear();
-        SetLogSink(Sink);
-    }
-    void TearDown() override {
-        SetLogSink(nullptr);
-        CloseLogFile();
-    }
+    WorkFolder home;
+    LogCapture logCapture;
+    void TearDown() override { CloseLogFile(); }
 };
 
 TEST_F(LogFixture, FileStartsWithDashesAndHoldsStampedLines) {
@@ -33,7 +24,7 @@ TEST_F(LogFixture, FileStartsWithDashesAndHoldsStampedLines) {
     SetLogFile("Logs\\Korvane Log 0001.log");
     Log("first %d", 1);
     Log("second '%s'", "two");
-    std::string text = TempHome::Read("Logs/Korvane Log 0001.log");
+    std::string text = ReadText("Logs/Korvane Log 0001.log");
     std::regex expected(
         "-{50}\n"
         "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}"
@@ -48,9 +39,9 @@ TEST_F(LogFixture, LongMessageIsCutAt510Characters) {
     for (size_t i = 0; i < message.size(); ++i)
         message[i] = static_cast<char>('a' + i % 26);
     Log("%s", message.c_str());
-    ASSERT_EQ(g_sunk.size(), 1u);
-    EXPECT_EQ(g_sunk[0], message.substr(0, 510) + "\n");
-    std::string text = TempHome::Read("long.log");
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(LogLines()[0], message.substr(0, 510));
+    std::string text = ReadText("long.log");
     size_t bar = text.find('|');
     ASSERT_NE(bar, std::string::npos);
     EXPECT_EQ(text.substr(bar + 1), message.substr(0, 510) + "\n");
@@ -58,7 +49,7 @@ TEST_F(LogFixture, LongMessageIsCutAt510Characters) {
 
 TEST_F(LogFixture, WithoutAFileOnlyTheDebugOutputSeesLines) {
     Log("nobody writes this to a file");
-    EXPECT_EQ(g_sunk.size(), 1u);
+    EXPECT_EQ(LogLines().size(), 1u);
     EXPECT_EQ(home.ConfigListing(), "");
     EXPECT_FALSE(FileExists("*.log"));
 }
@@ -70,8 +61,8 @@ TEST_F(LogFixture, SameNameKeepsTheOpenFileAndNewNameSwitches) {
     Log("two");
     SetLogFile("b.log");
     Log("three");
-    std::string a = TempHome::Read("a.log");
-    std::string b = TempHome::Read("b.log");
+    std::string a = ReadText("a.log");
+    std::string b = ReadText("b.log");
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 3) << a; // dashes, one, two
     EXPECT_NE(a.find("|two\n"), std::string::npos);
     EXPECT_EQ(b.find("|three\n"), 51u + 24u) << b; // dashes and their line feed, then the stamp
@@ -83,7 +74,7 @@ TEST_F(LogFixture, UnwritableLogFileIsSkippedAndRetried) {
     ASSERT_TRUE(EnsureDirectory("missing"));
     ASSERT_TRUE(EnsureDirectory("missing\\folder"));
     Log("kept");
-    std::string text = TempHome::Read("missing/folder/x.log");
+    std::string text = ReadText("missing/folder/x.log");
     EXPECT_EQ(text.find("lost"), std::string::npos);
     EXPECT_NE(text.find("|kept\n"), std::string::npos);
 }
@@ -98,9 +89,9 @@ TEST(TimeStamp, IsTwentyFourCharacters) {
 }
 
 TEST(FileHelpers, EnsureDirectoryAndFileExists) {
-    TempHome home;
-    TempHome::Read("x");
-    { std::ofstream("plain.txt") << "x"; }
+    WorkFolder home;
+    ReadText("x");
+    WriteText("plain.txt", "x");
     EXPECT_FALSE(EnsureDirectory("plain.txt"));
     EXPECT_FALSE(EnsureDirectory("PLAIN.TXT"));
     EXPECT_TRUE(EnsureDirectory("Folder"));

@@ -9,8 +9,10 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/Random.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/TgaBytes.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +40,9 @@ struct DrawnBy : SceneNode {
     std::string name;
 };
 
-platform::PresentParams Params() {
-    platform::PresentParams p;
-    p.backBufferWidth = 640;
-    p.backBufferHeight = 480;
-    return p;
-}
-
 class RenderSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_device = &device;
-        g_screenWidth = 640;
-        g_screenHeight = 480;
-        g_renderStateCache = new RenderStateCache(&device);
         engine = std::make_unique<Engine>();
         g_engine = engine.get();
         ASSERT_TRUE(SpriteInit());
@@ -66,7 +57,7 @@ protected:
     Texture* RealTexture(int n) {
         char name[32];
         std::snprintf(name, sizeof name, "t%d.tga", n);
-        std::ofstream(name, std::ios::binary) << tga_bytes::Solid(2, 2, 32, 0xFFFFFFFF);
+        WriteText(name, tga_bytes::Solid(2, 2, 32, 0xFFFFFFFF));
         Texture* t = textures->LoadTexture(name, true);
         held.push_back(t);
         return t;
@@ -82,9 +73,6 @@ protected:
         for (Texture* t : held)
             t->Release();
         textures.reset();
-        delete g_renderStateCache;
-        g_renderStateCache = nullptr;
-        g_device = nullptr;
     }
     RenderItem* Item(const std::string& name, int mode, platform::Vec3 position, Texture* texture = nullptr) {
         nodes.push_back(std::make_unique<DrawnBy>(&drawn, name));
@@ -97,8 +85,9 @@ protected:
     }
     static Texture* FakeTexture(uintptr_t n) { return reinterpret_cast<Texture*>(n * 64); }
 
-    TempHome home;
-    RecordingDevice device{Params()};
+    WorkFolder home;
+    ScopedRecordingDevice recording{640, 480};
+    RecordingDevice& device = recording.Device();
     std::unique_ptr<Engine> engine;
     Camera camera;
     std::vector<std::unique_ptr<DrawnBy>> nodes;
@@ -186,7 +175,7 @@ TEST_F(RenderSceneTest, TranslucentAndSpritesShareOnePassFarthestFirst) {
 
 TEST_F(RenderSceneTest, PassStatesAtEachChangeOfPass) {
     for (int mode : {1, 2, 3, 4, 6})
-        Item("m" + std::to_string(mode), mode, {0, 100, 0});
+        Item(std::string("m") + std::to_string(mode), mode, {0, 100, 0});
     device.ClearCalls();
     engine->RenderScene();
     std::vector<std::string> pass;

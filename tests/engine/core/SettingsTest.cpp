@@ -4,7 +4,7 @@
 #include "engine/core/SettingsTable.h"
 #include "platform/SettingsStore.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 TEST(Settings, MissingStoreGivesDefaultsAndCreatesNothing) {
-    TempHome home;
+    WorkFolder home;
     char buffer[16];
     EXPECT_EQ(GetSettingInt("", "MaxParticles", 256), 256);
     EXPECT_EQ(GetSettingString("", "HostIP", sizeof buffer, buffer, "127.0.0.1"), -1);
@@ -27,7 +27,7 @@ TEST(Settings, MissingStoreGivesDefaultsAndCreatesNothing) {
 }
 
 TEST(Settings, WrongTypeGivesDefault) {
-    TempHome home;
+    WorkFolder home;
     ASSERT_EQ(SetSettingString("", "Volume", "80"), 1);
     ASSERT_EQ(SetSettingInt("", "HostIP", 5), 1);
     EXPECT_EQ(GetSettingInt("", "Volume", 100), 100);
@@ -50,7 +50,7 @@ TEST(Settings, StringLengthsAgainstTheBuffer) {
         {"", 1, ""},
     };
     for (const Case& c : cases) {
-        TempHome home;
+        WorkFolder home;
         ASSERT_EQ(SetSettingString("", "HostIP", c.stored), 1);
         char buffer[17];
         std::memset(buffer, 'x', sizeof buffer);
@@ -61,14 +61,14 @@ TEST(Settings, StringLengthsAgainstTheBuffer) {
 }
 
 TEST(Settings, DefaultLongerThanBufferIsCutAndTerminated) {
-    TempHome home;
+    WorkFolder home;
     char buffer[6];
     EXPECT_EQ(GetSettingString("", "HostIP", sizeof buffer, buffer, "127.0.0.1"), -1);
     EXPECT_STREQ(buffer, "127.0");
 }
 
 TEST(Settings, TextSurvivesSpecialCharacters) {
-    TempHome home;
+    WorkFolder home;
     const char* text = "back\\slash\nnew line = equals";
     ASSERT_EQ(SetSettingString("", "Username", text), 1);
     ASSERT_EQ(SetSettingInt("", "Gore", 0), 1);
@@ -79,7 +79,7 @@ TEST(Settings, TextSurvivesSpecialCharacters) {
 }
 
 TEST(Settings, NegativeIntegersRoundTrip) {
-    TempHome home;
+    WorkFolder home;
     ASSERT_EQ(SetSettingInt("", "MultiplayerSky", -3), 1);
     EXPECT_EQ(GetSettingInt("", "MultiplayerSky", 0), -3);
 }
@@ -134,18 +134,18 @@ TEST(SettingsTable, MaxParticlesIsClampedAtStartUp) {
     const Case cases[] = {{1000, 512}, {10, 32}, {511, 511}, {512, 512},
                           {513, 512},  {32, 32}, {31, 32},   {-5, 32}};
     for (const Case& c : cases) {
-        TempHome home;
+        WorkFolder home;
         ASSERT_EQ(SetSettingInt("", "MaxParticles", c.stored), 1);
         ReadDisplayAndGameplaySettings();
         EXPECT_EQ(g_maxParticles, c.used) << c.stored;
     }
-    TempHome home;
+    WorkFolder home;
     ReadDisplayAndGameplaySettings();
     EXPECT_EQ(g_maxParticles, 256);
 }
 
 TEST(SettingsTable, StartUpReadsBooleansAndShowCursor) {
-    TempHome home;
+    WorkFolder home;
     ASSERT_EQ(SetSettingInt("", "AnimatedOcean", 0), 1);
     ASSERT_EQ(SetSettingInt("", "InvertMouse", 7), 1);
     ASSERT_EQ(SetSettingInt("", "TextureScaledown", 2), 1);
@@ -163,12 +163,12 @@ TEST(SettingsTable, MouseSpeedIsClampedByTheEngine) {
     };
     const Case cases[] = {{5, 10}, {150, 100}, {10, 10}, {11, 11}, {99, 99}, {100, 100}, {50, 50}};
     for (const Case& c : cases) {
-        TempHome home;
+        WorkFolder home;
         ASSERT_EQ(SetSettingInt("", "MouseSpeed", c.stored), 1);
         Engine engine;
         EXPECT_EQ(g_mouseSpeed, c.used) << c.stored;
     }
-    TempHome home;
+    WorkFolder home;
     Engine engine;
     EXPECT_EQ(g_mouseSpeed, 100);
 }

@@ -7,6 +7,7 @@
 #include "platform/headless/RecordingDevice.h"
 #include "tests/support/DataTestFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +24,19 @@ void CaptureMessage(int line, const char* text, float fade) {
     g_messages.push_back(std::to_string(line) + " " + text + " " + std::to_string(static_cast<int>(fade)));
 }
 
-platform::PresentParams Params(int w, int h) {
-    platform::PresentParams p;
-    p.backBufferWidth = w;
-    p.backBufferHeight = h;
-    return p;
-}
-
 class ShellDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
         ResetShellState();
         g_messages.clear();
         g_setMessageLine = CaptureMessage;
-        g_device = &device;
-        g_presentParams = Params(8, 6);
-        g_renderStateCache = new RenderStateCache(&device);
         device.ClearCalls();
     }
-    void TearDown() override {
-        delete g_renderStateCache;
-        g_renderStateCache = nullptr;
-        g_device = nullptr;
-        g_setMessageLine = nullptr;
-        SetLogSink(nullptr);
-    }
-    bool Logged(const std::string& line) const {
-        return std::find(g_logLines.begin(), g_logLines.end(), line) != g_logLines.end();
-    }
+    void TearDown() override { g_setMessageLine = nullptr; }
     DataTestFolder folder;
-    RecordingDevice device{Params(8, 6)};
+    LogCapture logCapture;
+    ScopedRecordingDevice recording{8, 6};
+    RecordingDevice& device = recording.Device();
 };
 
 TEST_F(ShellDeviceTest, FrameSetsFogClearsToItAndPresents) {
@@ -94,12 +76,12 @@ TEST_F(ShellDeviceTest, PresentFailuresAreLoggedAndNotResetOnlyWhenActive) {
         {DeviceResult::InvalidCall, true, "Present: invalid call", 0},
     };
     for (const auto& c : cases) {
-        g_logLines.clear();
+        LogLines().clear();
         device.ClearCalls();
         g_appActive = c.active;
         device.FailNextPresent(c.result);
         RenderFrame();
-        EXPECT_TRUE(Logged(c.line)) << c.line;
+        EXPECT_TRUE(LoggedLine(c.line)) << c.line;
         EXPECT_EQ(device.CallTexts(CallKind::Reset).size(), c.resets) << c.line;
     }
 }
@@ -135,12 +117,6 @@ TEST_F(ShellDeviceTest, DefaultLightPointsDownTheNormalisedDirection) {
     EXPECT_FLOAT_EQ(device.GetMaterial().power, 0.0f);
 }
 
-uint32_t U32(const std::string& s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
-           static_cast<uint8_t>(s[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
-
 TEST_F(ShellDeviceTest, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
     struct Case {
         int width, height, padding;
@@ -149,7 +125,7 @@ TEST_F(ShellDeviceTest, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        RecordingDevice shot(Params(c.width, c.height));
+        RecordingDevice shot(BackBufferParams(c.width, c.height));
         shot.SetFrontBufferRowPadding(c.padding);
         // Each pixel's colour names its place: red = x, green = y.
         auto& pixels = shot.BackBuffer();
@@ -163,17 +139,17 @@ TEST_F(ShellDeviceTest, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
         std::snprintf(name, sizeof name, "screens/shot%03d.tga", ++number);
         ASSERT_FALSE(g_messages.empty());
         EXPECT_EQ(g_messages.back(), std::string("0 'screens\\shot") + (name + 12) + "' written 4");
-        std::string bmp = DataTestFolder::Read(name);
+        std::string bmp = ReadText(name);
         uint32_t imageBytes = c.rowBytes * static_cast<uint32_t>(c.height);
         ASSERT_EQ(bmp.size(), 54u + imageBytes);
         EXPECT_EQ(bmp.substr(0, 2), "BM");
-        EXPECT_EQ(U32(bmp, 2), 54u + imageBytes);
-        EXPECT_EQ(U32(bmp, 10), 54u);
-        EXPECT_EQ(U32(bmp, 14), 40u);
-        EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(c.width));
-        EXPECT_EQ(U32(bmp, 22), static_cast<uint32_t>(c.height));
-        EXPECT_EQ(U32(bmp, 26), 1u | 24u << 16);
-        EXPECT_EQ(U32(bmp, 34), imageBytes);
+        EXPECT_EQ(U32At(bmp, 2), 54u + imageBytes);
+        EXPECT_EQ(U32At(bmp, 10), 54u);
+        EXPECT_EQ(U32At(bmp, 14), 40u);
+        EXPECT_EQ(U32At(bmp, 18), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(U32At(bmp, 22), static_cast<uint32_t>(c.height));
+        EXPECT_EQ(U32At(bmp, 26), 1u | 24u << 16);
+        EXPECT_EQ(U32At(bmp, 34), imageBytes);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 size_t at =
@@ -208,7 +184,7 @@ TEST_F(ShellDeviceTest, F9TakesTheShotTwoFramesLaterWithoutTheMessageLine) {
 
 TEST_F(ShellDeviceTest, ScreenshotWithoutAFrameFailsWithItsLine) {
     EXPECT_FALSE(Screenshot(&device));
-    EXPECT_TRUE(Logged("Function \"Screenshot\": IDirect3DDevice8::GetFrontBuffer failed."));
+    EXPECT_TRUE(LoggedLine("Function \"Screenshot\": IDirect3DDevice8::GetFrontBuffer failed."));
 }
 
 } // namespace

@@ -7,11 +7,10 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/ScriptedInput.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,11 +31,7 @@ public:
 };
 
 TEST(ShellInputTest, CharactersComeBeforeTheKeyPollOfTheSameFrame) {
-    char pattern[] = "/tmp/korvane-shellinput-XXXXXX";
-    std::string root = mkdtemp(pattern);
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    WorkFolder folder;
     ResetShellState();
     g_seen.clear();
 
@@ -72,8 +67,6 @@ TEST(ShellInputTest, CharactersComeBeforeTheKeyPollOfTheSameFrame) {
 
     platform::SetInputSystem(nullptr);
     platform::InstallWindow(nullptr);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/TestClock.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/FatalThrow.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +29,6 @@ namespace {
 using platform::WindowEvent;
 using platform::WindowEventType;
 using platform::headless::HeadlessWindow;
-
-std::vector<std::string> g_lines;
-void Sink(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
-
-struct FatalThrown : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-void ThrowOnFatal(const char* message) {
-    throw FatalThrown(message);
-}
 
 // The game object of these tests: records what the shell calls, in the order of the frames.
 class TestGame : public Engine {
@@ -92,7 +80,9 @@ void TestGameDestroyed() {
 const GameFactory kFactory{CreateTestGame, PreInitTestGame, TestGameDestroyed};
 
 struct ShellTest : ::testing::Test {
-    TempHome home;
+    WorkFolder home;
+    LogCapture logCapture;
+    FatalThrow fatalThrow;
     HeadlessWindow* window = nullptr;
     // Frames to run before the window is asked to close.
     int framesToRun = 5;
@@ -101,7 +91,7 @@ struct ShellTest : ::testing::Test {
     void SetUp() override {
         home.CopyFontTextures();
         ResetShellState();
-        g_lines.clear();
+        LogLines().clear();
         g_preInitResult = true;
         g_destroyedCalled = false;
         g_configureGame = nullptr;
@@ -109,8 +99,6 @@ struct ShellTest : ::testing::Test {
         TestGame::g_destroyedCount = 0;
         for (ProfileCounter* counter : g_profileCounters)
             *counter = ProfileCounter{};
-        SetLogSink(Sink);
-        SetFatalHook(ThrowOnFatal);
         platform::headless::InstallTestClock(5000);
         platform::headless::InstallHeadlessErrorBox();
         window = &platform::headless::InstallHeadlessWindow();
@@ -124,8 +112,6 @@ struct ShellTest : ::testing::Test {
         };
     }
     void TearDown() override {
-        SetLogSink(nullptr);
-        SetFatalHook(nullptr);
         CloseLogFile();
         platform::headless::RemoveTestClock();
         platform::InstallWindow(nullptr);
@@ -142,7 +128,7 @@ struct ShellTest : ::testing::Test {
     // The log lines without the ones the window's restore events add.
     std::vector<std::string> StartUpLines() const {
         std::vector<std::string> lines;
-        for (const std::string& line : g_lines)
+        for (const std::string& line : LogLines())
             if (line != "-Getting restored")
                 lines.push_back(line);
         return lines;
@@ -214,16 +200,16 @@ TEST_F(ShellTest, WindowTakesTheDisplaySettings) {
 TEST_F(ShellTest, RelLogWritesTheFirstFreeNumberedFile) {
     ASSERT_EQ(SetSettingInt("", "RelLog", 1), 1);
     ASSERT_TRUE(EnsureDirectory("Logs"));
-    { std::ofstream("Logs/Korvane Log 0001.log") << "old\n"; }
-    { std::ofstream("Logs/Korvane Log 0002.log") << "old\n"; }
+    WriteText("Logs/Korvane Log 0001.log", "old\n");
+    WriteText("Logs/Korvane Log 0002.log", "old\n");
     EXPECT_EQ(Run(), 0);
     CloseLogFile();
-    std::string text = TempHome::Read("Logs/Korvane Log 0003.log");
+    std::string text = ReadText("Logs/Korvane Log 0003.log");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.substr(0, 51), std::string(50, '-') + "\n");
     EXPECT_NE(text.find("|Working Directory: '"), std::string::npos);
     EXPECT_NE(text.find("|_MemShutdown worked\n"), std::string::npos);
-    EXPECT_EQ(TempHome::Read("Logs/Korvane Log 0001.log"), "old\n");
+    EXPECT_EQ(ReadText("Logs/Korvane Log 0001.log"), "old\n");
 }
 
 TEST_F(ShellTest, WithoutRelLogNoLogFolderIsMade) {
@@ -233,13 +219,13 @@ TEST_F(ShellTest, WithoutRelLogNoLogFolderIsMade) {
 
 TEST_F(ShellTest, LogFolderThatCannotBeMadeEndsWithCodeOneAndAReason) {
     ASSERT_EQ(SetSettingInt("", "RelLog", 1), 1);
-    { std::ofstream("Logs") << "a file in the way"; }
+    WriteText("Logs", "a file in the way");
     testing::internal::CaptureStderr();
     EXPECT_EQ(Run(), 1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Logs"), std::string::npos) << err;
     EXPECT_EQ(window->createCount, 0);
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(ShellTest, FatalTextsOfTheStartUp) {
@@ -256,9 +242,9 @@ TEST_F(ShellTest, FatalTextsOfTheStartUp) {
     for (const Case& c : cases) {
         SetUp();
         c.arrange(*this);
-        EXPECT_THROW(Run(), FatalThrown) << c.expected;
-        ASSERT_FALSE(g_lines.empty());
-        EXPECT_EQ(g_lines.back(), c.expected);
+        EXPECT_THROW(Run(), FatalErrorThrown) << c.expected;
+        ASSERT_FALSE(LogLines().empty());
+        EXPECT_EQ(LogLines().back(), c.expected);
         TearDown();
     }
 }
@@ -302,7 +288,7 @@ TEST_F(ShellTest, MinimiseRestoreActivationAndCharacters) {
     EXPECT_EQ(chars, (std::vector<int>{'b', 27}));
     EXPECT_EQ(activeAtFrame, (std::vector<bool>{false, true, true, false, false, true, false, false}));
     std::vector<std::string> windowLines;
-    for (const std::string& line : g_lines)
+    for (const std::string& line : LogLines())
         if (line.rfind("-Getting", 0) == 0)
             windowLines.push_back(line);
     EXPECT_EQ(windowLines, (std::vector<std::string>{"-Getting minimized", "-Getting restored"}));

@@ -39,22 +39,16 @@ struct LoadResult {
     std::map<std::string, Values> values;
 };
 
-uint32_t U32(const std::string& bytes, size_t at) {
-    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<uint8_t>(bytes[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-}
-
 class ExtraDataCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataTestFolder::Write("defs.ini", "[Cached Thing]\r\nname=One\r\nmodelFile=m1.zk3\r\n"
-                                          "[Cached Thing]\r\nname=Two\r\nmodelFile=m2.zk3\r\n"
-                                          "[Cached Thing]\r\nname=Three\r\nmodelFile=m3.zk3\r\n");
-        DataTestFolder::Write("z.ini", "[Notes]\r\n");
-        DataTestFolder::Write("m1.zk3", "hull\nabc");
-        DataTestFolder::Write("m2.zk3", "turret\nabcdefgh");
-        DataTestFolder::Write("m3.zk3", "");
+        WriteText("defs.ini", "[Cached Thing]\r\nname=One\r\nmodelFile=m1.zk3\r\n"
+                              "[Cached Thing]\r\nname=Two\r\nmodelFile=m2.zk3\r\n"
+                              "[Cached Thing]\r\nname=Three\r\nmodelFile=m3.zk3\r\n");
+        WriteText("z.ini", "[Notes]\r\n");
+        WriteText("m1.zk3", "hull\nabc");
+        WriteText("m2.zk3", "turret\nabcdefgh");
+        WriteText("m3.zk3", "");
         SetWriteTime("defs.ini", 1500000000);
         SetWriteTime("z.ini", 1500000001);
         SetWriteTime("m1.zk3", 1500000010);
@@ -97,33 +91,33 @@ TEST_F(ExtraDataCacheTest, FirstRunWritesTheStreamAndAnUnchangedRunReadsIt) {
     LoadResult first = LoadAll();
     EXPECT_EQ(first.modelLoads, 3);
     EXPECT_EQ(first.values, expected);
-    const std::string stream = DataTestFolder::Read("ExtraData.dat");
+    const std::string stream = ReadText("ExtraData.dat");
     ASSERT_EQ(stream.size(), RecordEnds().back());
 
     // Layout: the ini stamps in listing order, then per record its model's stamp and values.
     uint64_t created;
     ASSERT_TRUE(platform::GetFileStamp("defs.ini", created));
     EXPECT_EQ(stream.substr(0, 9), std::string("defs.ini\0", 9));
-    EXPECT_EQ(U32(stream, 9), created / 10000000);
-    EXPECT_EQ(U32(stream, 13), 1500000000u);
-    EXPECT_EQ(U32(stream, 17), std::filesystem::file_size("defs.ini"));
+    EXPECT_EQ(U32At(stream, 9), created / 10000000);
+    EXPECT_EQ(U32At(stream, 13), 1500000000u);
+    EXPECT_EQ(U32At(stream, 17), std::filesystem::file_size("defs.ini"));
     EXPECT_EQ(stream.substr(21, 6), std::string("z.ini\0", 6));
-    EXPECT_EQ(U32(stream, 31), 1500000001u);
+    EXPECT_EQ(U32At(stream, 31), 1500000001u);
     size_t m1 = 39;
     EXPECT_EQ(stream.substr(m1, 7), std::string("m1.zk3\0", 7));
-    EXPECT_EQ(U32(stream, m1 + 11), 1500000010u);
-    EXPECT_EQ(U32(stream, m1 + 15), 8u);
-    EXPECT_EQ(U32(stream, m1 + 19), 8u);
-    EXPECT_EQ(U32(stream, m1 + 23), 5u);
+    EXPECT_EQ(U32At(stream, m1 + 11), 1500000010u);
+    EXPECT_EQ(U32At(stream, m1 + 15), 8u);
+    EXPECT_EQ(U32At(stream, m1 + 19), 8u);
+    EXPECT_EQ(U32At(stream, m1 + 23), 5u);
     EXPECT_EQ(stream.substr(m1 + 27, 5), std::string("hull\0", 5));
-    EXPECT_EQ(U32(stream, m1 + 32), 0x40800000u);
+    EXPECT_EQ(U32At(stream, m1 + 32), 0x40800000u);
 
     struct stat before;
     ASSERT_EQ(stat("ExtraData.dat", &before), 0);
     LoadResult second = LoadAll();
     EXPECT_EQ(second.modelLoads, 0);
     EXPECT_EQ(second.values, expected);
-    EXPECT_EQ(DataTestFolder::Read("ExtraData.dat"), stream);
+    EXPECT_EQ(ReadText("ExtraData.dat"), stream);
     struct stat after;
     ASSERT_EQ(stat("ExtraData.dat", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -133,7 +127,7 @@ TEST_F(ExtraDataCacheTest, FirstRunWritesTheStreamAndAnUnchangedRunReadsIt) {
 
 TEST_F(ExtraDataCacheTest, AChangedStampRecomputesFromThatPointOn) {
     LoadAll();
-    const std::string original = DataTestFolder::Read("ExtraData.dat");
+    const std::string original = ReadText("ExtraData.dat");
     const size_t secondRecord = RecordEnds()[0];
     struct Case {
         const char* what;
@@ -144,16 +138,16 @@ TEST_F(ExtraDataCacheTest, AChangedStampRecomputesFromThatPointOn) {
         {"second model touched", [] { SetWriteTime("m2.zk3", 1600000000); }, 2, secondRecord},
         {"second model grew",
          [] {
-             DataTestFolder::Write("m2.zk3", "turret\nabcdefghij");
+             WriteText("m2.zk3", "turret\nabcdefghij");
              SetWriteTime("m2.zk3", 1500000020);
          },
          2, secondRecord},
         {"last model touched", [] { SetWriteTime("m3.zk3", 1600000000); }, 1, RecordEnds()[1]},
         {"ini file touched", [] { SetWriteTime("z.ini", 1600000000); }, 3, 21},
-        {"ini file added", [] { DataTestFolder::Write("b.ini", ""); }, 3, 0},
+        {"ini file added", [] { WriteText("b.ini", ""); }, 3, 0},
     };
     for (const Case& c : cases) {
-        DataTestFolder::Write("ExtraData.dat", original);
+        WriteText("ExtraData.dat", original);
         SetUp();
         c.change();
         std::map<std::string, Values> now = expected;
@@ -162,7 +156,7 @@ TEST_F(ExtraDataCacheTest, AChangedStampRecomputesFromThatPointOn) {
         LoadResult run = LoadAll();
         EXPECT_EQ(run.modelLoads, c.modelLoads) << c.what;
         EXPECT_EQ(run.values, now) << c.what;
-        const std::string rewritten = DataTestFolder::Read("ExtraData.dat");
+        const std::string rewritten = ReadText("ExtraData.dat");
         EXPECT_NE(rewritten, original) << c.what;
         EXPECT_EQ(rewritten.substr(0, c.unchangedPrefix), original.substr(0, c.unchangedPrefix)) << c.what;
         EXPECT_EQ(LoadAll().modelLoads, 0) << c.what;
@@ -172,23 +166,23 @@ TEST_F(ExtraDataCacheTest, AChangedStampRecomputesFromThatPointOn) {
 
 TEST_F(ExtraDataCacheTest, AFileCutAnywhereIsRecomputedFromTheCut) {
     LoadAll();
-    const std::string full = DataTestFolder::Read("ExtraData.dat");
+    const std::string full = ReadText("ExtraData.dat");
     const std::vector<size_t> ends = RecordEnds();
     for (size_t cut = 0; cut < full.size(); ++cut) {
-        DataTestFolder::Write("ExtraData.dat", full.substr(0, cut));
+        WriteText("ExtraData.dat", full.substr(0, cut));
         LoadResult run = LoadAll();
         int cutRecords = 0;
         for (size_t end : ends)
             cutRecords += end > cut ? 1 : 0;
         EXPECT_EQ(run.modelLoads, cutRecords) << "cut at " << cut;
         EXPECT_EQ(run.values, expected) << "cut at " << cut;
-        EXPECT_EQ(DataTestFolder::Read("ExtraData.dat"), full) << "cut at " << cut;
+        EXPECT_EQ(ReadText("ExtraData.dat"), full) << "cut at " << cut;
     }
 }
 
 TEST_F(ExtraDataCacheTest, DamagedFilesAreRecomputedLongerValidOnesKept) {
     LoadAll();
-    const std::string full = DataTestFolder::Read("ExtraData.dat");
+    const std::string full = ReadText("ExtraData.dat");
     const size_t firstNameLength = 39 + 23;
     auto withLength = [&](uint32_t length) {
         std::string s = full;
@@ -216,11 +210,11 @@ TEST_F(ExtraDataCacheTest, DamagedFilesAreRecomputedLongerValidOnesKept) {
         {"longer valid stream", full + "tail of an older run", 0, false},
     };
     for (const Case& c : cases) {
-        DataTestFolder::Write("ExtraData.dat", c.stored);
+        WriteText("ExtraData.dat", c.stored);
         LoadResult run = LoadAll();
         EXPECT_EQ(run.modelLoads, c.modelLoads) << c.what;
         EXPECT_EQ(run.values, expected) << c.what;
-        EXPECT_EQ(DataTestFolder::Read("ExtraData.dat"), c.rewritten ? full : c.stored) << c.what;
+        EXPECT_EQ(ReadText("ExtraData.dat"), c.rewritten ? full : c.stored) << c.what;
     }
 }
 
@@ -282,12 +276,12 @@ TEST_F(ExtraDataCacheTest, BoundsTruncateTowardZeroAndSaturate) {
             EXPECT_EQ(database.CacheBound([&] { return c.value; }), c.stored) << c.value;
         database.SaveCache();
     }
-    const std::string stream = DataTestFolder::Read("b.dat");
+    const std::string stream = ReadText("b.dat");
     ASSERT_EQ(stream.size(), 4 * std::size(cases));
     TypeDatabase database;
     database.OpenCache("b.dat");
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(static_cast<int32_t>(U32(stream, 4 * i)), cases[i].stored) << cases[i].value;
+        EXPECT_EQ(static_cast<int32_t>(U32At(stream, 4 * i)), cases[i].stored) << cases[i].value;
         EXPECT_EQ(database.CacheBound([] { return 1.0f; }), cases[i].stored) << cases[i].value; // read back
     }
     EXPECT_TRUE(database.CacheValid());
@@ -341,7 +335,7 @@ TEST_F(ExtraDataCacheTest, AModelWithoutVerticesCachesSaturatedBounds) {
         std::string error;
         ASSERT_TRUE(zk3::ParseDescription(c.description, file, error)) << error;
         ASSERT_TRUE(zk3::WriteFile(file, "bounded.zk3"));
-        DataTestFolder::Write("defs.ini", "[Bounded Thing]\r\nname=Hull\r\nmodelFile=bounded.zk3\r\n");
+        WriteText("defs.ini", "[Bounded Thing]\r\nname=Hull\r\nmodelFile=bounded.zk3\r\n");
         for (int run = 0; run < 2; ++run) { // computed, then read from the file
             SCOPED_TRACE(run);
             TypeDatabase database;
@@ -366,8 +360,8 @@ TEST_F(ExtraDataCacheTest, FoldersAndMissingFilesStampAsZeros) {
         database.SaveCache();
     }
     const std::string zeros(12, '\0');
-    EXPECT_EQ(DataTestFolder::Read("d.dat"), std::string(1, '\0') + zeros + std::string(".\0", 2) + zeros +
-                                                 std::string("gone.zk3\0", 9) + zeros);
+    EXPECT_EQ(ReadText("d.dat"), std::string(1, '\0') + zeros + std::string(".\0", 2) + zeros +
+                                     std::string("gone.zk3\0", 9) + zeros);
 }
 
 TEST_F(ExtraDataCacheTest, UnopenableCacheIsFatal) {

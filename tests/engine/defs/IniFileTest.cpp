@@ -2,6 +2,7 @@
 #include "engine/defs/IniFile.h"
 
 #include "platform/MathTypes.h"
+#include "platform/ShellOpen.h"
 #include "tests/support/DataTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -312,7 +313,7 @@ TEST_F(IniFileTest, Utf16TextIsADataErrorWithItsOwnText) {
     }
     for (const std::string& text : {little, big}) {
         OpenIniErrorLog();
-        DataTestFolder::Write("Viewer.ini", text);
+        WriteText("Viewer.ini", text);
         {
             IniFile ini("Viewer.ini");
             EXPECT_TRUE(ini.IsUtf16());
@@ -390,7 +391,7 @@ TEST_F(IniFileTest, PositionQueriesFollowTheLastReadEntry) {
 }
 
 TEST_F(IniFileTest, ReadsFilesAndBoundsTheirPath) {
-    DataTestFolder::Write("Boats.ini", "[Boat]\nname=Frigate\n");
+    WriteText("Boats.ini", "[Boat]\nname=Frigate\n");
     {
         IniFile ini("boats.INI");
         ini.FindCategory("Boat");
@@ -421,7 +422,7 @@ TEST_F(IniFileTest, ErrorLinesAreCutAndTheLogIsEmptiedOnOpen) {
     EXPECT_EQ(folder.ErrorLines(), Lines{std::string(510, 'x')});
     OpenIniErrorLog();
     EXPECT_FALSE(IniErrorsLogged());
-    EXPECT_EQ(DataTestFolder::Read("error.ini"), "");
+    EXPECT_EQ(ReadText("error.ini"), "");
 }
 
 TEST_F(IniFileTest, CheckIniErrorsShowsTheReportAndStops) {

@@ -37,15 +37,13 @@ protected:
 };
 
 TEST_F(TypeDatabaseTest, ReadsEveryDefinitionFileSortsAndReports) {
-    DataTestFolder::Write("error.ini", "[Test Thing]\r\nname=Hidden\r\n");
-    DataTestFolder::Write("b.ini",
-                          "[test thing]\r\nname=apple\r\nlink=Zebra\r\n[Notes]\r\nwhatever=1\r\n"
-                          "[TEST THING]\r\nname=Zebra\r\nlink=Shown\r\nlinkKind=Other Kind\r\nunread=1\r\n"
-                          "[Test Thing]\r\nname=Lost\r\nlink=Nowhere\r\n");
-    DataTestFolder::Write("a.ini",
-                          "[Other Kind]\r\nname=Dup\r\n[Test Thing]\r\nname=dup\r\n[Test Thing]\r\n");
-    DataTestFolder::Write("Error.ini", "[Test Thing]\nname=Shown\n");
-    DataTestFolder::Write("notes.txt", "[Test Thing]\r\nname=NotIni\r\n");
+    WriteText("error.ini", "[Test Thing]\r\nname=Hidden\r\n");
+    WriteText("b.ini", "[test thing]\r\nname=apple\r\nlink=Zebra\r\n[Notes]\r\nwhatever=1\r\n"
+                       "[TEST THING]\r\nname=Zebra\r\nlink=Shown\r\nlinkKind=Other Kind\r\nunread=1\r\n"
+                       "[Test Thing]\r\nname=Lost\r\nlink=Nowhere\r\n");
+    WriteText("a.ini", "[Other Kind]\r\nname=Dup\r\n[Test Thing]\r\nname=dup\r\n[Test Thing]\r\n");
+    WriteText("Error.ini", "[Test Thing]\nname=Shown\n");
+    WriteText("notes.txt", "[Test Thing]\r\nname=NotIni\r\n");
 
     EXPECT_TRUE(database.LoadAll());
 
@@ -77,7 +75,7 @@ TEST_F(TypeDatabaseTest, ReadsEveryDefinitionFileSortsAndReports) {
 }
 
 TEST_F(TypeDatabaseTest, FindReportsAWrongKindOnlyWhenAsked) {
-    DataTestFolder::Write("a.ini", "[Other Kind]\r\nname=Default Impacts\r\n");
+    WriteText("a.ini", "[Other Kind]\r\nname=Default Impacts\r\n");
     database.LoadAll();
     EXPECT_EQ(database.Find("default impacts", "Test Thing", false), nullptr);
     EXPECT_TRUE(folder.ErrorLines().empty());
@@ -118,11 +116,11 @@ TEST(TypeDatabaseLinkTest, ALinkToARecordOfAnotherClassIsReported) {
         db.RegisterKind("Test Thing", TestThing::Create);
         db.RegisterKind("Other Kind", TestThing::Create);
         db.RegisterKind("Cached Thing", CachedThing::Create);
-        DataTestFolder::Write("hull.txt", "hull\n");
-        DataTestFolder::Write("a.ini", "[Test Thing]\r\nname=Wanted\r\n[Other Kind]\r\nname=Other\r\n"
-                                       "[Cached Thing]\r\nname=Hull\r\nmodelFile=hull.txt\r\n");
-        DataTestFolder::Write("b.ini", std::string("[Test Thing]\r\nname=Owner\r\nlink=") + c.target +
-                                           "\r\nlinkKind=" + c.kind + "\r\n");
+        WriteText("hull.txt", "hull\n");
+        WriteText("a.ini", "[Test Thing]\r\nname=Wanted\r\n[Other Kind]\r\nname=Other\r\n"
+                           "[Cached Thing]\r\nname=Hull\r\nmodelFile=hull.txt\r\n");
+        WriteText("b.ini", std::string("[Test Thing]\r\nname=Owner\r\nlink=") + c.target +
+                               "\r\nlinkKind=" + c.kind + "\r\n");
         db.LoadAll();
         const auto* owner = dynamic_cast<const TestThing*>(db.Find("Owner", "Test Thing", false));
         ASSERT_NE(owner, nullptr);
@@ -141,9 +139,9 @@ TEST(TypeDatabaseLinkTest, ALinkToARecordOfAnotherClassIsReported) {
 
 TEST_F(TypeDatabaseTest, GeneratedRecordsAreNamedInListingOrderAndNumberedByName) {
     // Written in the opposite order of the listing: the byte-wise listing decides the numbers.
-    DataTestFolder::Write("b.ini", "[Test Thing]\r\nname=Boat\r\ngenerate=Custum Path\r\n");
-    DataTestFolder::Write("A.ini", "[Test Thing]\r\nname=Tank\r\ngenerate=Custom Path\r\n"
-                                   "[Test Thing]\r\nname=Bullet\r\ngenerate=Custom Impacts\r\n");
+    WriteText("b.ini", "[Test Thing]\r\nname=Boat\r\ngenerate=Custum Path\r\n");
+    WriteText("A.ini", "[Test Thing]\r\nname=Tank\r\ngenerate=Custom Path\r\n"
+                       "[Test Thing]\r\nname=Bullet\r\ngenerate=Custom Impacts\r\n");
     database.LoadAll();
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Boat", "Bullet", "Custom Impacts 1", "Custom Path 0",
@@ -171,10 +169,10 @@ TEST_F(TypeDatabaseTest, GeneratedRecordsAreNamedInListingOrderAndNumberedByName
 }
 
 TEST_F(TypeDatabaseTest, LinkCyclesLoadAndUnloadEachRecordOnce) {
-    DataTestFolder::Write("a.ini", "[Test Thing]\r\nname=Effect\r\nlink=Explosion\r\n"
-                                   "[Test Thing]\r\nname=Explosion\r\nlink=Piece\r\n"
-                                   "[Test Thing]\r\nname=Piece\r\nlink=Effect\r\n"
-                                   "[Test Thing]\r\nname=Self\r\nlink=Self\r\n");
+    WriteText("a.ini", "[Test Thing]\r\nname=Effect\r\nlink=Explosion\r\n"
+                       "[Test Thing]\r\nname=Explosion\r\nlink=Piece\r\n"
+                       "[Test Thing]\r\nname=Piece\r\nlink=Effect\r\n"
+                       "[Test Thing]\r\nname=Self\r\nlink=Self\r\n");
     database.LoadAll();
     EXPECT_TRUE(folder.ErrorLines().empty());
     for (const char* start : {"Effect", "Piece", "Self"}) {
@@ -191,7 +189,7 @@ TEST_F(TypeDatabaseTest, LinkCyclesLoadAndUnloadEachRecordOnce) {
 
 TEST_F(TypeDatabaseTest, LoadEverythingAtStartLoadsOnceAndUnloadsAtDestruction) {
     g_loadEverythingAtStart = true;
-    DataTestFolder::Write("a.ini", "[Test Thing]\r\nname=A\r\nlink=B\r\n[Test Thing]\r\nname=B\r\n");
+    WriteText("a.ini", "[Test Thing]\r\nname=A\r\nlink=B\r\n[Test Thing]\r\nname=B\r\n");
     {
         TypeDatabase local;
         local.RegisterKind("Test Thing", TestThing::Create);

@@ -6,6 +6,9 @@
 #include "engine/diag/LinkerMapReader.h"
 #include "platform/FaultSignals.h"
 #include "platform/Process.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +28,9 @@
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/korvane-crash-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    std::string operator/(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string WriteMap(const TempFolder& folder, const std::string& text) {
     std::string path = folder / "fixture.map";
-    std::ofstream(path) << text;
+    WriteText(path, text);
     return path;
 }
 
@@ -239,27 +222,22 @@ TEST(KorvaneMap, IsBesideTheProgramAndParses) {
     EXPECT_TRUE(haveMain);
 }
 
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    g_lines.emplace_back(line);
-}
-
 TEST(MathErrorHandler, ReportsTheFirstErrorOfEachFunctionAndCountsTheRest) {
-    g_lines.clear();
-    SetLogSink(&CaptureLine);
     int sqrtBefore = GetMathErrorCount("sqrt");
-    EXPECT_TRUE(std::isnan(CheckedSqrt(-1.0f)));
-    EXPECT_TRUE(std::isnan(CheckedSqrt(-4.0)));
-    EXPECT_EQ(CheckedLog(0.0), -HUGE_VAL);
-    EXPECT_FLOAT_EQ(CheckedSqrt(4.0f), 2.0f);
-    EXPECT_FLOAT_EQ(CheckedAtan2(1.0f, 1.0f), static_cast<float>(M_PI / 4));
-    SetLogSink(nullptr);
+    {
+        LogCapture logCapture;
+        EXPECT_TRUE(std::isnan(CheckedSqrt(-1.0f)));
+        EXPECT_TRUE(std::isnan(CheckedSqrt(-4.0)));
+        EXPECT_EQ(CheckedLog(0.0), -HUGE_VAL);
+        EXPECT_FLOAT_EQ(CheckedSqrt(4.0f), 2.0f);
+        EXPECT_FLOAT_EQ(CheckedAtan2(1.0f, 1.0f), static_cast<float>(M_PI / 4));
+    }
     EXPECT_EQ(GetMathErrorCount("sqrt") - sqrtBefore, 2);
     int sqrtReports = 0, logReports = 0, traces = 0;
-    for (const std::string& line : g_lines) {
-        sqrtReports += line == "Math Error Exception: sqrt\n";
-        logReports += line == "Math Error Exception: log\n";
-        traces += line.rfind("Stack Trace:\n", 0) == 0;
+    for (const std::string& line : LogLines()) {
+        sqrtReports += line == "Math Error Exception: sqrt";
+        logReports += line == "Math Error Exception: log";
+        traces += line.rfind("Stack Trace:", 0) == 0;
     }
     EXPECT_EQ(sqrtReports, sqrtBefore == 0 ? 1 : 0);
     EXPECT_EQ(logReports, 1);

@@ -7,7 +7,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/headless/ScriptedInput.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,31 +43,17 @@ int RecordButton(void* user, int button, bool down) {
 
 class InputLayerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
-        platform::SetInputSystem(&input);
-    }
-    void TearDown() override {
-        platform::SetInputSystem(nullptr);
-        SetLogSink(nullptr);
-    }
+    void SetUp() override { platform::SetInputSystem(&input); }
+    void TearDown() override { platform::SetInputSystem(nullptr); }
     // An initialised layer past its discarded first poll, with one recording handler on each chain.
     void StartLayer() {
         ASSERT_FALSE(layer.Init(false).Failed());
         layer.AddKeyHandler(RecordKey, &keys);
         layer.AddMouseButtonHandler(RecordButton, &buttons);
         layer.Poll();
-        g_logLines.clear();
+        LogLines().clear();
     }
-    bool Logged(const std::string& line) const {
-        for (const std::string& l : g_logLines) {
-            if (l == line)
-                return true;
-        }
-        return false;
-    }
-
+    LogCapture logCapture;
     platform::headless::ScriptedInput input;
     InputLayer layer;
     Recorder keys;
@@ -91,8 +77,8 @@ TEST(ErrorResultTest, OwnsItsTextAndCopiesSafely) {
 
 TEST_F(InputLayerTest, InitLogsBothDevicesAndReportsFailures) {
     EXPECT_FALSE(layer.Init(false).Failed());
-    EXPECT_TRUE(Logged("Initialized keyboard successfully"));
-    EXPECT_TRUE(Logged("Initialized mouse successfully"));
+    EXPECT_TRUE(LoggedLine("Initialized keyboard successfully"));
+    EXPECT_TRUE(LoggedLine("Initialized mouse successfully"));
 
     struct Case {
         bool failKeyboard;
@@ -103,7 +89,7 @@ TEST_F(InputLayerTest, InitLogsBothDevicesAndReportsFailures) {
         {false, "Couldn't obtain mouse interface", true},
     };
     for (const Case& c : cases) {
-        g_logLines.clear();
+        LogLines().clear();
         InputLayer other;
         if (c.failKeyboard)
             input.FailKeyboardCreation(platform::kInputNoDevice);
@@ -112,8 +98,8 @@ TEST_F(InputLayerTest, InitLogsBothDevicesAndReportsFailures) {
         ErrorResult result = other.Init(false);
         EXPECT_EQ(result.code, platform::kInputNoDevice);
         EXPECT_EQ(result.text, c.text);
-        EXPECT_EQ(Logged("Initialized keyboard successfully"), c.keyboardLogged);
-        EXPECT_FALSE(Logged("Initialized mouse successfully"));
+        EXPECT_EQ(LoggedLine("Initialized keyboard successfully"), c.keyboardLogged);
+        EXPECT_FALSE(LoggedLine("Initialized mouse successfully"));
     }
 
     platform::SetInputSystem(nullptr);
@@ -205,7 +191,7 @@ TEST_F(InputLayerTest, SixteenRecordsFitSeventeenLoseTheKeyboard) {
     }
     layer.Poll();
     EXPECT_EQ(keys.events.size(), 16u);
-    EXPECT_FALSE(Logged("Keyboard lost"));
+    EXPECT_FALSE(LoggedLine("Keyboard lost"));
 }
 
 TEST_F(InputLayerTest, OverflowLosesTheFrameThenReleasesOnlyKeysLetGo) {
@@ -224,7 +210,7 @@ TEST_F(InputLayerTest, OverflowLosesTheFrameThenReleasesOnlyKeysLetGo) {
         input.ReleaseKey(kKey1 + i);
     }
     layer.Poll();
-    EXPECT_EQ(g_logLines, (std::vector<std::string>{"Keyboard lost", "Recquired keyboard"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Keyboard lost", "Recquired keyboard"}));
     EXPECT_TRUE(keys.events.empty());
     for (int key = 0; key < 256; ++key)
         ASSERT_EQ(layer.GetKeyState(key), 0) << key;
@@ -259,7 +245,7 @@ TEST_F(InputLayerTest, FocusLossKeepsTheKeyboardLostUntilItCanBeAcquired) {
 
     input.SetFocus(true);
     layer.Poll();
-    EXPECT_TRUE(Logged("Reacquired keyboard"));
+    EXPECT_TRUE(LoggedLine("Reacquired keyboard"));
     EXPECT_TRUE(keys.events.empty());
     layer.Poll();
     EXPECT_EQ(keys.events, (std::vector<Event>{{'K', kKeyW, 0}}));
@@ -299,9 +285,9 @@ TEST_F(InputLayerTest, MouseButtonsAcrossALostDevice) {
         EXPECT_EQ(mouseLayer.PollMouse().text, "Can't acquire mouse");
         EXPECT_EQ(mouseLayer.GetMouseButton(0), 0);
         script.SetFocus(true);
-        g_logLines.clear();
+        LogLines().clear();
         mouseLayer.Poll();
-        EXPECT_TRUE(Logged("Reacquired mouse"));
+        EXPECT_TRUE(LoggedLine("Reacquired mouse"));
         mouseLayer.Poll();
         mouseLayer.Poll();
         EXPECT_EQ(r.events, c.expected);
@@ -362,16 +348,16 @@ TEST_F(InputLayerTest, AMouseLostAgainAfterAcquiringIsTriedOncePerPoll) {
     InputLayer stubborn;
     ASSERT_FALSE(stubborn.InitMouse(false).Failed());
     system.mouse->reads = 0;
-    g_logLines.clear();
+    LogLines().clear();
     EXPECT_FALSE(stubborn.PollMouse().Failed());
     EXPECT_EQ(system.mouse->reads, 2);
-    EXPECT_EQ(g_logLines, (std::vector<std::string>{"Reacquired mouse", "Reacquired mouse"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Reacquired mouse", "Reacquired mouse"}));
     EXPECT_EQ(stubborn.GetMouseButton(0), 0);
     EXPECT_EQ(stubborn.GetMouseMovement(0), 0);
 }
 
 TEST_F(InputLayerTest, TheEngineReadsKeysButtonsAndAxesFromTheLayer) {
-    TempHome home;
+    WorkFolder home;
     StartLayer();
     Engine engine;
     EXPECT_EQ(engine.IsKeyDown(kKeyQ), 0);

@@ -1,5 +1,6 @@
 // The reflected CRC-32 and the chained file checksum, checked against zlib.
 #include "engine/math/Crc32.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,20 +10,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/korvane-crc-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
-
-} // namespace
 
 TEST(Crc32, KnownValues) {
     struct Case {
@@ -51,7 +38,7 @@ TEST(Crc32, ReflectBitsTable) {
 
 TEST(Crc32, FileChecksumChainsComplementedBlocks) {
     TempFolder folder;
-    std::string path = folder.path + "/data.bin";
+    std::string path = folder / "data.bin";
     std::vector<unsigned char> bytes(2500);
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<unsigned char>((i * 7919u + 13u) >> 3);
@@ -73,7 +60,7 @@ TEST(Crc32, FileChecksumChainsComplementedBlocks) {
     uint32_t whole = static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
     EXPECT_NE(FileCrc32(path.c_str(), 0xFFFFFFFF), whole);
     // One block gives the standard CRC.
-    std::string small = folder.path + "/small.bin";
+    std::string small = folder / "small.bin";
     f = std::fopen(small.c_str(), "wb");
     std::fwrite(bytes.data(), 1, 1000, f);
     std::fclose(f);
@@ -82,7 +69,7 @@ TEST(Crc32, FileChecksumChainsComplementedBlocks) {
 
 TEST(Crc32, MissingFileGivesZero) {
     TempFolder folder;
-    std::string path = folder.path + "/none.bin";
+    std::string path = folder / "none.bin";
     EXPECT_EQ(FileCrc32(path.c_str(), 0xFFFFFFFF), 0u);
     EXPECT_EQ(FileCrc32(path.c_str(), 0x55), 0u);
     EXPECT_EQ(FileCrc32(nullptr, 0x55), 0u);

@@ -12,7 +12,6 @@ class ModelCacheTest : public modeltest::ModelTestBase {
 protected:
     void SetUp() override {
         ModelTestBase::SetUp();
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
         WriteDescription("boat.zk3", modeltest::kBoatDescription);
         WriteDescription("plane.zk3", "node p\n");
     }
@@ -24,7 +23,7 @@ TEST_F(ModelCacheTest, SharesOneModelByPathWithoutRegardToCase) {
     Model* b = cache.Load("boat.ZK3");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetRefCount(), 2);
-    EXPECT_EQ(modeltest::LogLines(), (std::vector<std::string>{"-Loading 'Boat.zk3'"})); // read once
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"-Loading 'Boat.zk3'"})); // read once
     Model* c = cache.Load("plane.zk3");
     EXPECT_NE(c, a);
     EXPECT_EQ(cache.GetFirst(), c); // newest first
@@ -49,8 +48,8 @@ TEST_F(ModelCacheTest, AMissingModelIsFatal) {
     try {
         cache.Load("Models\\none.zk3");
         ADD_FAILURE() << "Load returned";
-    } catch (const modeltest::FatalExit& e) {
-        EXPECT_STREQ(e.what(), "Failed to load model file 'Models\\none.zk3'\n");
+    } catch (const FatalErrorThrown& e) {
+        EXPECT_STREQ(e.what(), "Failed to load model file 'Models\\none.zk3'");
     }
 }
 

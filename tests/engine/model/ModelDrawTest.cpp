@@ -12,7 +12,9 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/VectorMath.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
+#include "tests/support/DeviceGlobals.h"
 #include "tests/support/ModelFixtures.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/TgaBytes.h"
 
 #include <cmath>
@@ -78,16 +80,10 @@ protected:
         ModelTestBase::SetUp();
         g_weldNormals = false;
         g_loadModelTextures = true;
-        platform::PresentParams params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 48;
+        platform::PresentParams params = BackBufferParams(64, 48);
         device = std::make_unique<FailingDevice>(params);
-        g_device = device.get();
-        g_d3d = &system;
-        g_adapter = 0;
+        globals = std::make_unique<DeviceGlobals>(&system, device.get(), params);
         g_textureScaledown = 0;
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
         textures = std::make_unique<TextureManager>(device.get());
         engine.SetTextures(textures.get());
         g_engine = &engine;
@@ -100,17 +96,13 @@ protected:
         models.clear();
         g_engine = nullptr;
         textures.reset();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
+        globals.reset();
         device.reset();
         g_weldNormals = true;
         ModelTestBase::TearDown();
     }
     static void WriteTga(const std::string& path, int depth) {
-        const std::string bytes = tga_bytes::Solid(8, 8, depth, 0x80FFFFFF);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        WriteText(path, tga_bytes::Solid(8, 8, depth, 0x80FFFFFF));
     }
     Model* Read(const std::string& description) {
         WriteDescription("Models/m.zk3", description);
@@ -124,7 +116,7 @@ protected:
 
     platform::headless::RecordingGraphicsSystem system;
     std::unique_ptr<FailingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    std::unique_ptr<DeviceGlobals> globals;
     std::unique_ptr<TextureManager> textures;
     TextureEngine engine;
     std::vector<std::unique_ptr<Model>> models;
@@ -196,10 +188,10 @@ TEST_F(ModelDrawTest, MaterialStatesFollowTextureAlphaAdditiveAndOverrides) {
             instance.ReplaceTexture(model->GetNodeTexture(c.node), c.replacement);
         // Leave different states behind first, as a previous draw would.
         device->SetMaterial(platform::Material{});
-        cache->SetStates(1, RenderStateCache::kAdditive, RenderStateCache::kDepthEqual, 1,
-                         RenderStateCache::kCullNone, -1, RenderStateCache::kVertexColours);
-        cache->SetTextureStage(0, plain, 0, 1);
-        cache->Reset();
+        globals->Cache().SetStates(1, RenderStateCache::kAdditive, RenderStateCache::kDepthEqual, 1,
+                                   RenderStateCache::kCullNone, -1, RenderStateCache::kVertexColours);
+        globals->Cache().SetTextureStage(0, plain, 0, 1);
+        globals->Cache().Reset();
         model->ApplyMaterial(c.node, 0, instance.GetNodeState(c.node));
         model->SetNodeAdditive(c.node, false);
         EXPECT_EQ(State(RenderState::AlphaBlendEnable), c.dest == BlendFactor::Zero ? 0u : 1u);
@@ -220,7 +212,7 @@ TEST_F(ModelDrawTest, MaterialStatesFollowTextureAlphaAdditiveAndOverrides) {
         }
     }
     // Filtering follows the material's flag: the plain material asks for it off.
-    cache->Reset();
+    globals->Cache().Reset();
     model->ApplyMaterial(2, 0, nullptr);
     EXPECT_EQ(device->GetTextureStageState(0, platform::TextureStageState::MagFilter),
               static_cast<uint32_t>(platform::TextureFilter::None));
@@ -251,7 +243,7 @@ TEST_F(ModelDrawTest, DrawMeshCullingLightingAndTheDrawCall) {
             instance.SetNodeTwoSided(c.node, c.overrideTwoSided != 0);
         const int pass = model->GetNode(c.node)->drawPass;
         model->GetNode(c.node)->drawPass = c.pass;
-        cache->Reset();
+        globals->Cache().Reset();
         device->ClearCalls();
         EXPECT_EQ(model->DrawMesh(c.node, instance.GetNodeState(c.node)), 1);
         model->GetNode(c.node)->drawPass = pass;
@@ -318,9 +310,9 @@ TEST_F(ModelDrawTest, FailedStreamOrIndexSetupSkipsOnlyThatDraw) {
         device->failStream = c.stream;
         device->failIndices = c.indices;
         device->ClearCalls();
-        modeltest::LogLines().clear();
+        LogLines().clear();
         EXPECT_EQ(model->DrawMesh(2, nullptr), 0);
-        EXPECT_EQ(modeltest::LogLines(), c.lines);
+        EXPECT_EQ(LogLines(), c.lines);
         EXPECT_TRUE(device->CallTexts(platform::headless::CallKind::DrawIndexedPrimitive).empty());
     }
     device->failStream = device->failIndices = false;
@@ -333,7 +325,7 @@ TEST_F(ModelDrawTest, ARefusedBufferFailsTheRead) {
     Model model;
     model.SetPath("Models\\m.zk3");
     EXPECT_FALSE(model.ReadFile("Models\\m.zk3"));
-    EXPECT_TRUE(modeltest::HasLine("*a FAILED TO LOAD"));
+    EXPECT_TRUE(LoggedLine("*a FAILED TO LOAD"));
     EXPECT_EQ(model.GetNodeCount(), 0);
 }
 
@@ -428,7 +420,7 @@ TEST_F(ModelDrawTest, ProjectorStatesAndTextureMatrix) {
         ModelInstance instance(model, true);
         instance.TranslateNode(0, 3, 4, 5);
         instance.ComputeNodeMatrix(2);
-        cache->Reset();
+        globals->Cache().Reset();
         model->ApplyProjector(2, &projector, instance.GetNodeState(2), 0);
         EXPECT_EQ(State(RenderState::DestBlend),
                   static_cast<uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));

@@ -94,10 +94,10 @@ TEST_F(ModelInstanceTest, UpdateUsesTheSpeedAndSetAnimationRewinds) {
     EXPECT_EQ(p, (platform::Vec3{0, 0, 100}));
 
     for (int bad : {2, -1}) {
-        modeltest::LogLines().clear();
+        LogLines().clear();
         instance.SetAnimation(bad);
         EXPECT_EQ(instance.GetAnimation(), 1);
-        EXPECT_EQ(modeltest::LogLines().size(), 1u);
+        EXPECT_EQ(LogLines().size(), 1u);
     }
 }
 

@@ -5,9 +5,6 @@
 
 #include <cstring>
 
-using modeltest::HasLine;
-using modeltest::LogLines;
-
 namespace {
 
 class ModelReaderTest : public modeltest::UnweldedModelTest {
@@ -228,7 +225,7 @@ key 5 0 0 0 0 0 0 1 1
     Model model;
     model.SetPath("boat.zk3");
     model.Load();
-    EXPECT_TRUE(HasLine("-Loading 'boat.zk3'"));
+    EXPECT_TRUE(LoggedLine("-Loading 'boat.zk3'"));
     LogLines().clear();
     EXPECT_EQ(model.LoadAnimation("sink.zk3"), 1);
     EXPECT_EQ(model.GetAnimationCount(), 2);
@@ -330,8 +327,8 @@ face 0 1 0x10003
         try {
             model.Load();
             ADD_FAILURE() << "Load returned";
-        } catch (const modeltest::FatalExit& e) {
-            EXPECT_STREQ(e.what(), "Failed to load model file 'bad.zk3'\n");
+        } catch (const FatalErrorThrown& e) {
+            EXPECT_STREQ(e.what(), "Failed to load model file 'bad.zk3'");
         }
     }
 }
@@ -347,16 +344,16 @@ TEST_F(ModelReaderTest, ADamagedAnimationIsFatalAndLeavesTheModel) {
     try {
         model.LoadAnimation("anim.zk3");
         ADD_FAILURE() << "LoadAnimation returned";
-    } catch (const modeltest::FatalExit& e) {
-        EXPECT_STREQ(e.what(), "Failed to load animation file 'anim.zk3'\n");
+    } catch (const FatalErrorThrown& e) {
+        EXPECT_STREQ(e.what(), "Failed to load animation file 'anim.zk3'");
     }
     EXPECT_EQ(model.GetAnimationCount(), 1);
     EXPECT_EQ(model.GetNode(2)->keys.size(), 2u);
     try {
         model.LoadAnimation("missing.zk3");
         ADD_FAILURE() << "LoadAnimation returned";
-    } catch (const modeltest::FatalExit& e) {
-        EXPECT_STREQ(e.what(), "Failed to load animation file 'missing.zk3'\n");
+    } catch (const FatalErrorThrown& e) {
+        EXPECT_STREQ(e.what(), "Failed to load animation file 'missing.zk3'");
     }
 }
 
@@ -383,7 +380,7 @@ TEST_F(ModelReaderTest, TexturePathsFollowTheModelFolder) {
         Model model;
         model.SetPath(c.modelPath);
         model.Load();
-        EXPECT_TRUE(HasLine(std::string("***FAILED to load texture '") + c.texturePath + "'"));
+        EXPECT_TRUE(LoggedLine(std::string("***FAILED to load texture '") + c.texturePath + "'"));
         const MeshNode* n = model.GetNode(0);
         EXPECT_EQ(n->material->texturePath, c.texturePath);
         EXPECT_EQ(n->material->texture, nullptr);

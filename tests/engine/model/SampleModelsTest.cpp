@@ -40,7 +40,7 @@ TEST_F(SampleModelsTest, ModelsLoadWithTheirAnimationsAndMove) {
         model.SetPath((models + c.model).c_str());
         model.Load();
         EXPECT_EQ(model.LoadAnimation((models + c.animation).c_str()), 1);
-        EXPECT_FALSE(modeltest::HasLine(std::string("**No match for node ") + c.moving));
+        EXPECT_FALSE(LoggedLine(std::string("**No match for node ") + c.moving));
         const int node = model.FindNode(c.moving, -1, false);
         ASSERT_GE(node, 0);
         EXPECT_TRUE(model.IsNodeDrawable(node));
@@ -78,7 +78,7 @@ TEST_F(SampleModelsTest, TheCircuitFliesTheFighterNoseFirstAroundTheOrigin) {
     model.SetPath((models + "Fighter.zk3").c_str());
     model.Load();
     ASSERT_EQ(model.LoadAnimation((models + "FighterCircuit.zk3").c_str()), 1);
-    EXPECT_FALSE(modeltest::HasLine("**No match for node fighter"));
+    EXPECT_FALSE(LoggedLine("**No match for node fighter"));
     const int root = model.FindNode("fighter", -1, false);
     struct Case {
         float time;

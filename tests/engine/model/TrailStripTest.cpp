@@ -7,6 +7,7 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
+#include "tests/support/ScopedRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ namespace {
 class TrailStripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::PresentParams params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 48;
-        device = std::make_unique<RecordingDevice>(params);
-        g_device = device.get();
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
         g_engine = &engine;
         camera.SetEye({0, -100, 50});
         engine.SetCamera(&camera);
@@ -37,10 +31,6 @@ protected:
     void TearDown() override {
         engine.SetCamera(nullptr);
         g_engine = nullptr;
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        device.reset();
     }
     struct Vertex {
         Vec3 position;
@@ -66,8 +56,7 @@ protected:
         }
     }
 
-    std::unique_ptr<RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    ScopedRecordingDevice device{64, 48};
     Engine engine;
     Camera camera;
 };

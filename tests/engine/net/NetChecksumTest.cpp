@@ -2,7 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Keep(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
 
 struct Result {
     int files = 0;
@@ -32,19 +26,9 @@ class NetChecksumTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(MemInit(), 0);
-        g_lines.clear();
-        SetLogSink(Keep);
+        LogLines().clear();
     }
-    void TearDown() override {
-        SetLogSink(nullptr);
-        _MemShutdown();
-    }
-    static void Write(const std::string& name, const std::string& content) {
-        std::filesystem::create_directories(std::filesystem::path(name).parent_path().empty()
-                                                ? "."
-                                                : std::filesystem::path(name).parent_path());
-        std::ofstream(name, std::ios::binary) << content;
-    }
+    void TearDown() override { _MemShutdown(); }
     // A fresh session's checksum of the current folder.
     static Result Compute() {
         NetSession session;
@@ -53,18 +37,19 @@ protected:
         return r;
     }
     void WriteSet() {
-        Write("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
-        Write("airplanes.INI", "[Plane]\r\n");
-        Write("Gun.zk3", std::string(3000, 'g'));
-        Write("notes.txt", "not counted");
-        Write("Models/Deep.zk3", "deep model");
-        Write("Models/boat.zk3", "b");
-        Write("Models/Apple.zk3", "apple");
-        Write("Models/Parts.ini", "only models count there");
-        Write("Models/Old/Hull.zk3", "nor are its sub folders scanned");
-        Write("Missions/M1.ini", "other sub folders are not scanned");
+        WriteText("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
+        WriteText("airplanes.INI", "[Plane]\r\n");
+        WriteText("Gun.zk3", std::string(3000, 'g'));
+        WriteText("notes.txt", "not counted");
+        WriteText("Models/Deep.zk3", "deep model");
+        WriteText("Models/boat.zk3", "b");
+        WriteText("Models/Apple.zk3", "apple");
+        WriteText("Models/Parts.ini", "only models count there");
+        WriteText("Models/Old/Hull.zk3", "nor are its sub folders scanned");
+        WriteText("Missions/M1.ini", "other sub folders are not scanned");
     }
-    TempHome home;
+    WorkFolder home;
+    LogCapture logCapture;
 };
 
 TEST_F(NetChecksumTest, CoversTheRootIniAndModelFilesAndTheProgram) {
@@ -72,19 +57,20 @@ TEST_F(NetChecksumTest, CoversTheRootIniAndModelFilesAndTheProgram) {
     Result r = Compute();
     EXPECT_EQ(r.files, 7);
     EXPECT_EQ(r.bytes, 17 + 9 + 3000 + 5 + 10 + 1);
-    ASSERT_GE(g_lines.size(), 9u);
-    EXPECT_EQ(g_lines[0], "Checking file checksums for multiplayer...");
+    ASSERT_GE(LogLines().size(), 9u);
+    EXPECT_EQ(LogLines()[0], "Checking file checksums for multiplayer...");
     // The root's files in case-insensitive name order, the models with their folder in byte-wise order,
     // then the program file.
     const char* const order[] = {": airplanes.INI",     ": Boats.ini",        ": Gun.zk3",
                                  ": Models\\Apple.zk3", ": Models\\Deep.zk3", ": Models\\boat.zk3"};
     for (size_t i = 0; i < std::size(order); ++i)
-        EXPECT_TRUE(g_lines[i + 1].ends_with(order[i])) << g_lines[i + 1];
-    EXPECT_TRUE(g_lines[7].ends_with(std::filesystem::read_symlink("/proc/self/exe").string())) << g_lines[7];
+        EXPECT_TRUE(LogLines()[i + 1].ends_with(order[i])) << LogLines()[i + 1];
+    EXPECT_TRUE(LogLines()[7].ends_with(std::filesystem::read_symlink("/proc/self/exe").string()))
+        << LogLines()[7];
     char summary[128];
     std::snprintf(summary, sizeof summary, "CHECKSUM: 7 files, %d bytes, 0x%08x is the checksum", r.bytes,
                   r.checksum);
-    EXPECT_EQ(g_lines[8], summary);
+    EXPECT_EQ(LogLines()[8], summary);
 }
 
 TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
@@ -94,10 +80,10 @@ TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
     std::filesystem::remove("airplanes.INI");
     std::filesystem::remove("Models/Deep.zk3");
     std::filesystem::remove("Models/Apple.zk3");
-    Write("airplanes.INI", "[Plane]\r\n");
-    Write("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
-    Write("Models/Deep.zk3", "deep model");
-    Write("Models/Apple.zk3", "apple");
+    WriteText("airplanes.INI", "[Plane]\r\n");
+    WriteText("Boats.ini", "[Boat]\r\nSpeed=3\r\n");
+    WriteText("Models/Deep.zk3", "deep model");
+    WriteText("Models/Apple.zk3", "apple");
     EXPECT_EQ(Compute(), first);
 
     struct Case {
@@ -109,23 +95,19 @@ TEST_F(NetChecksumTest, DirectoryOrderDoesNotMatterAndEveryByteDoes) {
         {"Models/Apple.zk3", "Apple"},          {"Models/boat.zk3", "c"},
     };
     for (const Case& c : changes) {
-        std::string before;
-        {
-            std::ifstream in(c.file, std::ios::binary);
-            before.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        Write(c.file, c.content);
+        std::string before = ReadText(c.file);
+        WriteText(c.file, c.content);
         Result changed = Compute();
         EXPECT_NE(changed.checksum, first.checksum) << c.file;
         EXPECT_EQ(changed.bytes, first.bytes) << c.file;
-        Write(c.file, before);
+        WriteText(c.file, before);
     }
     EXPECT_EQ(Compute(), first);
 }
 
 TEST_F(NetChecksumTest, ARenameCountsOnlyWhenItChangesTheOrder) {
-    Write("a.ini", "first");
-    Write("m.ini", "second");
+    WriteText("a.ini", "first");
+    WriteText("m.ini", "second");
     Result original = Compute();
     std::filesystem::rename("m.ini", "z.ini");
     EXPECT_EQ(Compute(), original);
@@ -136,8 +118,8 @@ TEST_F(NetChecksumTest, ARenameCountsOnlyWhenItChangesTheOrder) {
 }
 
 TEST_F(NetChecksumTest, AFileThatCannotBeOpenedChangesTheChecksumWithoutLosingTheOthers) {
-    Write("a.ini", "first");
-    Write("c.ini", "third");
+    WriteText("a.ini", "first");
+    WriteText("c.ini", "third");
     Result without = Compute();
     std::filesystem::create_symlink("missing-target", "b.ini");
     Result with = Compute();
@@ -145,11 +127,11 @@ TEST_F(NetChecksumTest, AFileThatCannotBeOpenedChangesTheChecksumWithoutLosingTh
     EXPECT_NE(with.checksum, without.checksum);
     EXPECT_NE(with.checksum, 0u);
     bool logged = false;
-    for (auto& line : g_lines)
+    for (auto& line : LogLines())
         logged |= line == "CHECKSUM: cannot open b.ini";
     EXPECT_TRUE(logged);
     // The files before the unreadable one still count.
-    Write("a.ini", "First");
+    WriteText("a.ini", "First");
     EXPECT_NE(Compute().checksum, with.checksum);
 }
 
@@ -158,19 +140,19 @@ TEST_F(NetChecksumTest, TheSecondCallReusesTheFirstResult) {
     NetSession session;
     Result first, second;
     session.ComputeFileChecksum(&first.files, &first.checksum, &first.bytes);
-    Write("Boats.ini", "changed after the first call");
-    g_lines.clear();
+    WriteText("Boats.ini", "changed after the first call");
+    LogLines().clear();
     session.ComputeFileChecksum(&second.files, &second.checksum, &second.bytes);
     EXPECT_EQ(second, first);
-    ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_TRUE(g_lines[0].starts_with("CHECKSUM: 7 files, ")) << g_lines[0];
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_TRUE(LogLines()[0].starts_with("CHECKSUM: 7 files, ")) << LogLines()[0];
     EXPECT_EQ(g_checksumFiles.size(), 7u);
 }
 
 TEST_F(NetChecksumTest, ModelsOfOneNameInTheRootAndUnderModelsAreTwoEntries) {
-    Write("Tank.zk3", "root tank");
+    WriteText("Tank.zk3", "root tank");
     Result rootOnly = Compute();
-    Write("Models/Tank.zk3", "root tank");
+    WriteText("Models/Tank.zk3", "root tank");
     Result both = Compute();
     EXPECT_EQ(both.files, rootOnly.files + 1);
     EXPECT_EQ(both.bytes, rootOnly.bytes + 9);

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/headless/LossyUdpRelay.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
         }
         return false;
     }
-    TempHome home;
+    WorkFolder home;
     Collector atHost, atClient;
     std::unique_ptr<NetSession> host, client;
 };

@@ -1,6 +1,8 @@
 // Network sessions between processes on 127.0.0.1: each net_peer process holds one NetSession on the real
 // ENet transport. Hosting and joining over TCP/IP and over LAN broadcast, the player limit, a join with no
 // host, messages, a silent player dropped, and the host leaving.
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,8 +33,6 @@ using Clock = std::chrono::steady_clock;
 class PeerProcess {
 public:
     explicit PeerProcess(const std::string& name) : m_name(name) {
-        char pattern[] = "/tmp/korvane-netpeer-XXXXXX";
-        m_home = mkdtemp(pattern);
         int toChild[2], fromChild[2];
         // Close-on-exec, so no other peer holds this one's input open: when the test program ends, however it
         // ends, the peer reads the end of its input and quits.
@@ -48,7 +48,7 @@ public:
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
                 env.push_back(*e);
-        env.push_back("XDG_CONFIG_HOME=" + m_home);
+        env.push_back("XDG_CONFIG_HOME=" + m_home.Path());
         std::vector<char*> envp;
         for (auto& e : env)
             envp.push_back(e.data());
@@ -77,8 +77,6 @@ public:
         }
         close(m_in);
         close(m_out);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_home, ignored);
     }
     void Command(const std::string& line) {
         std::string text = line + "\n";
@@ -140,7 +138,7 @@ private:
         }
     }
     std::string m_name;
-    std::string m_home;
+    TempFolder m_home;
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;

@@ -4,10 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/ProfileCounter.h"
+#include "engine/core/Settings.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +27,6 @@ using platform::headless::ScriptedPeerSession;
 constexpr uint32_t kLocal = 0x100;
 constexpr uint32_t kRemote = 0x200;
 constexpr uint32_t kOther = 0x300;
-
-std::vector<std::string> g_logLines;
-void KeepLog(const char* line) {
-    g_logLines.emplace_back(line);
-}
 
 struct Received {
     int id;
@@ -77,8 +74,6 @@ protected:
         ScriptedPeerSession::Install();
         ScriptedPeerSession::refuseSearchOfNext = false;
         platform::headless::InstallTestClock(1000);
-        g_logLines.clear();
-        SetLogSink(KeepLog);
         session = std::make_unique<NetSession>();
         session->SetPlayerName("Hana");
         session->SetSessionName("Hana");
@@ -88,7 +83,6 @@ protected:
         session.reset();
         platform::SetPeerSessionFactory(nullptr);
         platform::headless::RemoveTestClock();
-        SetLogSink(nullptr);
         _MemShutdown();
     }
     ScriptedPeerSession* Peer() { return ScriptedPeerSession::Last(); }
@@ -119,7 +113,8 @@ protected:
                 out.push_back(HeaderOf(s) >> kNetSequenceShift);
         return out;
     }
-    TempHome home;
+    WorkFolder home;
+    LogCapture logCapture;
     Listener listener;
     std::unique_ptr<NetSession> session;
 };
@@ -219,10 +214,10 @@ TEST_F(NetSessionTest, SetUpStepsLogInTheirOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session->Disconnect();
-        g_logLines.clear();
+        LogLines().clear();
         c.call(*session);
         std::vector<std::string> steps;
-        for (std::string line : g_logLines) {
+        for (std::string line : LogLines()) {
             if (!line.empty() && line.back() == '\n')
                 line.pop_back();
             if ((line.starts_with("MP: ") || line.starts_with("StartSearch")) &&

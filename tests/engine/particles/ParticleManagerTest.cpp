@@ -12,8 +12,9 @@
 #include "platform/VectorMath.h"
 #include "tools/particles/ParticleFileWriter.h"
 
+#include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ using platform::Vec3;
 
 namespace {
 
-void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A long-lived particle at a fixed rate: nothing dies during a test.
 DefinitionSpec Steady(const std::string& name, float rate, float emitterLife = 0) {
     DefinitionSpec d{name, "", "", 0, emitterLife, false, 1, {}};
@@ -42,8 +38,6 @@ DefinitionSpec Steady(const std::string& name, float rate, float emitterLife = 0
 class ParticleManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
         g_screenWidth = 640;
         g_screenHeight = 480;
         g_maxParticles = 512;
@@ -56,7 +50,6 @@ protected:
         engine.SetCamera(nullptr);
         g_engine = nullptr;
         g_maxParticles = 256;
-        SetLogSink(nullptr);
     }
     void UseCamera() {
         engine.SetCamera(&camera);
@@ -97,7 +90,8 @@ protected:
         return false;
     }
 
-    TempHome home;
+    WorkFolder home;
+    LogCapture logCapture;
     Engine engine;
     Camera camera; // at the origin, looking along +Y
     ParticleManager manager;
@@ -107,7 +101,7 @@ protected:
 
 TEST_F(ParticleManagerTest, LoadsAWrittenFileAndFindsTheLastOfAName) {
     DefinitionSpec first = Steady("Smoke", 1), second = Steady("smoke", 2), fire = Steady("Fire", 3);
-    WriteFile("particle.dat", WriteParticleFile({first, fire, second}));
+    WriteBytes("particle.dat", WriteParticleFile({first, fire, second}));
     ASSERT_TRUE(manager.LoadDefinitions("particle.dat"));
     ASSERT_EQ(manager.GetDefinitions().size(), 3u);
     ParticleSystemDef* smoke = manager.FindDefinition("SMOKE");
@@ -116,7 +110,7 @@ TEST_F(ParticleManagerTest, LoadsAWrittenFileAndFindsTheLastOfAName) {
     EXPECT_NE(manager.FindDefinition("fire"), nullptr);
     EXPECT_EQ(manager.FindDefinition("Rain"), nullptr);
     EXPECT_EQ(manager.FindDefinition(nullptr), nullptr);
-    EXPECT_TRUE(g_logLines.empty());
+    EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(ParticleManagerTest, BadFilesLeaveWhatWasReadAndAMalformedOneLogsOneLine) {
@@ -138,20 +132,20 @@ TEST_F(ParticleManagerTest, BadFilesLeaveWhatWasReadAndAMalformedOneLogsOneLine)
         {bad.Bytes(), true, 1, "missing.dat: record 2 (\"Frames\"): frame count 5 is not 1, 4, 16 or 64"},
     };
     for (const Case& c : cases) {
-        g_logLines.clear();
+        LogLines().clear();
         std::remove("missing.dat");
         if (c.exists) {
-            WriteFile("missing.dat", c.bytes);
+            WriteBytes("missing.dat", c.bytes);
         }
         ParticleManager m;
         m.Init();
         EXPECT_FALSE(m.LoadDefinitions("missing.dat"));
         EXPECT_EQ(m.GetDefinitions().size(), c.definitions);
         if (c.line.empty()) {
-            EXPECT_TRUE(g_logLines.empty()) << "a missing file or another kind of file is no error";
+            EXPECT_TRUE(LogLines().empty()) << "a missing file or another kind of file is no error";
         } else {
-            ASSERT_EQ(g_logLines.size(), 1u);
-            EXPECT_EQ(g_logLines[0], c.line);
+            ASSERT_EQ(LogLines().size(), 1u);
+            EXPECT_EQ(LogLines()[0], c.line);
         }
     }
 }

@@ -10,7 +10,8 @@
 #include "platform/headless/RecordingDevice.h"
 #include "platform/headless/ScriptedInput.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,6 @@ struct CameraTest : ::testing::Test {
     void TearDown() override {
         g_engine->SetCamera(nullptr);
         g_engine = nullptr;
-        g_device = nullptr;
     }
     // The world point that the projection puts at clip (x, y, z).
     static Vec3 Unproject(const Camera& camera, float x, float y, float z) {
@@ -41,7 +41,7 @@ struct CameraTest : ::testing::Test {
         EXPECT_TRUE(platform::Invert(viewProjection, inverse));
         return platform::TransformPoint({x, y, z}, inverse);
     }
-    TempHome home;
+    WorkFolder home;
     Engine engine;
 };
 
@@ -54,11 +54,8 @@ public:
 } // namespace
 
 TEST_F(CameraTest, ApplySetsTheProjectionFor640By480) {
-    platform::PresentParams params;
-    params.backBufferWidth = 640;
-    params.backBufferHeight = 480;
-    platform::headless::RecordingDevice device(params);
-    g_device = &device;
+    ScopedRecordingDevice recording(640, 480);
+    platform::headless::RecordingDevice& device = recording.Device();
     Camera camera;
     EXPECT_EQ(camera.GetNear(), 24.0f);
     EXPECT_EQ(camera.GetFar(), 40000.0f);

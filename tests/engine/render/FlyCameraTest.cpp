@@ -12,7 +12,8 @@
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/TestClock.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ struct FlyCameraTest : ::testing::Test {
         EXPECT_NEAR(a.z, b.z, eps);
     }
 
-    TempHome home;
+    WorkFolder home;
     platform::headless::ScriptedInput input;
     InputLayer layer;
     Engine engine;
@@ -176,21 +177,11 @@ TEST_F(FlyCameraTest, KeysAreNotPassedOn) {
 namespace {
 
 struct GridLinesTest : ::testing::Test {
-    void SetUp() override {
-        g_device = &device;
-        g_engine = &engine;
-    }
+    void SetUp() override { g_engine = &engine; }
     void TearDown() override {
         grid.reset();
         engine.Shutdown();
         g_engine = nullptr;
-        g_device = nullptr;
-    }
-    static platform::PresentParams Params() {
-        platform::PresentParams params;
-        params.backBufferWidth = 64;
-        params.backBufferHeight = 48;
-        return params;
     }
     Vec3 VertexOf(int i) const {
         auto* buffer = static_cast<platform::headless::RecordingBuffer*>(grid->GetVertexBuffer());
@@ -204,8 +195,9 @@ struct GridLinesTest : ::testing::Test {
         std::memcpy(&v, buffer->Bytes().data() + i * 2, 2);
         return v;
     }
-    TempHome home;
-    platform::headless::RecordingDevice device{Params()};
+    WorkFolder home;
+    ScopedRecordingDevice recording{64, 48};
+    platform::headless::RecordingDevice& device = recording.Device();
     Engine engine;
     std::unique_ptr<GridLines> grid = std::make_unique<GridLines>();
 };

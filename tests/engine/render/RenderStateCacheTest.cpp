@@ -2,6 +2,7 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
+#include "tests/support/ScopedRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@ using platform::headless::RecordingDevice;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-platform::PresentParams Params() {
-    platform::PresentParams p;
-    p.backBufferWidth = 8;
-    p.backBufferHeight = 8;
-    return p;
-}
 
 class RenderStateCacheTest : public ::testing::Test {
 protected:
@@ -30,7 +24,7 @@ protected:
         device.ClearCalls();
         return texts;
     }
-    RecordingDevice device{Params()};
+    RecordingDevice device{BackBufferParams(8, 8)};
     RenderStateCache cache{&device};
 };
 

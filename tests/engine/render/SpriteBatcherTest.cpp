@@ -12,7 +12,7 @@
 #include "platform/VectorMath.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/support/DataTestFolder.h"
-#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +33,6 @@ constexpr float kPi = 3.14159265f;
 class SpriteBatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        device = InstallRecordingDevice(system, 640, 480);
-        g_screenWidth = 640;
-        g_screenHeight = 480;
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
         g_engine = engine.get();
         engine->SetCamera(&camera);
         ASSERT_TRUE(SpriteInit());
@@ -49,9 +44,6 @@ protected:
         SphereDestroy();
         engine->SetCamera(nullptr);
         g_engine = nullptr;
-        g_renderStateCache = nullptr;
-        g_device = nullptr;
-        g_d3d = nullptr;
     }
     std::vector<const platform::headless::RecordedCall*> Draws() const {
         std::vector<const platform::headless::RecordedCall*> draws;
@@ -75,9 +67,7 @@ protected:
     }
 
     DataTestFolder folder;
-    platform::headless::RecordingGraphicsSystem system;
-    std::unique_ptr<RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    ScopedRecordingDevice device{640, 480};
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     Camera camera; // at the origin looking along +Y, up +Z: the viewer's left is -X
 };
@@ -205,7 +195,7 @@ TEST_F(SpriteBatcherTest, CornerQuadsDrawWithoutCulling) {
 }
 
 TEST_F(SpriteBatcherTest, ATexturedBatchSetsItsStates) {
-    DataTestFolder::Write("p.tga", tga_bytes::Solid(4, 4, 32, 0xFFFFFFFF));
+    WriteText("p.tga", tga_bytes::Solid(4, 4, 32, 0xFFFFFFFF));
     TextureManager textures(device.get());
     Texture* texture = textures.LoadTexture("p.tga", false);
     ASSERT_NE(texture, nullptr);
@@ -214,7 +204,7 @@ TEST_F(SpriteBatcherTest, ATexturedBatchSetsItsStates) {
         platform::BlendFactor destination;
     } cases[] = {{true, platform::BlendFactor::One}, {false, platform::BlendFactor::InvSrcAlpha}};
     for (const Case& c : cases) {
-        cache->Reset();
+        device.Cache().Reset();
         BeginSprites(texture, c.additive);
         EXPECT_EQ(device->GetTexture(0), texture->GetDeviceTexture());
         EXPECT_EQ(device->GetRenderState(platform::RenderState::DestBlend),
@@ -226,7 +216,7 @@ TEST_F(SpriteBatcherTest, ATexturedBatchSetsItsStates) {
                   static_cast<uint32_t>(platform::CompareFunc::LessEqual));
         EndSprites();
     }
-    cache->Reset();
+    device.Cache().Reset();
     texture->Release();
 }
 
@@ -288,7 +278,7 @@ TEST_F(SpriteBatcherTest, DrawSphereBlendsOnlyWhenTranslucent) {
         uint32_t blend;
     } cases[] = {{255, 0}, {128, 1}};
     for (const Case& c : cases) {
-        cache->Reset();
+        device.Cache().Reset();
         device->ClearCalls();
         EXPECT_EQ(DrawSphere(10, 20, 30, 5, 255, 0, 0, c.alpha), 120);
         EXPECT_EQ(device->GetRenderState(platform::RenderState::AlphaBlendEnable), c.blend);

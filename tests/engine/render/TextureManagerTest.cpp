@@ -9,7 +9,7 @@
 #include "tests/support/DataTestFolder.h"
 #include "tests/support/JpegBytes.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/TgaBytes.h"
 
 #include <gtest/gtest.h>
@@ -27,32 +27,21 @@ namespace {
 class TextureManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
-        device = InstallRecordingDevice(system, 64, 48);
         g_textureScaledown = 0;
         manager = std::make_unique<TextureManager>();
     }
     void TearDown() override {
         manager.reset();
         g_textureScaledown = 0;
-        g_d3d = nullptr;
-        g_device = nullptr;
-        SetLogSink(nullptr);
     }
     static void WriteSolid(const std::string& name, int w, int h, int depth, uint32_t colour = 0xFF336699) {
-        DataTestFolder::Write(name, tga_bytes::Solid(w, h, depth, colour));
-    }
-    int LinesContaining(const std::string& text) const {
-        int n = 0;
-        for (const auto& line : g_logLines)
-            n += line.find(text) != std::string::npos;
-        return n;
+        WriteText(name, tga_bytes::Solid(w, h, depth, colour));
     }
 
     DataTestFolder folder;
-    RecordingGraphicsSystem system;
-    std::unique_ptr<RecordingDevice> device;
+    LogCapture logCapture;
+    ScopedRecordingDevice device{64, 48};
+    RecordingGraphicsSystem& system = device.System();
     std::unique_ptr<TextureManager> manager;
 };
 
@@ -94,11 +83,9 @@ TEST_F(TextureManagerTest, FormatFollowsDepthAndDeviceSupport) {
         SCOPED_TRACE("depth " + std::to_string(c.depth) + " case " + std::to_string(n));
         system.Adapters()[0].textureFormats = c.supported;
         std::unique_ptr<platform::GraphicsDevice> made;
-        platform::PresentParams params;
-        params.backBufferWidth = params.backBufferHeight = 8;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        system.CreateDevice(0, platform::DeviceType::Hardware, BackBufferParams(8, 8), made);
         TextureManager local(made.get());
-        std::string name = "t" + std::to_string(n++) + ".tga";
+        std::string name = std::string("t") + std::to_string(n++) + ".tga";
         WriteSolid(name, 8, 4, c.depth, 0x80FFFFFF);
         Texture* t = local.LoadTexture(name.c_str(), false);
         ASSERT_NE(t, nullptr);
@@ -119,7 +106,7 @@ TEST_F(TextureManagerTest, ColourMappedFilesBecomePalettedTextures) {
     spec.height = 2;
     spec.mapEntryBits = 32;
     spec.colourMap = {0xFF0000FF, 0x80FF0000};
-    DataTestFolder::Write("map.tga", tga_bytes::Build(spec, {0, 1, 1, 0}));
+    WriteText("map.tga", tga_bytes::Build(spec, {0, 1, 1, 0}));
     Texture* t = manager->LoadTexture("map.tga", true);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetFormat(), PixelFormat::P8);
@@ -182,9 +169,9 @@ TEST_F(TextureManagerTest, StatisticsAndTheTextureLog) {
     manager->Update(0.1f);
     manager->GetStats(count, bytes, usedCount, usedBytes);
     EXPECT_EQ(usedCount, 0);
-    g_logLines.clear();
+    LogLines().clear();
     manager->LogTextures();
-    EXPECT_EQ(g_logLines,
+    EXPECT_EQ(LogLines(),
               (std::vector<std::string>{"TEXTURES LOADED:", "-two.tga (32x16) 1k", "-one.tga (64x64) 21k",
                                         "TOTAL of 2 textures, 23k bytes"}));
     one->Release();
@@ -214,14 +201,14 @@ TEST_F(TextureManagerTest, BadContentGivesNullWithTheDecodersReasonAndAMissingFi
          "declared size 65500x65500 is outside 1 to 16384 on a side"},
     };
     for (const auto& c : cases) {
-        DataTestFolder::Write(c.name, c.bytes);
-        g_logLines.clear();
+        WriteText(c.name, c.bytes);
+        LogLines().clear();
         EXPECT_EQ(manager->LoadTexture(c.name, false), nullptr) << c.name;
         EXPECT_EQ(LinesContaining(std::string("-Can't createtexture for '") + c.name + "': " + c.reason), 1)
-            << c.name << ": " << (g_logLines.empty() ? "" : g_logLines.back());
+            << c.name << ": " << (LogLines().empty() ? "" : LogLines().back());
     }
     EXPECT_EQ(manager->GetFirstTexture(), nullptr) << "nothing cached";
-    g_logLines.clear();
+    LogLines().clear();
     try {
         manager->LoadTexture("missing.tga", false);
         FAIL() << "a missing texture is fatal";
@@ -236,7 +223,7 @@ TEST_F(TextureManagerTest, GreyWithAlphaKeepsItsAlphaAndCmykItsColours) {
     spec.type = 11;
     spec.depth = 16;
     spec.width = spec.height = 4;
-    DataTestFolder::Write("greyalpha.tga", tga_bytes::Build(spec, std::vector<uint32_t>(16, 0x80000060)));
+    WriteText("greyalpha.tga", tga_bytes::Build(spec, std::vector<uint32_t>(16, 0x80000060)));
     struct Case {
         std::set<PixelFormat> supported;
         PixelFormat chosen;
@@ -250,9 +237,7 @@ TEST_F(TextureManagerTest, GreyWithAlphaKeepsItsAlphaAndCmykItsColours) {
         SCOPED_TRACE(platform::PixelFormatName(c.chosen));
         system.Adapters()[0].textureFormats = c.supported;
         std::unique_ptr<platform::GraphicsDevice> made;
-        platform::PresentParams params;
-        params.backBufferWidth = params.backBufferHeight = 8;
-        system.CreateDevice(0, platform::DeviceType::Hardware, params, made);
+        system.CreateDevice(0, platform::DeviceType::Hardware, BackBufferParams(8, 8), made);
         TextureManager local(made.get());
         std::string name = "greyalpha" + std::to_string(n++) + ".tga";
         std::filesystem::copy_file("greyalpha.tga", name);
@@ -273,7 +258,7 @@ TEST_F(TextureManagerTest, GreyWithAlphaKeepsItsAlphaAndCmykItsColours) {
     cmyk.width = cmyk.height = 8;
     cmyk.components = 4;
     std::vector<uint8_t> jpeg = jpeg_bytes::Solid(cmyk, {255, 127, 0, 204});
-    DataTestFolder::Write("cmyk.jpg", std::string(jpeg.begin(), jpeg.end()));
+    WriteText("cmyk.jpg", std::string(jpeg.begin(), jpeg.end()));
     Texture* t = manager->LoadTexture("cmyk.jpg", true);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetBytesPerPixel(), 3);

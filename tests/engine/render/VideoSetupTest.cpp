@@ -12,6 +12,7 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/ScriptedDialog.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@ using platform::headless::RecordingGraphicsSystem;
 using platform::headless::ScriptedDialog;
 
 namespace {
-
-std::vector<std::string> g_lines;
-void CaptureLine(const char* line) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
 
 std::vector<std::string> g_boxes;
 bool CaptureBox(const char* caption, const char* text) {
@@ -50,12 +43,10 @@ FakeAdapter AdapterWithModes(std::vector<platform::DisplayMode> modes, const cha
 class VideoSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_lines.clear();
         g_boxes.clear();
-        SetLogSink(CaptureLine);
         platform::SetErrorBoxBackend(CaptureBox);
-        SetSettingsStore(true, "Software\\Orvanta\\Korvane");
         g_direct3DErrorShown = false;
+        g_adapter = 0;
         g_textureScaledown = 0;
         g_maxParticles = 256;
         g_animatedOcean = true;
@@ -71,7 +62,6 @@ protected:
         ReleaseD3DDevice();
         ReleaseD3DObject();
         g_d3d = nullptr;
-        SetLogSink(nullptr);
     }
     // Runs the dialog on these adapters with a script; returns the dialog's result.
     int RunDialog(RecordingGraphicsSystem& system, std::vector<DialogAction> script,
@@ -86,10 +76,8 @@ protected:
         return ok ? 1 : 0;
     }
     static int Setting(const char* name) { return GetSettingInt("", name, -12345); }
-    bool Logged(const std::string& line) const {
-        return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end();
-    }
     DataTestFolder folder;
+    LogCapture logCapture;
 };
 
 const platform::DialogControl& Control(const platform::DialogState& s, int id) {
@@ -120,8 +108,8 @@ TEST_F(VideoSetupTest, EnumerationKeepsFourByThreeModesSorted) {
                                                                    {800, 600, PixelFormat::R5G6B5},
                                                                    {640, 480, PixelFormat::X8R8G8B8},
                                                                    {1024, 768, PixelFormat::X8R8G8B8}}));
-    EXPECT_TRUE(Logged("Mode 0: 800 x 600, 16 bits"));
-    EXPECT_TRUE(Logged("Mode 3: 640 x 480, 16 bits"));
+    EXPECT_TRUE(LoggedLine("Mode 0: 800 x 600, 16 bits"));
+    EXPECT_TRUE(LoggedLine("Mode 3: 640 x 480, 16 bits"));
     EXPECT_EQ(modes[0].depthStencilFormat, PixelFormat::D16);
 }
 
@@ -256,9 +244,9 @@ TEST_F(VideoSetupTest, BackBufferCountFallsBackWithItsLogLines) {
     g_depthStencilFormat = PixelFormat::D24S8;
     g_waitForVSync = false;
     CreateD3DDevice();
-    EXPECT_TRUE(Logged("CreateDevice with 3 back buffers failed"));
-    EXPECT_TRUE(Logged("CreateDevice with 2 back buffers WORKED"));
-    EXPECT_FALSE(Logged("CreateDevice with 1 back buffers failed"));
+    EXPECT_TRUE(LoggedLine("CreateDevice with 3 back buffers failed"));
+    EXPECT_TRUE(LoggedLine("CreateDevice with 2 back buffers WORKED"));
+    EXPECT_FALSE(LoggedLine("CreateDevice with 1 back buffers failed"));
     ASSERT_NE(g_device, nullptr);
     EXPECT_NE(g_renderStateCache, nullptr);
     EXPECT_EQ(g_presentParams.backBufferCount, 2);
@@ -281,15 +269,15 @@ TEST_F(VideoSetupTest, EveryRefusalIsFatalWithItsText) {
         system.SetMaxBackBuffers(0, c.result);
         g_d3d = &system;
         g_windowed = true;
-        g_lines.clear();
+        LogLines().clear();
         try {
             CreateD3DDevice();
             FAIL() << c.text;
         } catch (const FatalErrorThrown& e) {
             EXPECT_STREQ(e.what(), c.text);
         }
-        EXPECT_TRUE(Logged("CreateDevice with 1 back buffers failed"));
-        EXPECT_FALSE(Logged("CreateDevice with 3 back buffers failed")) << "a window has one back buffer";
+        EXPECT_TRUE(LoggedLine("CreateDevice with 1 back buffers failed"));
+        EXPECT_FALSE(LoggedLine("CreateDevice with 3 back buffers failed")) << "a window has one back buffer";
     }
 }
 
@@ -332,8 +320,8 @@ TEST_F(VideoSetupTest, InitD3DAcceptsAtOnceForHostAndFindsTheAddress) {
     EXPECT_TRUE(InitD3D());
     EXPECT_EQ(dialog->Snapshots().size(), 1u) << "accepted in OnInit, no script needed";
     EXPECT_STREQ(g_localAddress, "10.0.0.7");
-    EXPECT_TRUE(Logged("Got players ip address (10.0.0.7)"));
-    EXPECT_TRUE(Logged("Returning successfully from InitD3D"));
+    EXPECT_TRUE(LoggedLine("Got players ip address (10.0.0.7)"));
+    EXPECT_TRUE(LoggedLine("Returning successfully from InitD3D"));
     ASSERT_NE(g_device, nullptr);
     EXPECT_EQ(static_cast<RecordingDevice*>(g_device)->GetRenderState(platform::RenderState::ZEnable), 1u);
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/sound/Cutscene.h"
 #include "platform/headless/NullVideoPlayer.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_lines;
-void KeepLine(const char* line) {
-    g_lines.emplace_back(line);
-}
 
 TEST(CutsceneResult, EachEndHasItsResult) {
     struct Case {
@@ -30,9 +26,9 @@ TEST(CutsceneResult, EachEndHasItsResult) {
          "Failed(0xbebbb1b7) in RenderFile(Logo1.avi)"},
         {{platform::VideoEnd::NoWindow, 0, "no display"}, kCutsceneWindowFailed, "can't make the window"},
     };
-    SetLogSink(KeepLine);
+    LogCapture logCapture;
     for (const Case& c : cases) {
-        g_lines.clear();
+        LogLines().clear();
         auto player = std::make_unique<platform::headless::NullVideoPlayer>(c.outcome);
         auto* null = player.get();
         platform::InstallVideoPlayer(std::move(player));
@@ -40,15 +36,14 @@ TEST(CutsceneResult, EachEndHasItsResult) {
         ASSERT_EQ(null->Titles().size(), 1u);
         EXPECT_EQ(null->Titles()[0], "Cutscene Player Sample: Logo1.avi");
         if (c.logged) {
-            ASSERT_FALSE(g_lines.empty());
-            EXPECT_NE(g_lines.back().find(c.logged), std::string::npos) << g_lines.back();
+            ASSERT_FALSE(LogLines().empty());
+            EXPECT_NE(LogLines().back().find(c.logged), std::string::npos) << LogLines().back();
         } else {
-            EXPECT_TRUE(g_lines.empty());
+            EXPECT_TRUE(LogLines().empty());
         }
     }
     platform::InstallVideoPlayer(nullptr);
     EXPECT_EQ(ShowCutscene("Logo1.avi"), kCutsceneWindowFailed);
-    SetLogSink(nullptr);
 }
 
 } // namespace

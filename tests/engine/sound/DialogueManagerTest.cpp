@@ -44,7 +44,7 @@ protected:
         for (const char* name : {"A", "B", "C"})
             wavefixtures::WriteWave(std::string("Sounds/Dialogue/Gunner/") + name + ".wav", 22050, 1, 16,
                                     wavefixtures::Signal(2205, name[0]));
-        DataTestFolder::Write("Dialogue.ini", kDialogue);
+        WriteText("Dialogue.ini", kDialogue);
         platform::headless::InstallTestClock(0);
         platform::headless::UseNullSound({22050, "", false});
         ASSERT_TRUE(InitSound());
@@ -234,10 +234,10 @@ TEST_F(DialogueManagerTest, ChannelsAndGroupsAreFoundWithoutCase) {
 }
 
 TEST_F(DialogueManagerTest, GapsAndEmptyGroupsAreDataErrors) {
-    DataTestFolder::Write("Dialogue.ini", "[DialogueGroup]\r\nName = Gap\r\n"
-                                          "Sound1 = Sounds\\Dialogue\\Gunner\\A.wav\r\n"
-                                          "Sound3 = Sounds\\Dialogue\\Gunner\\C.wav\r\n"
-                                          "[DialogueGroup]\r\nName = Silent\r\n");
+    WriteText("Dialogue.ini", "[DialogueGroup]\r\nName = Gap\r\n"
+                              "Sound1 = Sounds\\Dialogue\\Gunner\\A.wav\r\n"
+                              "Sound3 = Sounds\\Dialogue\\Gunner\\C.wav\r\n"
+                              "[DialogueGroup]\r\nName = Silent\r\n");
     Load();
     ASSERT_EQ(dialogue->GetGroups().Count(), 1);
     EXPECT_EQ(dialogue->GetGroups()[0]->lines.Count(), 1);
@@ -249,8 +249,7 @@ TEST_F(DialogueManagerTest, GapsAndEmptyGroupsAreDataErrors) {
 }
 
 TEST_F(DialogueManagerTest, UnloadableLineIsFatal) {
-    DataTestFolder::Write("Dialogue.ini",
-                          "[DialogueGroup]\r\nName = Lost\r\nSound1 = Sounds\\Missing.wav\r\n");
+    WriteText("Dialogue.ini", "[DialogueGroup]\r\nName = Lost\r\nSound1 = Sounds\\Missing.wav\r\n");
     try {
         Load();
         FAIL() << "no fatal error";
@@ -260,9 +259,8 @@ TEST_F(DialogueManagerTest, UnloadableLineIsFatal) {
 }
 
 TEST_F(DialogueManagerTest, GroupsHoldAndReleaseTheirLines) {
-    DataTestFolder::Write("Dialogue.ini", std::string(kDialogue) +
-                                              "[DialogueGroup]\r\nName = Again\r\n"
-                                              "Sound1 = sounds\\dialogue\\commander\\LONG.wav\r\n");
+    WriteText("Dialogue.ini", std::string(kDialogue) + "[DialogueGroup]\r\nName = Again\r\n"
+                                                       "Sound1 = sounds\\dialogue\\commander\\LONG.wav\r\n");
     SoundResource* shared =
         sounds->LoadSoundResource("Sounds\\Dialogue\\Gunner\\A.wav", 1, false, false, true, false);
     Load();

@@ -8,7 +8,9 @@
 #include "platform/SoundBuffer.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WaveFixtures.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +24,13 @@ namespace {
 
 using platform::Vec3;
 
-std::vector<std::string> g_lines;
-void KeepLine(const char* line) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    g_lines.push_back(text);
-}
-
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-soundmanager-XXXXXX";
-        root = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
         std::filesystem::create_directories("Sounds");
         wavefixtures::WriteWave("Sounds/Loop.wav", 22050, 1, 16, wavefixtures::Signal(22050, 1));
         wavefixtures::WriteWave("Sounds/Shot.wav", 22050, 1, 16, wavefixtures::Signal(44100, 2));
-        g_lines.clear();
-        SetLogSink(KeepLine);
+        LogLines().clear();
         platform::headless::InstallTestClock(0);
         platform::headless::UseNullSound({22050, "", false});
         ASSERT_TRUE(InitSound());
@@ -53,9 +41,6 @@ protected:
         delete manager;
         CleanupSound();
         platform::headless::RemoveTestClock();
-        SetLogSink(nullptr);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(root);
     }
     // Plays one copy of a looping or one-shot resource on a channel at position, and updates once.
     SoundChannel* Sounding(bool looping, const Vec3& position, const Vec3& velocity = {}) {
@@ -71,9 +56,9 @@ protected:
     }
     static int32_t PanOf(SoundChannel* channel) { return channel->GetCopy()->GetBuffer()->GetPan(); }
 
+    WorkFolder folder;
+    LogCapture logCapture;
     SoundManager* manager = nullptr;
-    std::string root;
-    std::filesystem::path previous;
 };
 
 TEST_F(SoundManagerTest, DistanceGivesVolumeAndPitch) {
@@ -392,7 +377,7 @@ TEST_F(SoundManagerTest, ResourcesLiveWhileReferencedOrUsed) {
     manager->Update(0);
     EXPECT_EQ(manager->GetResources().Count(), 0);
     EXPECT_EQ(FindSoundResource("Sounds\\Loop.wav"), nullptr);
-    EXPECT_EQ(g_lines.back(), "FindSoundResource(Sounds\\Loop.wav) failed to find the sound");
+    EXPECT_EQ(LogLines().back(), "FindSoundResource(Sounds\\Loop.wav) failed to find the sound");
 
     EXPECT_EQ(manager->LoadSoundResource("Sounds\\Missing.wav", 1, false, true, false, false), nullptr);
     EXPECT_EQ(manager->GetResources().Count(), 0);
@@ -416,7 +401,7 @@ TEST_F(SoundManagerTest, AllChannelsTakenGivesNull) {
 TEST_F(SoundManagerTest, DestructorDeletesResourcesLastFirst) {
     manager->LoadSoundResource("Sounds\\Loop.wav", 2, true, true, false, false);
     manager->LoadSoundResource("Sounds\\Shot.wav", 1, false, true, false, false);
-    g_lines.clear();
+    LogLines().clear();
     delete manager;
     manager = nullptr;
     EXPECT_EQ(g_soundManager, nullptr);
@@ -428,7 +413,7 @@ TEST_F(SoundManagerTest, DestructorDeletesResourcesLastFirst) {
                                          "SoundManager: Deleting copy 1",
                                          "SoundManager: Done deleting soundresource"};
     std::vector<std::string> seen;
-    for (const std::string& line : g_lines)
+    for (const std::string& line : LogLines())
         if (line.rfind("SoundManager:", 0) == 0)
             seen.push_back(line);
     EXPECT_EQ(seen, expected);

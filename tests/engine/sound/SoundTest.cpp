@@ -8,7 +8,9 @@
 #include "platform/WaveFile.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WaveFixtures.h"
+#include "tests/support/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +27,6 @@ namespace {
 using wavefixtures::Signal;
 using wavefixtures::WriteWave;
 
-std::vector<std::string> g_lines;
-void KeepLine(const char* line) {
-    g_lines.emplace_back(line);
-}
-bool Logged(const std::string& text) {
-    for (const std::string& line : g_lines)
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::vector<int16_t> ReadCaptureLeft(const std::string& path) {
     platform::WaveFile file;
     EXPECT_EQ(file.Open(path), platform::WaveOpenResult::Ok);
@@ -50,30 +41,21 @@ std::vector<int16_t> ReadCaptureLeft(const std::string& path) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvane-sound-XXXXXX";
-        root = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
         std::filesystem::create_directories("Sounds");
-        g_lines.clear();
-        SetLogSink(KeepLine);
         platform::headless::InstallTestClock(5000);
     }
     void TearDown() override {
         CleanupSound();
         platform::headless::RemoveTestClock();
-        SetLogSink(nullptr);
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(root);
     }
     void StartSound(int rate, bool capture) {
-        platform::headless::UseNullSound({rate, capture ? root + "/capture.wav" : "", false});
+        platform::headless::UseNullSound({rate, capture ? folder / "capture.wav" : "", false});
         ASSERT_TRUE(InitSound());
     }
     std::vector<int16_t> FinishCapture() {
         platform::headless::CurrentNullSoundDevice()->CatchUp();
         platform::headless::CurrentNullSoundDevice()->FinishCapture();
-        return ReadCaptureLeft(root + "/capture.wav");
+        return ReadCaptureLeft(folder / "capture.wav");
     }
     // Services the sound every step ms for total ms; returns how many times it reported finished.
     static int Run(Sound& sound, int totalMs, int stepMs) {
@@ -85,8 +67,8 @@ protected:
         }
         return finished;
     }
-    std::string root;
-    std::filesystem::path previous;
+    WorkFolder folder;
+    LogCapture logCapture;
 };
 
 TEST(SoundLaw, AttenuationAndPanUnits) {
@@ -107,12 +89,12 @@ TEST(SoundLaw, AttenuationAndPanUnits) {
 TEST_F(SoundTest, StartUpLogsAndRefusesASecondDevice) {
     platform::headless::UseNullSound({22050, "", true});
     EXPECT_FALSE(InitSound());
-    EXPECT_TRUE(Logged("SOUND: failed creating primary sound buffer"));
+    EXPECT_TRUE(LogContains("SOUND: failed creating primary sound buffer"));
     EXPECT_EQ(GetSoundDevice(), nullptr);
     StartSound(22050, false);
-    EXPECT_TRUE(Logged("SOUND: created primary sound buffer"));
+    EXPECT_TRUE(LogContains("SOUND: created primary sound buffer"));
     EXPECT_TRUE(InitSound());
-    EXPECT_TRUE(Logged("InitSound: DirectSound was already init'd"));
+    EXPECT_TRUE(LogContains("InitSound: DirectSound was already init'd"));
 }
 
 TEST_F(SoundTest, TenSecondStreamComesOutSampleExact) {
@@ -223,7 +205,7 @@ TEST_F(SoundTest, LoopingStreamThatLosesItsFileEnds) {
     std::filesystem::remove("Sounds/Gone.wav");
     sound.Play();
     EXPECT_EQ(Run(sound, 6000, 100), 1);
-    EXPECT_TRUE(Logged("Can't reset streaming sound 'Sounds\\Gone.wav'"));
+    EXPECT_TRUE(LogContains("Can't reset streaming sound 'Sounds\\Gone.wav'"));
     EXPECT_FALSE(sound.PlayingFlag());
 }
 
@@ -236,7 +218,7 @@ TEST_F(SoundTest, EmptyStreamIsRefused) {
         sound.SetStreaming(true);
         sound.SetLooping(looping);
         EXPECT_FALSE(sound.Load());
-        EXPECT_TRUE(Logged("holds no samples"));
+        EXPECT_TRUE(LogContains("holds no samples"));
         sound.Play();
         EXPECT_FALSE(sound.PlayingFlag());
         EXPECT_FALSE(sound.Service(0.1f));
@@ -247,13 +229,13 @@ TEST_F(SoundTest, FilesOfOtherWidthsAreRefusedWithAReason) {
     StartSound(22050, false);
     WriteWave("Sounds/Wide.wav", 22050, 1, 24, Signal(100, 1));
     for (bool streaming : {false, true}) {
-        g_lines.clear();
+        LogLines().clear();
         Sound sound;
         sound.SetFileName("Sounds\\Wide.wav");
         sound.SetStreaming(streaming);
         EXPECT_FALSE(sound.Load());
         EXPECT_EQ(sound.GetBuffer(), nullptr);
-        EXPECT_TRUE(Logged("only 8-bit and 16-bit PCM")) << streaming;
+        EXPECT_TRUE(LogContains("only 8-bit and 16-bit PCM")) << streaming;
     }
 }
 
@@ -270,13 +252,13 @@ TEST_F(SoundTest, LoadFailuresAreLogged) {
     Sound early;
     early.SetFileName("Sounds\\Text.wav");
     EXPECT_FALSE(early.Load());
-    EXPECT_TRUE(Logged("SOUND: can't load 'Sounds\\Text.wav', because dsound isn't created yet"));
+    EXPECT_TRUE(LogContains("SOUND: can't load 'Sounds\\Text.wav', because dsound isn't created yet"));
     StartSound(22050, false);
     for (const Case& c : cases) {
         Sound sound;
         sound.SetFileName(c.name);
         EXPECT_FALSE(sound.Load());
-        EXPECT_TRUE(Logged(c.line)) << c.line;
+        EXPECT_TRUE(LogContains(c.line)) << c.line;
     }
 }
 
@@ -325,7 +307,7 @@ TEST_F(SoundTest, DuplicateFollowsFrequencyFactors) {
     ASSERT_TRUE(original.Load());
     Sound copy;
     ASSERT_TRUE(copy.DuplicateFrom(original));
-    EXPECT_TRUE(Logged("SOUND: duplicated sound 'Sounds\\Engine.wav'"));
+    EXPECT_TRUE(LogContains("SOUND: duplicated sound 'Sounds\\Engine.wav'"));
     EXPECT_TRUE(copy.IsLooping());
     struct Case {
         float factor;
@@ -339,7 +321,7 @@ TEST_F(SoundTest, DuplicateFollowsFrequencyFactors) {
     }
     Sound none;
     EXPECT_FALSE(copy.DuplicateFrom(none));
-    EXPECT_TRUE(Logged("SOUND: couldn't duplicate sound ''"));
+    EXPECT_TRUE(LogContains("SOUND: couldn't duplicate sound ''"));
 }
 
 TEST_F(SoundTest, LostBufferIsRestoredAndReloaded) {

@@ -5,6 +5,7 @@
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
 #include "tests/support/TextTestFixture.h"
+#include "tests/support/TgaBytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -172,16 +173,7 @@ TEST_F(SpriteTest, ColourChangesRewriteTheVerticesAtTheNextDrawOnly) {
 }
 
 TEST_F(SpriteTest, SettingTheHeldTextureAgainKeepsIt) {
-    DataTestFolder::Write("Solid.tga", [] {
-        std::string bytes(18, '\0');
-        bytes[2] = 2;
-        bytes[12] = 2;
-        bytes[14] = 2;
-        bytes[16] = 32;
-        bytes[17] = 8;
-        bytes += std::string(16, '\x7F');
-        return bytes;
-    }());
+    WriteText("Solid.tga", tga_bytes::Build({}, std::vector<uint32_t>(4, 0x7F7F7F7F)));
     Texture* texture = textures->LoadTexture("Solid.tga", true);
     ASSERT_NE(texture, nullptr);
     sprite->SetTexture(texture);

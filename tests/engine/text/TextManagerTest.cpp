@@ -37,18 +37,13 @@ class TextManagerTest : public TextTestFixture {
 protected:
     void SetUp() override {
         TextTestFixture::SetUp();
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
+        LogLines().clear();
         text = new TextManager(textures, device.get());
         engine->AddChild(text);
         ASSERT_EQ(text->AddFont("DebugFont.tga", g_debugFontGlyphs, nullptr), 0);
         ASSERT_EQ(text->AddFont("DebugFont.tga", g_smallDebugFontGlyphs, g_smallDebugFontKerning), 1);
         fixtureFont = text->AddFont("DebugFont.tga", g_fixtureGlyphs, g_fixtureKerning);
         ASSERT_EQ(fixtureFont, 2);
-    }
-    void TearDown() override {
-        SetLogSink(nullptr);
-        TextTestFixture::TearDown();
     }
     // Draws one text object through its draw item and returns the quads it drew.
     std::vector<Quad> Draw(TextObject* object, int* triangles = nullptr) {
@@ -78,6 +73,7 @@ protected:
         return quads;
     }
 
+    LogCapture logCapture;
     TextManager* text = nullptr;
     int fixtureFont = -1;
 };
@@ -109,7 +105,7 @@ TEST_F(TextManagerTest, AddFontWidensEachCellByTwoTexelsAndMeasuresTheFont) {
     // The compiled-in table is left as it was, so it can be added again.
     EXPECT_FLOAT_EQ(g_debugFontGlyphs['A' - 32].rightU, 0.59375f);
 
-    DataTestFolder::Write("Broken.tga", std::string("TGA"));
+    WriteText("Broken.tga", std::string("TGA"));
     EXPECT_EQ(text->AddFont("Broken.tga", g_debugFontGlyphs, nullptr), -1);
     EXPECT_EQ(text->GetFontCount(), 3);
 }
@@ -321,10 +317,10 @@ TEST_F(TextManagerTest, AFontIndexThatNamesNoFontFallsBackToFontZero) {
         bool logged;
     } cases[] = {{1, 1, false}, {3, 0, true}, {-1, 0, true}, {99, 0, true}};
     for (const Case& c : cases) {
-        g_logLines.clear();
+        LogLines().clear();
         TextObject* object = text->CreateText(c.index, 16);
         EXPECT_EQ(object->GetFont(), text->GetFont(c.expectedFont)) << c.index;
-        EXPECT_EQ(!g_logLines.empty(), c.logged) << c.index;
+        EXPECT_EQ(!LogLines().empty(), c.logged) << c.index;
         delete object;
     }
 }

@@ -6,16 +6,12 @@
 #include "engine/text/Sprite.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIImage.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/UITestFixture.h"
 
 #include <functional>
 
 namespace {
-
-std::vector<std::string> g_logLines;
-void CaptureLog(const char* line) {
-    g_logLines.emplace_back(line);
-}
 
 class UIDialogTest : public UITestFixture {
 protected:
@@ -24,18 +20,14 @@ protected:
         WriteImagesAndEmptyDialogs();
         manager = new UIManager;
         engine->AddChild(manager);
-        g_logLines.clear();
-        SetLogSink(CaptureLog);
-    }
-    void TearDown() override {
-        SetLogSink(nullptr);
-        UITestFixture::TearDown();
+        LogLines().clear();
     }
     // Loads a dialog from the file text; the caller deletes it.
     UIDialog* Load(const std::string& text) {
         WriteIni("UI_Probe.ini", text);
         return new UIDialog(manager, "Probe");
     }
+    LogCapture logCapture;
     UIManager* manager = nullptr;
 };
 
@@ -239,7 +231,7 @@ TEST_F(UIDialogTest, FileSnippetsMakeTheirControls) {
         SCOPED_TRACE(c.what);
         SetScreen(c.width, c.height);
         size_t errorsBefore = folder.ErrorLines().size();
-        g_logLines.clear();
+        LogLines().clear();
         UIDialog* dialog = Load(c.file);
         std::vector<std::string> errors = folder.ErrorLines();
         errors.erase(errors.begin(), errors.begin() + static_cast<long>(errorsBefore));
@@ -249,7 +241,7 @@ TEST_F(UIDialogTest, FileSnippetsMakeTheirControls) {
             EXPECT_TRUE(errors.empty()) << errors[0];
         }
         if (c.logPart) {
-            EXPECT_TRUE(HasLine(g_logLines, c.logPart));
+            EXPECT_TRUE(LogContains(c.logPart));
         }
         c.check(*dialog);
         SceneNode::DeleteNode(dialog);

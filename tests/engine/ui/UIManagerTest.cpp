@@ -13,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/UITestFixture.h"
 
 #include <algorithm>
@@ -59,29 +60,13 @@ bool SinglePlayer() {
     return g_singlePlayer;
 }
 
-std::vector<std::string> g_logLines;
-void CaptureLog(const char* line) {
-    g_logLines.emplace_back(line);
-}
-bool Logged(const std::string& text) {
-    for (const std::string& line : g_logLines)
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 class UIManagerTest : public UITestFixture {
 protected:
     void SetUp() override {
         UITestFixture::SetUp();
         WriteImagesAndEmptyDialogs();
         g_singlePlayer = true;
-        g_logLines.clear();
-        SetLogSink(CaptureLog);
-    }
-    void TearDown() override {
-        SetLogSink(nullptr);
-        UITestFixture::TearDown();
+        LogLines().clear();
     }
     // Writes the main menu's file, makes the manager and shows the main menu.
     void Start(const std::string& mainMenu) {
@@ -102,6 +87,7 @@ protected:
     }
     UIControl* Control(const char* name) { return menu->FindControl(name); }
 
+    LogCapture logCapture;
     UIManager* manager = nullptr;
     RecordingDialog* menu = nullptr;
 };
@@ -132,7 +118,7 @@ TEST_F(UIManagerTest, MakesTheNineteenDialogsInOrderHiddenAndActivatesByName) {
     EXPECT_EQ(menu->events, (std::vector<std::string>{"activate", "deactivate"}));
     EXPECT_FALSE(menu->IsActive());
     EXPECT_TRUE(options->IsActive());
-    EXPECT_TRUE(Logged("UI: Deactivating dialog MainMenu"));
+    EXPECT_TRUE(LogContains("UI: Deactivating dialog MainMenu"));
 
     manager->Hide();
     EXPECT_EQ(manager->GetActiveDialog(), nullptr);
@@ -205,7 +191,7 @@ TEST_F(UIManagerTest, ReleaseOffThePressedButtonIsNoClickAndStatesFollowThePress
     manager->OnMouseButton(1, true);
     manager->OnMouseButton(1, false);
     EXPECT_EQ(menu->clicks, (std::vector<std::string>{"Go/1"}));
-    EXPECT_TRUE(Logged("UI: button 1 clicked Go"));
+    EXPECT_TRUE(LogContains("UI: button 1 clicked Go"));
 
     // A disabled button takes no press.
     go->enabled = false;
@@ -468,8 +454,8 @@ TEST_F(UIManagerTest, TheImageTableIsBoundedAndMissingPicturesAreLogged) {
     EXPECT_EQ(std::strlen(manager->GetImages()[0]->name), 31u);
     EXPECT_EQ(manager->GetImages()[0]->texture, nullptr);
     EXPECT_NE(manager->GetImages()[1]->texture, nullptr);
-    EXPECT_TRUE(Logged("Can't find texture 'Gone.tga'"));
-    EXPECT_TRUE(Logged("UI: can't get size for image 'NoSize'"));
+    EXPECT_TRUE(LogContains("Can't find texture 'Gone.tga'"));
+    EXPECT_TRUE(LogContains("UI: can't get size for image 'NoSize'"));
     std::vector<std::string> errors = folder.ErrorLines();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("at most 31 characters"), std::string::npos) << errors[0];

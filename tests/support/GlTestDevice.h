@@ -1,4 +1,5 @@
 // Opening a real SDL window with an OpenGL device on it, for the tests that read back rendered frames.
+// Header only: the programs that include it link the SDL backend.
 #pragma once
 
 #include "platform/GraphicsDevice.h"
@@ -12,7 +13,8 @@
 
 // Shows an SDL window titled title, width x height, and makes an OpenGL device on it with an X8R8G8B8
 // back buffer of that size; params receives what the device was made with. Fails the test when either
-// cannot be made. The caller releases the device, the system and the window.
+// cannot be made. The caller releases the device, the system and the window (DeviceGlobals makes them the
+// engine's).
 inline void OpenGlTestDevice(const char* title, int width, int height,
                              std::unique_ptr<platform::sdl::GlGraphicsSystem>& system,
                              std::unique_ptr<platform::GraphicsDevice>& device,

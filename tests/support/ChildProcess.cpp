@@ -1,0 +1,104 @@
+// Programs started by tests.
+#include "tests/support/ChildProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& workingFolder, const std::vector<std::string>& extraEnvironment,
+                           const std::string& outputFile) {
+    pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid > 0) {
+        // Here as well as in the child, so the group exists before either side goes on.
+        ::setpgid(m_pid, m_pid);
+        m_group = m_pid;
+    }
+    if (m_pid != 0)
+        return;
+    // A group of its own, so Kill reaches what it starts too; and it dies with the test program, so a test
+    // that crashes or is stopped on its time limit leaves nothing running.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(125);
+    if (::chdir(workingFolder.c_str()) != 0)
+        ::_exit(126);
+    int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::close(out);
+    }
+    for (const std::string& entry : extraEnvironment)
+        ::putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
+}
+
+ChildProcess::~ChildProcess() {
+    Kill();
+    // Whatever it started and left behind in its group (the launcher's game, say).
+    if (m_group > 0)
+        ::kill(-m_group, SIGKILL);
+}
+
+bool ChildProcess::WaitForExit(int timeoutMs, int& exitCode) {
+    if (m_pid <= 0)
+        return false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_pid = -1;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ChildProcess::Kill() {
+    if (m_pid <= 0)
+        return;
+    ::kill(-m_group, SIGTERM);
+    int code = 0;
+    if (!WaitForExit(2000, code)) {
+        ::kill(-m_group, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        if (output)
+            output->append(buffer, n);
+    int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace e2e

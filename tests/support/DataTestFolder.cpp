@@ -1,0 +1,19 @@
+// The working folder of the data-reader tests.
+#include "tests/support/DataTestFolder.h"
+
+#include "engine/defs/IniErrors.h"
+#include "platform/ShellOpen.h"
+
+DataTestFolder::DataTestFolder() {
+    platform::SetShellOpener(nullptr);
+    platform::ClearRecordedShellOpens();
+    OpenIniErrorLog();
+}
+
+DataTestFolder::~DataTestFolder() {
+    CloseIniErrorLog();
+}
+
+std::vector<std::string> DataTestFolder::ErrorLines() const {
+    return ReadLines(m_folder / kIniErrorFileName);
+}

@@ -1,0 +1,61 @@
+// Fixtures of the game tests: a working folder with fatal errors thrown and the log captured, a game object
+// with the engine's model cache but without the rest of the start-up, and a real game object on the
+// recording device. Header only: the programs that include it link the game library.
+#pragma once
+
+#include "engine/model/ModelCache.h"
+#include "game/Game.h"
+#include "tests/support/EngineFrames.h"
+#include "tests/support/FatalThrow.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace gametest {
+
+// The game object of a test: the model cache as the engine makes it, nothing else.
+class TestGame : public Game {
+public:
+    TestGame() {
+        m_modelCache = new ModelCache;
+        AddChild(m_modelCache);
+    }
+    ~TestGame() override { Shutdown(); }
+};
+
+class GameTestBase : public ::testing::Test {
+protected:
+    WorkFolder folder;
+    LogCapture logCapture;
+    FatalThrow fatalThrow;
+};
+
+// A real game object on the recording device, its PreInit run, in a folder with the font textures.
+class GameDeviceTest : public GameTestBase {
+protected:
+    void SetUp() override {
+        folder.CopyFontTextures();
+        game = std::make_unique<Game>();
+        g_engine = game.get();
+        g_game = game.get();
+        ASSERT_TRUE(game->PreInit());
+    }
+    void TearDown() override {
+        game->Shutdown();
+        g_game = nullptr;
+        g_engine = nullptr;
+        game.reset();
+    }
+    // Frames of 125 ms of real time on the test clock, for the given seconds.
+    void RunFramesFor(float seconds) { ::RunFramesFor(*game, seconds); }
+    ScopedRecordingDevice device{640, 480};
+    std::unique_ptr<Game> game;
+};
+
+} // namespace gametest

@@ -1,0 +1,53 @@
+// One run of korvane in a mirror of the game folder.
+#include "tests/support/GameRun.h"
+
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2e {
+
+GameRun::GameRun(bool withViewerIni) {
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+        std::string name = entry.path().filename().string();
+        if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
+            name == "Viewer.ini")
+            continue;
+        std::filesystem::create_symlink(entry.path(), work / name);
+    }
+    if (withViewerIni)
+        std::filesystem::create_symlink(std::filesystem::path(KORVANE_GAME_DIR) / "Viewer" / "Viewer.ini",
+                                        work / "Viewer.ini");
+    environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+}
+
+void GameRun::Set(const char* name, int value) {
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    platform::SettingValue v;
+    v.intValue = static_cast<uint32_t>(value);
+    ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v)) << name;
+}
+
+void GameRun::SetWindowed640() {
+    Set("RelLog", 1);
+    Set("FullScreen", 0);
+    Set("SkipLogo", 1);
+    Set("ScreenWidth", 640);
+    Set("ScreenHeight", 480);
+}
+
+std::string GameRun::LogFile(int number) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "Logs/Korvane Log %04d.log", number);
+    return work / name;
+}
+
+ChildProcess GameRun::Start(const std::vector<std::string>& args) const {
+    return ChildProcess(Program(), args, work.Path(), environment, Output());
+}
+
+} // namespace e2e

@@ -1,0 +1,42 @@
+// One run of korvane in a whole-program test: a working folder that mirrors the built game folder (its
+// entries linked, except what a run writes: Logs, screens, error.ini, ExtraData.dat; and without the
+// viewer's Viewer.ini at its root unless asked for), plus its own settings store. No setting is written
+// until the test sets it.
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScreenDriver.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct GameRun {
+    TempFolder work;
+    TempFolder config;
+    // For the programs of the run: the settings store, Mesa's software renderer, no sound output.
+    std::vector<std::string> environment;
+
+    // withViewerIni links the viewer's sample settings (Viewer/Viewer.ini) at the folder's root, so that
+    // korvane starts the viewer.
+    explicit GameRun(bool withViewerIni = false);
+    // Writes an integer setting into this run's store; points XDG_CONFIG_HOME at the store for that.
+    void Set(const char* name, int value);
+    // The usual windowed run: RelLog 1 (the numbered log file), FullScreen 0, SkipLogo 1, 640 x 480.
+    void SetWindowed640();
+    std::string Program() const { return work / "korvane"; }
+    // The file the program's standard output and error go to.
+    std::string Output() const { return work / "output.txt"; }
+    // The numbered log file ("Logs/Korvane Log 0001.log" for 1).
+    std::string LogFile(int number) const;
+    // The text of the first log file.
+    std::string Log() const { return ReadText(LogFile(1)); }
+    // Starts korvane in the folder with this run's environment, its output into Output().
+    ChildProcess Start(const std::vector<std::string>& args = {}) const;
+};
+
+} // namespace e2e

@@ -1,0 +1,149 @@
+// The X display in whole-program tests.
+#include "tests/support/ScreenDriver.h"
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+// Reads a binary PPM (P6, maxval 255).
+bool ReadPpm(const std::string& path, Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> picture.width >> picture.height >> maxValue;
+    if (!in || magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0)
+        return false;
+    in.get();
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    return static_cast<size_t>(in.gcount()) == picture.rgb.size();
+}
+
+} // namespace
+
+bool CaptureScreen(Picture& picture) {
+    TempFolder folder;
+    std::string file = folder / "screen.ppm";
+    if (RunCommand("import -window root -depth 8 '" + file + "' 2>/dev/null") != 0)
+        return false;
+    return ReadPpm(file, picture);
+}
+
+bool ReadPicture(const std::string& path, Picture& picture) {
+    TempFolder folder;
+    std::string file = folder / "picture.ppm";
+    if (RunCommand("convert '" + path + "' -depth 8 '" + file + "' 2>/dev/null") != 0)
+        return false;
+    return ReadPpm(file, picture);
+}
+
+std::string FindWindow(const std::string& name, int timeoutMs) {
+    std::string id;
+    WaitUntil(timeoutMs, [&] {
+        std::string out;
+        RunCommand("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null", &out);
+        size_t end = out.find('\n');
+        id = out.substr(0, end);
+        return !id.empty();
+    });
+    return id;
+}
+
+int PressEnterInWindows(const std::string& title) {
+    std::string tree;
+    RunCommand("xwininfo -root -children 2>/dev/null", &tree);
+    std::istringstream lines(tree);
+    std::string line;
+    int found = 0;
+    std::string quoted = "\"" + title + "\"";
+    while (std::getline(lines, line)) {
+        size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, 2, "0x") != 0)
+            continue;
+        size_t end = line.find(' ', start);
+        if (line.find(quoted, end) != end + 1)
+            continue;
+        std::string id = line.substr(start, end - start);
+        RunCommand("xdotool windowfocus " + id + " key Return 2>/dev/null");
+        ++found;
+    }
+    return found;
+}
+
+std::string FindWindowByTitle(const std::string& title, int timeoutMs) {
+    std::string id;
+    WaitUntil(timeoutMs, [&] {
+        std::string ids;
+        RunCommand("xdotool search --name . 2>/dev/null", &ids);
+        std::istringstream lines(ids);
+        for (std::string candidate; std::getline(lines, candidate);) {
+            std::string name;
+            RunCommand("xdotool getwindowname " + candidate + " 2>/dev/null", &name);
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            if (name == title) {
+                id = candidate;
+                return true;
+            }
+        }
+        return false;
+    });
+    return id;
+}
+
+bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
+    std::string id = FindWindowByTitle("Выбор видеорежима", timeoutMs);
+    if (id.empty()) {
+        if (timeoutMs > 0) {
+            // What the display held instead, for the test's failure report.
+            std::string tree;
+            RunCommand("xwininfo -root -children 2>&1 | head -40", &tree);
+            std::fprintf(stderr, "no video-mode dialog on %s; the display holds:\n%s",
+                         std::getenv("DISPLAY") ?: "?", tree.c_str());
+        }
+        return false;
+    }
+    // Give the dialog a moment to draw its first frame, then answer it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RunCommand("xdotool windowfocus " + id + " key " + key + " 2>/dev/null");
+    return true;
+}
+
+bool ReadBitmap(const std::string& path, Picture& picture) {
+    std::string b = ReadText(path);
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24)
+        return false;
+    int width = static_cast<int>(U32At(b, 18));
+    int height = static_cast<int>(U32At(b, 22));
+    size_t offset = U32At(b, 10);
+    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+    if (width <= 0 || height <= 0 || b.size() < offset + stride * height)
+        return false;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int row = 0; row < height; ++row) {
+        const char* p = &b[offset + stride * row];
+        uint8_t* out = &picture.rgb[static_cast<size_t>(height - 1 - row) * width * 3];
+        for (int x = 0; x < width; ++x) {
+            out[x * 3] = static_cast<uint8_t>(p[x * 3 + 2]);
+            out[x * 3 + 1] = static_cast<uint8_t>(p[x * 3 + 1]);
+            out[x * 3 + 2] = static_cast<uint8_t>(p[x * 3]);
+        }
+    }
+    return true;
+}
+
+} // namespace e2e

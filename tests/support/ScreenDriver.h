@@ -1,0 +1,41 @@
+// The X display in whole-program tests: screenshots and picture files as pixels, windows found by name or
+// title, and keys pressed in them with xdotool.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Pixels of the X display (or a picture file) as rows of red, green and blue bytes, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+// A screenshot of the whole display (ImageMagick's import). False when it could not be taken.
+bool CaptureScreen(Picture& picture);
+// Any picture file ImageMagick reads (BMP, TGA, PNG...). False when it could not be read.
+bool ReadPicture(const std::string& path, Picture& picture);
+// A 24-bit uncompressed bitmap (the game's screenshots), read without ImageMagick. False when the file is
+// not one.
+bool ReadBitmap(const std::string& path, Picture& picture);
+
+// The id of the first visible window whose name matches, or empty after the time limit.
+std::string FindWindow(const std::string& name, int timeoutMs);
+
+// Presses Enter in every top-level window with that exact title (message boxes are found this way, since
+// xdotool's search misses them), after focusing it. Returns how many were found.
+int PressEnterInWindows(const std::string& title);
+
+// The id of the first window whose title is exactly this (UTF-8 titles too, which xdotool's own name
+// search misses), or empty after the time limit.
+std::string FindWindowByTitle(const std::string& title, int timeoutMs);
+
+// Waits for korvane's video-mode dialog ("Выбор видеорежима") and presses a key in it: "Return" accepts,
+// "Escape" cancels. False when the dialog did not appear in time.
+bool AnswerVideoModeDialog(int timeoutMs, const std::string& key = "Return");
+
+} // namespace e2e
