@@ -2,6 +2,8 @@
 // line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
+#include "battlefield/environment/Ocean.h"
+#include "battlefield/environment/Sky.h"
 #include "battlefield/paths/PathManager.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
@@ -107,6 +109,13 @@ TextObject* Game::GetMessageText(int line, float fadeSeconds) {
     return text;
 }
 
+// The sky on preset 0 with its first cloud layer, as every start shows it until a mission sets its own.
+void Game::AddSky() {
+    m_sky = new Sky;
+    m_sky->Load(0, 1);
+    AddChild(m_sky);
+}
+
 bool Game::Init() {
     if (!m_initPending)
         return true;
@@ -120,6 +129,9 @@ bool Game::Init() {
     int checksumFiles = 0, checksumBytes = 0;
     uint32_t checksum = 0;
     session->ComputeFileChecksum(&checksumFiles, &checksum, &checksumBytes);
+
+    m_ocean = new Ocean;
+    AddChild(m_ocean);
 
     m_typeDatabase = new TypeDatabase;
     // The definition kinds are registered here, before LoadAll reads the files.
@@ -143,11 +155,17 @@ bool Game::Init() {
             m_modelViewer->SetUpFromFile();
         AddChild(m_modelViewer);
         SetCamera(m_modelViewer->GetViewCamera());
+        AddSky();
         m_modelViewer->AddGrid(m_commandLine.mode == StartMode::kViewer);
+        // The viewer shows no level; the sky only when it runs from "Viewer.ini".
+        m_ocean->SetActive(false);
+        if (m_commandLine.mode == StartMode::kViewer)
+            m_sky->SetActive(false);
         // The viewer examines no data-error report and opens no screen.
         Log("Load time = %f secs", static_cast<double>(platform::TimeGetTime() - t0) * 0.001);
         return true;
     }
+    AddSky();
 
     m_uiManager = new UIManager(IsSinglePlayerSession);
     m_pathManager = new PathManager;
@@ -220,6 +238,8 @@ void Game::Shutdown() {
     m_dialogueManager = nullptr;
     m_uiManager = nullptr;
     m_pathManager = nullptr;
+    m_ocean = nullptr;
+    m_sky = nullptr;
     m_flyCamera = nullptr;
     m_modelViewer = nullptr;
     for (TextObject*& line : m_messageLines)
@@ -293,9 +313,13 @@ void Game::HandleNetMessage(NetMessage* message) {
 
 void Game::SetWarMapMode(bool on, int province) {
     // The battlefield's managers go inactive while the map is shown and the war map shows the province
-    // (its introduction below 0); both join here once the program has them. The map is seen through the
-    // fly camera.
+    // (its introduction below 0); the managers the program does not have yet join here. The map is seen
+    // through the fly camera.
     static_cast<void>(province);
+    if (m_sky)
+        m_sky->SetActive(!on);
+    if (m_ocean)
+        m_ocean->SetActive(!on);
     if (on && m_flyCamera) {
         m_flyCamera->SetActive(true);
         SetCamera(m_flyCamera);
@@ -306,8 +330,8 @@ bool Game::IsWarMapActive() const {
     return false;
 }
 
-float Game::GetTerrainHeight(float, float) const {
-    return 0.0f;
+float Game::GetTerrainHeight(float x, float y) const {
+    return m_ocean ? m_ocean->SurfaceHeight(x, y, nullptr) : 0.0f;
 }
 
 bool IsSinglePlayerSession() {

@@ -23,6 +23,8 @@ class FlyCamera;
 class ModelViewer;
 class NetSession;
 class PathManager;
+class Ocean;
+class Sky;
 class TextObject;
 class TypeDatabase;
 class UIManager;
@@ -60,7 +62,7 @@ public:
     void SetWarMapMode(bool on, int province);
     // True while the war map is shown; false while the program has no war map.
     bool IsWarMapActive() const;
-    // The sea surface height at (x, y); 0 while there is no active ocean.
+    // Ocean::SurfaceHeight at (x, y), without the surface kind; 0 without an ocean.
     float GetTerrainHeight(float x, float y) const;
     // Loads the current [Model %d] section of "Viewer.ini" in the viewer (ModelViewer::LoadModel); nothing
     // outside the viewer.
@@ -78,6 +80,10 @@ public:
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
     // the viewer.
     PathManager* GetPathManager() const { return m_pathManager; }
+    // The level and the sky; made by Init in every mode (the viewer hides the level, and the sky unless it
+    // runs from "Viewer.ini").
+    Ocean* GetOcean() const { return m_ocean; }
+    Sky* GetSky() const { return m_sky; }
     // The model viewer: made by Init when the command line starts it, null otherwise.
     ModelViewer* GetModelViewer() const { return m_modelViewer; }
     // True once the viewer shows a model.
@@ -89,6 +95,8 @@ protected:
     // Deletes the managers Init made but did not add to the tree (the viewer's type database, and any made
     // before a set-up step stopped).
     void DeleteUnaddedManagers();
+    // Makes the sky on preset 0 and adds it to the tree.
+    void AddSky();
 
     bool m_initPending = false;
     CommandLine m_commandLine;
@@ -96,6 +104,8 @@ protected:
     DialogueManager* m_dialogueManager = nullptr;
     UIManager* m_uiManager = nullptr;
     PathManager* m_pathManager = nullptr;
+    Ocean* m_ocean = nullptr;
+    Sky* m_sky = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     ModelViewer* m_modelViewer = nullptr;
     TextObject* m_messageLines[3] = {};

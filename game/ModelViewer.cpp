@@ -2,6 +2,7 @@
 // and the per-frame step.
 #include "game/ModelViewer.h"
 
+#include "battlefield/environment/Ocean.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Shell.h"
@@ -183,7 +184,14 @@ void ModelViewer::Advance(float dt) {
     if (!m_instance)
         return;
     const float x = m_settings ? kFileModelX : 0.0f;
-    const float z = m_game.GetTerrainHeight(x, 0.0f);
+    // The model stands on the level only while the level is shown.
+    float z = 0.0f;
+    const Ocean* ocean = m_game.GetOcean();
+    if (ocean && ocean->IsActive()) {
+        const float height = m_game.GetTerrainHeight(x, 0.0f);
+        if (height > kNoHeight)
+            z = height;
+    }
     m_instance->ResetNodeMatrix(0);
     m_instance->TranslateNode(0, x, 0.0f, z);
     if (ParticleManager* particles = m_game.GetParticleManager())

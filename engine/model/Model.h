@@ -170,6 +170,8 @@ public:
     int RenderNode(int node, const NodeState* state, bool projectorPasses);
     int DrawMesh(int node, const NodeState* state);
     void ApplyProjector(int node, const Projector* projector, const NodeState* state, int stage);
+    // The device material of the node's material; white (as its vertices are) for a node without one.
+    platform::Material GetDeviceMaterial(int node) const;
 
     ModelCache* m_cache = nullptr;
     Model* m_next = nullptr;

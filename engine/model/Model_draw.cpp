@@ -182,6 +182,11 @@ void Model::ApplyMaterial(int node, int stage, const NodeState* state) {
         n->vertexColors ? RenderStateCache::kVertexColours : RenderStateCache::kMaterialColours);
 }
 
+platform::Material Model::GetDeviceMaterial(int node) const {
+    const MeshNode* n = GetNode(node);
+    return n && n->material ? DeviceMaterial(*n->material) : WhiteMaterial();
+}
+
 int Model::DrawNode(int node, const NodeState* state) {
     ApplyMaterial(node, 0, state);
     return DrawMesh(node, state);
