@@ -184,7 +184,9 @@ void IslandModel::ShiftTextureV(int node, float offset) {
 
 int IslandModel::DrawNode(int node, const NodeState*) {
     const MeshNode* n = GetNode(node);
-    if (!n || !g_device || !g_renderStateCache)
+    // Without a current camera there is no view of the level: the device would still hold whatever view
+    // and projection it had, and the sea at z = 0 would cover the screen.
+    if (!n || !g_device || !g_renderStateCache || !g_engine || !g_engine->GetCamera())
         return 0;
     if (BeginsWith(n->name, "water"))
         return DrawWater(node);

@@ -112,8 +112,13 @@ bool Sky::Load(int preset, int clouds) {
     const int cloudNode = m_model->FindNode(name, -1, false);
     m_cloudDummyNode = m_model->FindNode("cloudDummy", -1, false);
     if (clouds > 0) {
+        // A missing texture file would be fatal, and the choice may come from another machine: a choice
+        // without its file keeps the layer's texture.
         std::snprintf(name, sizeof name, "Clouds%d.tga", clouds);
-        m_model->SetNodeTexture(cloudNode, name);
+        if (FileReadable(name))
+            m_model->SetNodeTexture(cloudNode, name);
+        else
+            Log("Sky::Load: no cloud texture '%s'; the cloud layer keeps its texture", name);
     }
 
     m_instance = CreateModelInstance(m_model, false);

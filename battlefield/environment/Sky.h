@@ -37,7 +37,7 @@ public:
 
     // Loads a preset and a cloud choice; always true. With the setting LoadSky 0 nothing happens (no dome,
     // the scene values stay). A preset outside 0 to 9 is logged and clamped into it; a negative cloud
-    // choice counts as 0.
+    // choice counts as 0, and a choice whose "Clouds%d.tga" cannot be read leaves the layer's texture.
     bool Load(int preset, int clouds);
     // Keeps the dome centred on the current camera's eye and turns the cloud layer, then updates the
     // children.
