@@ -31,10 +31,10 @@ constexpr float kLargest = 3.4028235e38f;
 } // namespace
 
 Ocean::Ocean() {
-    g_ocean = this;
-    m_islandModel = new IslandModel;
-    m_islandModel->SetPath("Island.zk3");
-    m_islandModel->Load();
+    std::unique_ptr<IslandModel> model = std::make_unique<IslandModel>();
+    model->SetPath("Island.zk3");
+    model->Load();
+    m_islandModel = model.release();
     m_islandModel->SetUpSea();
 
     m_instance = CreateModelInstance(m_islandModel, true);
@@ -47,17 +47,14 @@ Ocean::Ocean() {
 
     m_heightGrid = std::make_unique<HeightGrid>(kHeightGridSize, m_instance,
                                                 m_islandModel->FindNode("*island", -1, false));
+    g_ocean = this;
 }
 
 Ocean::~Ocean() {
-    // The instance draws the island model: it goes first. When the tree deleted the ocean's children
-    // already, it is no longer listed here.
-    for (SceneNode* child = m_firstChild; child; child = child->GetNextSibling()) {
-        if (child == m_instance) {
-            RemoveChild(m_instance);
-            delete m_instance;
-            break;
-        }
+    // The instance draws the island model: it goes first.
+    if (ModelInstance* instance = GetInstance()) {
+        RemoveChild(instance);
+        delete instance;
     }
     m_instance = nullptr;
     if (m_islandModel)
@@ -67,6 +64,14 @@ Ocean::~Ocean() {
         g_ocean = nullptr;
 }
 
+ModelInstance* Ocean::GetInstance() const {
+    // Once the tree deleted the ocean's children, the instance is no longer listed here.
+    for (SceneNode* child = m_firstChild; child; child = child->GetNextSibling())
+        if (child == m_instance)
+            return m_instance;
+    return nullptr;
+}
+
 void Ocean::Update(float dt) {
     if (m_islandModel)
         m_islandModel->Update(dt);
@@ -74,8 +79,8 @@ void Ocean::Update(float dt) {
 }
 
 void Ocean::SetActive(bool on) {
-    if (m_instance)
-        m_instance->SetActive(on);
+    if (ModelInstance* instance = GetInstance())
+        instance->SetActive(on);
     m_active = on;
 }
 
@@ -101,11 +106,11 @@ int Ocean::FindSurfaceRow(int node) const {
 float Ocean::SurfaceHeight(float x, float y, int* kind) {
     float h = m_heightGrid ? m_heightGrid->HeightAt(x, y) : kNoHeight;
     int k = kSurfaceIsland;
-    if (m_instance) {
+    if (ModelInstance* instance = GetInstance()) {
         for (int row = 0; row < kSurfaceRowCount; ++row) {
             if (m_surfaceNodes[row] < 0)
                 continue;
-            const float d = m_instance->GetHeightAt(m_surfaceNodes[row], x, y);
+            const float d = instance->GetHeightAt(m_surfaceNodes[row], x, y);
             if (d > h) {
                 h = d;
                 k = kSurfaceRows[row].kind;
@@ -123,14 +128,15 @@ float Ocean::SurfaceHeight(float x, float y, int* kind) {
 
 bool Ocean::IntersectSegment(const platform::Vec3& from, const platform::Vec3& to, platform::Vec3* hit,
                              int* kind) {
-    if (!m_instance)
+    ModelInstance* instance = GetInstance();
+    if (!instance)
         return false;
     float limit = kLargest;
     int node = -1;
     platform::Vec3 point;
-    if (m_instance->IntersectSegmentNearest(from.x, from.y, from.z, to.x, to.y, to.z, &node, &point)) {
+    if (instance->IntersectSegmentNearest(from.x, from.y, from.z, to.x, to.y, to.z, &node, &point)) {
         platform::Matrix world;
-        m_instance->GetNodeWorldMatrix(node, world);
+        instance->GetNodeWorldMatrix(node, world);
         const platform::Vec3 p = platform::TransformPoint(point, world);
         if (hit)
             *hit = p;

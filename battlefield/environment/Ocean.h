@@ -50,7 +50,8 @@ public:
     void ApplySkyTextures(int preset);
 
     IslandModel* GetIslandModel() const { return m_islandModel; }
-    ModelInstance* GetInstance() const { return m_instance; }
+    // The instance that draws the level; null once the ocean's children were deleted.
+    ModelInstance* GetInstance() const;
     HeightGrid* GetHeightGrid() const { return m_heightGrid.get(); }
     // Row r of the surface-node table: its kind, collision node name and node index (-1 when the model
     // lacks it).

@@ -60,15 +60,19 @@ Sky::~Sky() {
 }
 
 void Sky::DeleteInstance() {
-    // When the tree deleted the sky's children already, the instance is no longer listed here.
-    for (SceneNode* child = m_firstChild; child; child = child->GetNextSibling()) {
-        if (child == m_instance) {
-            RemoveChild(m_instance);
-            delete m_instance;
-            break;
-        }
+    if (ModelInstance* instance = GetInstance()) {
+        RemoveChild(instance);
+        delete instance;
     }
     m_instance = nullptr;
+}
+
+ModelInstance* Sky::GetInstance() const {
+    // Once the tree deleted the sky's children, the instance is no longer listed here.
+    for (SceneNode* child = m_firstChild; child; child = child->GetNextSibling())
+        if (child == m_instance)
+            return m_instance;
+    return nullptr;
 }
 
 const SkyPreset& Sky::GetPreset(int preset) {
@@ -140,12 +144,13 @@ bool Sky::Load(int preset, int clouds) {
 
 void Sky::Update(float dt) {
     Camera* camera = g_engine ? g_engine->GetCamera() : nullptr;
-    if (m_instance && camera) {
+    ModelInstance* instance = GetInstance();
+    if (instance && camera) {
         const platform::Vec3 eye = camera->GetEye();
-        m_instance->ResetNodeMatrix(0);
-        m_instance->TranslateNode(0, eye.x, eye.y, eye.z);
+        instance->ResetNodeMatrix(0);
+        instance->TranslateNode(0, eye.x, eye.y, eye.z);
         if (m_cloudDummyNode >= 0)
-            m_instance->RotateNodeY(m_cloudDummyNode, dt * kCloudDegreesPerSecond * kRadiansPerDegree);
+            instance->RotateNodeY(m_cloudDummyNode, dt * kCloudDegreesPerSecond * kRadiansPerDegree);
     }
     SceneNode::Update(dt);
 }
@@ -153,6 +158,6 @@ void Sky::Update(float dt) {
 void Sky::SetActive(bool on) {
     if (on)
         ApplySceneValues();
-    if (m_instance)
-        m_instance->SetActive(on);
+    if (ModelInstance* instance = GetInstance())
+        instance->SetActive(on);
 }

@@ -56,7 +56,8 @@ public:
     int GetPresetIndex() const { return m_presetIndex; }
     int GetClouds() const { return m_clouds; }
     Model* GetModel() const { return m_model; }
-    ModelInstance* GetInstance() const { return m_instance; }
+    // The dome's instance; null before a preset is loaded and once the sky's children were deleted.
+    ModelInstance* GetInstance() const;
     int GetCloudDummyNode() const { return m_cloudDummyNode; }
 
 private:

@@ -36,11 +36,13 @@ protected:
     FatalThrow fatalThrow;
 };
 
-// A real game object on the recording device, its PreInit run, in a folder with the font textures.
+// A real game object on the recording device, its PreInit run, in a folder with the font textures, the
+// level and sky preset 0.
 class GameDeviceTest : public GameTestBase {
 protected:
     void SetUp() override {
         folder.CopyFontTextures();
+        WorkFolder::CopyEnvironmentTo(folder.Root());
         game = std::make_unique<Game>();
         g_engine = game.get();
         g_game = game.get();

@@ -43,6 +43,19 @@ std::string WorkFolder::ConfigListing() const {
 void WorkFolder::CopyFontTexturesTo(const std::string& folder) {
     for (const char* font :
          {"DebugFont.tga", "TypewriterFont.tga", "ArialBlackFont.tga", "ArialSmallFont.tga"})
-        std::filesystem::copy_file(std::string(KORVANE_GAME_DIR) + "/" + font, folder + "/" + font,
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyGameFile(font, folder);
+}
+
+void WorkFolder::CopyEnvironmentTo(const std::string& folder) {
+    for (const char* file : {"Island.zk3", "Sky00.zk3", "Sky00"})
+        CopyGameFile(file, folder);
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR))
+        if (entry.is_regular_file() && entry.path().extension() == ".tga")
+            CopyGameFile(entry.path().filename().string(), folder);
+}
+
+void WorkFolder::CopyGameFile(const std::string& name, const std::string& folder) {
+    std::filesystem::copy(std::string(KORVANE_GAME_DIR) + "/" + name, folder + "/" + name,
+                          std::filesystem::copy_options::overwrite_existing |
+                              std::filesystem::copy_options::recursive);
 }

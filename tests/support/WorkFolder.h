@@ -28,6 +28,12 @@ public:
     void CopyFontTextures() const { CopyFontTexturesTo(Root()); }
     // The four font textures of the built game folder, copied into a folder.
     static void CopyFontTexturesTo(const std::string& folder);
+    // Game::Init builds the level and loads sky preset 0: "Island.zk3" and "Sky00.zk3" of the game folder
+    // with the textures they and the ocean load (every texture of the folder's root, and "Sky00"), copied
+    // into a folder.
+    static void CopyEnvironmentTo(const std::string& folder);
+    // A file or folder of the built game folder, copied into a folder.
+    static void CopyGameFile(const std::string& name, const std::string& folder);
 
 private:
     TempFolder m_folder;
