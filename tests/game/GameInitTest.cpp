@@ -1,8 +1,11 @@
 // Game::Init on the recording device: the children in update order for a normal start, the command-line
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "battlefield/environment/Ocean.h"
+#include "battlefield/environment/Sky.h"
 #include "battlefield/paths/PathManager.h"
 #include "engine/core/MemoryManager.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Shell.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/model/Model.h"
@@ -64,6 +67,10 @@ protected:
     }
     void TearDown() override {
         GameDeviceTest::TearDown();
+        g_fogColor = 0xFF000000;
+        g_ambientColor = 0xFF404040;
+        g_fogStart = 8000.0f;
+        g_fogEnd = 36000.0f;
         g_argc = 0;
         g_argv = nullptr;
         _MemShutdown();
@@ -106,6 +113,10 @@ protected:
             return "sound";
         if (dynamic_cast<NetSession*>(node))
             return "session";
+        if (dynamic_cast<Ocean*>(node))
+            return "ocean";
+        if (dynamic_cast<Sky*>(node))
+            return "sky";
         if (dynamic_cast<DialogueManager*>(node))
             return "dialogue";
         if (dynamic_cast<FlyCamera*>(node))
@@ -141,8 +152,8 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types", "paths"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
+                                                  "types", "paths"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -155,7 +166,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 6);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 8);
     game->Shutdown();
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -163,19 +174,20 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
-    EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "dialogue", "fly camera", "ui", "types", "paths"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
+                                                  "types", "paths"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
     EXPECT_EQ(Init({"-viewer", "Models/None.zk3"}), "Viewer: Can't load model 'Models/None.zk3'");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera"}));
 }
 
 TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     g_hideCursor = true;
     ASSERT_EQ(Init({"-viewer", "Models/Plane.zk3", "Models/Circuit.zk3"}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "viewer", "sky"}));
     ASSERT_TRUE(game->IsViewerMode());
     ModelViewer* viewer = game->GetModelViewer();
     EXPECT_EQ(Children(viewer), (std::vector<std::string>{"viewer instance", "grid"}));
@@ -210,7 +222,8 @@ TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera
               "ChaseNode=tail\r\nAnim1=Models/Circuit.zk3\r\n");
     g_hideCursor = true;
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "dialogue", "fly camera", "viewer"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "viewer", "sky"}));
     ModelViewer* viewer = game->GetModelViewer();
     EXPECT_EQ(Children(viewer), (std::vector<std::string>{"chase camera", "viewer instance", "grid"}));
     EXPECT_TRUE(g_hideCursor);
@@ -250,14 +263,97 @@ TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera
     EXPECT_LT(instance->GetTime(), 2.0f);
 }
 
-TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCamera) {
+TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky) {
     ASSERT_EQ(Init({}), "");
     EXPECT_FALSE(game->IsWarMapActive());
     game->GetFlyCamera()->SetActive(false);
+    ModelInstance* level = game->GetOcean()->GetInstance();
+    ModelInstance* dome = game->GetSky()->GetInstance();
     game->SetWarMapMode(true, -1);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_TRUE(game->GetFlyCamera()->IsActive());
-    EXPECT_EQ(game->GetTerrainHeight(100.0f, -50.0f), 0.0f);
+    EXPECT_FALSE(game->GetOcean()->IsActive());
+    EXPECT_FALSE(level->IsActive());
+    EXPECT_FALSE(dome->IsActive());
+    // The war map sets its own colours; leaving it puts the sky's back.
+    g_fogColor = 0xFF000000;
+    g_fogStart = 1;
+    game->SetWarMapMode(false, 0);
+    EXPECT_TRUE(game->GetOcean()->IsActive());
+    EXPECT_TRUE(level->IsActive());
+    EXPECT_TRUE(dome->IsActive());
+    EXPECT_EQ(g_fogColor, 0xFFBAD6E3u);
+    EXPECT_EQ(g_fogStart, 8000.0f);
+}
+
+TEST_F(GameInitTest, EveryStartBuildsTheLevelAndLoadsSkyPresetZero) {
+    ASSERT_EQ(Init({}), "");
+    ASSERT_NE(game->GetOcean(), nullptr);
+    ASSERT_NE(game->GetSky(), nullptr);
+    EXPECT_EQ(g_ocean, game->GetOcean());
+    EXPECT_EQ(g_sky, game->GetSky());
+    EXPECT_EQ(game->GetSky()->GetPresetIndex(), 0);
+    EXPECT_EQ(game->GetSky()->GetClouds(), 1);
+    EXPECT_EQ(game->GetSky()->GetModel()->GetPath(), "Sky00.zk3");
+    EXPECT_EQ(g_fogColor, 0xFFBAD6E3u);
+    EXPECT_EQ(g_ambientColor, 0xFF8EA3ADu);
+    EXPECT_TRUE(game->GetOcean()->IsActive());
+    EXPECT_TRUE(game->GetSky()->GetInstance()->IsActive());
+    // The terrain height is the ocean's surface height: the fort's plateau, the open sea, nothing.
+    EXPECT_NEAR(game->GetTerrainHeight(0.0f, 0.0f), 60.0f, 0.01f);
+    EXPECT_EQ(game->GetTerrainHeight(20000.0f, -20000.0f), 0.0f);
+    EXPECT_EQ(game->GetTerrainHeight(50000.0f, 50000.0f), 0.0f);
+    // Shutdown deletes both with the tree.
+    game->Shutdown();
+    EXPECT_EQ(g_ocean, nullptr);
+    EXPECT_EQ(g_sky, nullptr);
+    EXPECT_EQ(game->GetOcean(), nullptr);
+    EXPECT_EQ(game->GetTerrainHeight(0.0f, 0.0f), 0.0f);
+}
+
+// The viewer hides the level (and the sky unless it runs from "Viewer.ini"); its model stands on the level
+// only while the level is shown (the plateau is 60 high at x = 0).
+void ExpectViewerEnvironment(Game& game, bool fromFile) {
+    EXPECT_FALSE(game.GetOcean()->IsActive());
+    EXPECT_FALSE(game.GetOcean()->GetInstance()->IsActive());
+    EXPECT_TRUE(game.GetSky()->IsActive());
+    EXPECT_EQ(game.GetSky()->GetInstance()->IsActive(), fromFile);
+    EXPECT_EQ(g_fogColor, 0xFFBAD6E3u) << "the sky is loaded either way";
+    const float x = fromFile ? 20000.0f : 0.0f;
+    platform::Vec3 position;
+    game.GetViewerInstance()->GetNodePosition(0, position);
+    EXPECT_EQ(position.x, x);
+    EXPECT_EQ(position.z, 0.0f);
+    game.GetOcean()->SetActive(true);
+}
+
+TEST_F(GameInitTest, TheCommandLineViewerHidesTheLevelAndTheSky) {
+    ASSERT_EQ(Init({"-viewer", "Models/Plane.zk3"}), "");
+    RunFramesFor(0.25f);
+    ExpectViewerEnvironment(*game, false);
+    RunFramesFor(0.25f);
+    platform::Vec3 position;
+    game->GetViewerInstance()->GetNodePosition(0, position);
+    EXPECT_NEAR(position.z, 60.0f, 0.01f);
+}
+
+TEST_F(GameInitTest, TheViewerFromViewerIniHidesTheLevelButShowsTheSky) {
+    WriteText("Viewer.ini", "[Model 1]\r\nModel=Models/Plane.zk3\r\n");
+    ASSERT_EQ(Init({}), "");
+    RunFramesFor(0.25f);
+    ExpectViewerEnvironment(*game, true);
+    RunFramesFor(0.25f);
+    platform::Vec3 position;
+    game->GetViewerInstance()->GetNodePosition(0, position);
+    EXPECT_EQ(position.z, game->GetTerrainHeight(20000.0f, 0.0f)) << "the open sea";
+}
+
+TEST_F(GameInitTest, WithLoadSkyOffTheFrameClearsToBlack) {
+    SetSettingInt("", "LoadSky", 0);
+    g_fogColor = 0xFF000000;
+    ASSERT_EQ(Init({}), "");
+    EXPECT_EQ(game->GetSky()->GetInstance(), nullptr);
+    EXPECT_EQ(g_fogColor, 0xFF000000u);
 }
 
 } // namespace
