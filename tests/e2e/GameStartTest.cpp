@@ -1,6 +1,7 @@
 // korvane's command line and model viewer under Xvfb: refused arguments end with code 1 and their text in
 // the log; the viewer shows a model on its grid with its status line, animates it, and from "Viewer.ini"
-// follows the chase node with the chase camera.
+// follows the chase node with the chase camera under the shaded sky dome.
+#include "platform/SettingsStore.h"
 #include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,15 @@ private:
     std::string m_window;
 };
 
+// The clear to sky preset 0's fog colour: the command-line viewer loads the sky but does not show it.
 bool IsBackground(const uint8_t* p) {
-    return p[0] < 12 && p[1] < 12 && p[2] < 12;
+    return e2e::IsClearColour(p);
+}
+// The fighter over the sky dome: its parts are saturated (yellow, red, blue) or dark, the dome's shading
+// and clouds are neither.
+bool IsModelOverSky(const uint8_t* p) {
+    const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+    return high - low > 100 || high < 80;
 }
 // The grid's lines are mid grey (0x80 in every channel, lit as drawn).
 bool IsGrid(const uint8_t* p) {
@@ -134,16 +142,26 @@ struct Region {
     double CentreY() const { return count ? sumY / count : -1; }
 };
 
-// The model's pixels: neither background nor grid, above the status line's band at the bottom.
-Region ModelPixels(const e2e::Picture& picture) {
+// The model's pixels, above the status line's band at the bottom: neither background nor grid, or (over
+// the sky dome) the model's own colours.
+Region ModelPixels(const e2e::Picture& picture, bool overSky = false) {
     Region region;
     for (int y = 0; y < picture.height - 30; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const uint8_t* p = picture.At(x, y);
-            if (!IsBackground(p) && !IsGrid(p))
+            if (overSky ? IsModelOverSky(p) : !IsBackground(p) && !IsGrid(p))
                 region.Add(x, y);
         }
     return region;
+}
+
+// The median of one channel over a run of a row's pixels.
+int MedianOfRow(const e2e::Picture& picture, int y, int x0, int x1, int channel) {
+    std::vector<int> values;
+    for (int x = x0; x < x1; ++x)
+        values.push_back(picture.At(x, y)[channel]);
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
@@ -214,7 +232,7 @@ TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
     for (const e2e::Picture* shot : {&first, &second}) {
-        Region model = ModelPixels(*shot);
+        Region model = ModelPixels(*shot, true);
         EXPECT_GT(model.count, 1000);
         EXPECT_NEAR(model.CentreX(), shot->width / 2, shot->width / 8);
         EXPECT_NEAR(model.CentreY(), shot->height / 2, shot->height / 6);
@@ -237,6 +255,46 @@ TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
         }
     EXPECT_GT(changed, 500);
     EXPECT_EQ(game.Stop(), 0);
+}
+
+// A test folder's own "Viewer.ini" without a chase camera: the fly camera at (20500, 0, 60) looks level
+// towards the fighter at (20000, 0, 0), and above it the sky dome shades from the horizon up.
+TEST(GameViewer, FromViewerIniTheSkyDomeIsShadedAboveTheHorizon) {
+    for (bool loadSky : {true, false}) {
+        SCOPED_TRACE(loadSky ? "LoadSky 1" : "LoadSky 0");
+        GameFolderRun run(false);
+        std::ofstream(run.work / "Viewer.ini", std::ios::binary)
+            << "[Model 1]\r\nModel=Models\\Fighter.zk3\r\n";
+        if (!loadSky)
+            run.Set("LoadSky", 0);
+        RunningGame game(run, {});
+        ASSERT_TRUE(game.Start()) << run.Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        e2e::Picture shot;
+        ASSERT_TRUE(game.Screenshot(1, shot)) << run.Log();
+        ASSERT_EQ(shot.height, 480);
+        if (!loadSky) {
+            // No sky: the frame clears to black around the fighter.
+            for (int x : {0, 100, 639})
+                EXPECT_EQ(shot.At(x, 0)[0] | shot.At(x, 0)[1] | shot.At(x, 0)[2], 0) << x;
+            EXPECT_EQ(game.Stop(), 0);
+            continue;
+        }
+        // Left of the fighter: the row at the top (22 degrees up) is the dome's deeper blue, the row 40
+        // pixels above the horizon is near the fog colour; neither is the clear.
+        int top[3], low[3];
+        for (int c = 0; c < 3; ++c) {
+            top[c] = MedianOfRow(shot, 0, 0, 200, c);
+            low[c] = MedianOfRow(shot, 200, 0, 200, c);
+        }
+        EXPECT_GT(low[0] - top[0], 15) << "red falls towards the zenith";
+        EXPECT_GT(low[1] - top[1], 10) << "green falls towards the zenith";
+        const uint8_t topColour[3] = {static_cast<uint8_t>(top[0]), static_cast<uint8_t>(top[1]),
+                                      static_cast<uint8_t>(top[2])};
+        EXPECT_FALSE(e2e::IsClearColour(topColour));
+        EXPECT_LT(std::abs(low[2] - 0xE3), 25);
+        EXPECT_EQ(game.Stop(), 0);
+    }
 }
 
 } // namespace

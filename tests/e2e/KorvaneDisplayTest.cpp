@@ -63,9 +63,9 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         EXPECT_EQ(U32At(bmp, 18), static_cast<uint32_t>(width));
         EXPECT_EQ(U32At(bmp, 22), static_cast<uint32_t>(height));
         EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>(width) * 3 * height);
-        // The frame shows the main menu's 640 x 480 layout centred on the clear to the fog colour (black
-        // until a sky sets one): at full screen the corners are the clear; the layout's corners and centre
-        // are the menu's picture.
+        // The frame shows the main menu's 640 x 480 layout centred on the clear to sky preset 0's fog
+        // colour: at full screen the corners are the clear; the layout's corners and centre are the menu's
+        // picture.
         e2e::Picture picture;
         ASSERT_TRUE(e2e::ReadPicture("bmp:" + shot, picture)) << "ImageMagick reads it as a bitmap";
         EXPECT_EQ(picture.width, width);
@@ -73,12 +73,12 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         for (int y : {0, height - 1})
             for (int x : {0, width - 1}) {
                 const uint8_t* p = picture.At(x, y);
-                EXPECT_EQ(p[0] | p[1] | p[2] ? 1 : 0, fullScreen ? 0 : 1) << x << "," << y;
+                EXPECT_EQ(e2e::IsClearColour(p), fullScreen) << x << "," << y;
             }
         for (int y : {top + 2, top + 200, top + 477})
             for (int x : {left + 2, left + 100, left + 637}) {
                 const uint8_t* p = picture.At(x, y);
-                EXPECT_NE(p[0] | p[1] | p[2], 0) << x << "," << y;
+                EXPECT_FALSE(e2e::IsClearColour(p)) << x << "," << y;
             }
         ::kill(game.Pid(), SIGTERM);
         int exitCode = -1;

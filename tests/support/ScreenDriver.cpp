@@ -33,6 +33,14 @@ bool ReadPpm(const std::string& path, Picture& picture) {
 
 } // namespace
 
+bool IsClearColour(const uint8_t* rgb) {
+    const int fog[3] = {0xBA, 0xD6, 0xE3};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(rgb[i] - fog[i]) > 10)
+            return false;
+    return true;
+}
+
 bool CaptureScreen(Picture& picture) {
     TempFolder folder;
     std::string file = folder / "screen.ppm";

@@ -15,6 +15,10 @@ struct Picture {
     std::vector<uint8_t> rgb;
     const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
+// The colour every start of korvane clears the frame to: sky preset 0's fog colour 0xBAD6E3 (the sky is
+// loaded also where it is not shown), within a tolerance for the display's colour depth.
+bool IsClearColour(const uint8_t* rgb);
+
 // A screenshot of the whole display (ImageMagick's import). False when it could not be taken.
 bool CaptureScreen(Picture& picture);
 // Any picture file ImageMagick reads (BMP, TGA, PNG...). False when it could not be read.
