@@ -243,18 +243,18 @@ TEST_F(IslandModelTest, WaterFadesTheNextTextureInWhereTheFirstPassDrew) {
     model->Update(0.5f); // 1.5 s left of the fade
     EXPECT_EQ(Draw(water), 4);
     ASSERT_EQ(Calls(CallKind::DrawIndexedPrimitive).size(), 2u);
-    // The first pass: the current texture, the water's own (opaque) material, depth less-or-equal.
-    std::vector<const RecordedCall*> textures = Calls(CallKind::SetTexture);
-    ASSERT_GE(textures.size(), 2u);
+    // The first pass: the current texture, depth less-or-equal.
     const std::vector<RecordedCall>& calls = device->Calls();
-    size_t firstDraw = 0, secondDraw = 0;
-    for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].kind == CallKind::DrawIndexedPrimitive)
-            (firstDraw == 0 ? firstDraw : secondDraw) = i;
     const platform::DeviceTexture* before = nullptr;
-    for (size_t i = 0; i < firstDraw; ++i)
+    uint32_t depthBefore = 0;
+    for (size_t i = 0; i < calls.size() && calls[i].kind != CallKind::DrawIndexedPrimitive; ++i) {
         if (calls[i].kind == CallKind::SetTexture && calls[i].stage == 0)
             before = calls[i].texture;
+        if (calls[i].kind == CallKind::SetRenderState &&
+            calls[i].state == static_cast<int>(RenderState::ZFunc))
+            depthBefore = calls[i].value;
+    }
+    EXPECT_EQ(depthBefore, static_cast<uint32_t>(platform::CompareFunc::LessEqual));
     EXPECT_EQ(before, WaterTexture(0));
     // The second: the next texture, alpha (2 - 1.5) x 0.5 on diffuse and ambient, blending, depth EQUAL.
     EXPECT_EQ(device->GetTexture(0), WaterTexture(1));
