@@ -24,7 +24,7 @@ if(KORVANE_TESTS)
                                                           KORVANE_GAME_DIR="${KORVANE_GAME_DIR}")
   target_compile_options(environment_asan_tests PRIVATE -fsanitize=address -fno-omit-frame-pointer -O1 -g)
   target_link_options(environment_asan_tests PRIVATE -fsanitize=address)
-  target_link_libraries(environment_asan_tests PRIVATE engine platform_headless zk3writer GTest::gtest
+  target_link_libraries(environment_asan_tests PRIVATE test_support engine platform_headless zk3writer GTest::gtest
                                                        GTest::gtest_main)
   add_dependencies(environment_asan_tests environment_data)
   add_test(NAME environment_asan_tests COMMAND environment_asan_tests)

@@ -321,7 +321,7 @@ void ExpectViewerEnvironment(Game& game, bool fromFile) {
     EXPECT_EQ(g_fogColor, 0xFFBAD6E3u) << "the sky is loaded either way";
     const float x = fromFile ? 20000.0f : 0.0f;
     platform::Vec3 position;
-    game.GetViewerInstance()->GetNodePosition(0, position);
+    game.GetModelViewer()->GetInstance()->GetNodePosition(0, position);
     EXPECT_EQ(position.x, x);
     EXPECT_EQ(position.z, 0.0f);
     game.GetOcean()->SetActive(true);
@@ -333,7 +333,7 @@ TEST_F(GameInitTest, TheCommandLineViewerHidesTheLevelAndTheSky) {
     ExpectViewerEnvironment(*game, false);
     RunFramesFor(0.25f);
     platform::Vec3 position;
-    game->GetViewerInstance()->GetNodePosition(0, position);
+    game->GetModelViewer()->GetInstance()->GetNodePosition(0, position);
     EXPECT_NEAR(position.z, 60.0f, 0.01f);
 }
 
@@ -344,7 +344,7 @@ TEST_F(GameInitTest, TheViewerFromViewerIniHidesTheLevelButShowsTheSky) {
     ExpectViewerEnvironment(*game, true);
     RunFramesFor(0.25f);
     platform::Vec3 position;
-    game->GetViewerInstance()->GetNodePosition(0, position);
+    game->GetModelViewer()->GetInstance()->GetNodePosition(0, position);
     EXPECT_EQ(position.z, game->GetTerrainHeight(20000.0f, 0.0f)) << "the open sea";
 }
 

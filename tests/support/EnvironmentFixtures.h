@@ -1,4 +1,4 @@
-// Shared helpers of the environment tests: a temporary home (the working folder and the settings store)
+// Shared helpers of the environment tests: a temporary working folder with its own settings store
 // with the log captured and fatal errors thrown, a recording device with its render-state cache, and an
 // engine that holds a texture manager, a model cache and a camera without the rest of Engine::Init.
 // Models are written with the zk3 writer's text form, textures as small solid TGA files.
@@ -18,8 +18,8 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ModelFixtures.h"
-#include "tests/support/RecordingDeviceSetup.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/WorkFolder.h"
 #include "tests/support/TgaBytes.h"
 #include "tools/zk3/Zk3Writer.h"
 
@@ -128,16 +128,11 @@ public:
 class EnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = std::make_unique<TempHome>();
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
-        SetFatalHook(modeltest::ThrowOnFatal);
-        device = InstallRecordingDevice(system, 640, 480);
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
+        recording = std::make_unique<ScopedRecordingDevice>(640, 480, DeviceGlobals::Clock::Real);
+        device = recording->get();
         g_textureScaledown = 0;
         g_animatedOcean = true;
-        textures = std::make_unique<TextureManager>(device.get());
+        textures = std::make_unique<TextureManager>(device);
         models = std::make_unique<ModelCache>();
         g_weldNormals = false;
         engine = std::make_unique<EnvironmentEngine>(textures.get(), models.get());
@@ -154,11 +149,8 @@ protected:
         engine.reset();
         models.reset();
         textures.reset();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
-        device.reset();
+        device = nullptr;
+        recording.reset();
         g_weldNormals = true;
         g_loadModelTextures = true;
         g_animatedOcean = true;
@@ -166,9 +158,6 @@ protected:
         g_ambientColor = savedFog.ambient;
         g_fogStart = savedFog.start;
         g_fogEnd = savedFog.end;
-        SetFatalHook(nullptr);
-        SetLogSink(nullptr);
-        home.reset();
     }
     // Writes a description (the writer's text form) as a zk3 file; fails the test on a bad description.
     // The text form's names have no spaces: an underscore in a node name stands for one.
@@ -202,16 +191,17 @@ protected:
         WriteTexture("foam.tga", true);
     }
     static bool Logged(const std::string& line) {
-        return std::find(g_logLines.begin(), g_logLines.end(), line) != g_logLines.end();
+        return LoggedLine(line);
     }
     static int CountLogged(const std::string& line) {
-        return static_cast<int>(std::count(g_logLines.begin(), g_logLines.end(), line));
+        return static_cast<int>(std::count(LogLines().begin(), LogLines().end(), line));
     }
 
-    std::unique_ptr<TempHome> home;
-    platform::headless::RecordingGraphicsSystem system;
-    std::unique_ptr<platform::headless::RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    WorkFolder folder;
+    LogCapture logCapture;
+    FatalThrow fatalThrow;
+    std::unique_ptr<ScopedRecordingDevice> recording;
+    platform::headless::RecordingDevice* device = nullptr;
     std::unique_ptr<TextureManager> textures;
     std::unique_ptr<ModelCache> models;
     std::unique_ptr<EnvironmentEngine> engine;

@@ -12,5 +12,8 @@ namespace tools {
 std::vector<uint8_t> EncodeTga(int width, int height, const std::vector<uint32_t>& pixels);
 // EncodeTga into a file; false when it cannot be written.
 bool WriteTga(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
+// The same without alpha: 24-bit true colour, each pixel's alpha byte dropped.
+std::vector<uint8_t> EncodeTga24(int width, int height, const std::vector<uint32_t>& pixels);
+bool WriteTga24(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
 
 } // namespace tools

@@ -1,5 +1,6 @@
 // The environment's textures, painted from tileable value noise so that every texture wraps without a seam.
 #include "tools/environment/EnvironmentTextures.h"
+#include "tools/common/TgaWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,21 +74,16 @@ using Painter = std::function<Colour(float u, float v)>;
 
 // Paints a size x size texture (pixel centres at (i + 0.5) / size) and writes it with or without alpha.
 bool Paint(const std::string& path, int size, bool alpha, const Painter& painter) {
-    const int channels = alpha ? 4 : 3;
-    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * channels);
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const Colour c = painter((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
                                      (static_cast<float>(y) + 0.5f) / static_cast<float>(size));
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * channels];
-            p[0] = byte(c.b);
-            p[1] = byte(c.g);
-            p[2] = byte(c.r);
-            if (alpha)
-                p[3] = byte(c.a);
+            pixels[static_cast<size_t>(y) * size + x] =
+                (alpha ? byte(c.a) : 0xFFu) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
         }
-    if (!WriteTga(path, size, size, pixels)) {
+    if (!(alpha ? tools::WriteTga(path, size, size, pixels) : tools::WriteTga24(path, size, size, pixels))) {
         std::fprintf(stderr, "make_environment: cannot write '%s'\n", path.c_str());
         return false;
     }
@@ -179,30 +175,6 @@ Colour Multiply(const Colour& c, const Colour& tint) {
 }
 
 } // namespace
-
-bool WriteTga(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-        (pixels.size() != count * 3 && pixels.size() != count * 4))
-        return false;
-    const int channels = static_cast<int>(pixels.size() / count);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    uint8_t header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<uint8_t>(width & 0xFF);
-    header[13] = static_cast<uint8_t>(width >> 8);
-    header[14] = static_cast<uint8_t>(height & 0xFF);
-    header[15] = static_cast<uint8_t>(height >> 8);
-    header[16] = static_cast<uint8_t>(channels * 8);
-    header[17] = channels == 4 ? 8 : 0; // alpha bits; rows bottom up
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    const size_t rowBytes = static_cast<size_t>(width) * channels;
-    for (int y = height - 1; y >= 0 && ok; --y)
-        ok = std::fwrite(&pixels[static_cast<size_t>(y) * rowBytes], 1, rowBytes, file) == rowBytes;
-    return std::fclose(file) == 0 && ok;
-}
 
 bool WriteEnvironmentTextures(const std::string& folder) {
     bool ok = true;

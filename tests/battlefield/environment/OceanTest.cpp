@@ -216,7 +216,7 @@ TEST_F(OceanTest, DeletedAloneOrWithTheTreeTheInstanceGoesBeforeTheModel) {
 TEST_F(OceanTest, AMissingLevelIsFatal) {
     ocean.reset();
     std::filesystem::remove("Island.zk3");
-    EXPECT_THROW(Ocean(), modeltest::FatalExit);
+    EXPECT_THROW(Ocean(), FatalErrorThrown);
 }
 
 } // namespace

@@ -25,12 +25,12 @@ class SampleEnvironmentTest : public envtest::EnvironmentTest {
 protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
-        TempHome::CopyEnvironmentTo(home->Root());
+        WorkFolder::CopyEnvironmentTo(folder.Root());
         for (int preset = 1; preset < 10; ++preset) {
             char name[16];
             std::snprintf(name, sizeof name, "Sky%02d", preset);
-            TempHome::CopyGameFile(std::string(name) + ".zk3", home->Root());
-            TempHome::CopyGameFile(name, home->Root());
+            WorkFolder::CopyGameFile(std::string(name) + ".zk3", folder.Root());
+            WorkFolder::CopyGameFile(name, folder.Root());
         }
     }
     void TearDown() override {
@@ -233,7 +233,7 @@ TEST_F(SampleEnvironmentTest, EveryPresetHasItsIslandAndWaterTextures) {
     Sky sky;
     for (int preset = 0; preset < 10; ++preset) {
         SCOPED_TRACE(preset);
-        g_logLines.clear();
+        LogLines().clear();
         ASSERT_TRUE(sky.Load(preset, 0));
         IslandModel* model = ocean->GetIslandModel();
         for (int i = 1; i <= 4; ++i) {

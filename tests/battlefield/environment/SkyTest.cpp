@@ -104,8 +104,8 @@ TEST_F(SkyTest, ThePresetTable) {
         EXPECT_EQ(sky->IsDaytime(), row.daytime) << "7 is the last daytime preset";
         EXPECT_STREQ(Sky::Name(preset), row.name);
     }
-    EXPECT_TRUE(g_logLines.end() ==
-                std::find_if(g_logLines.begin(), g_logLines.end(), [](const std::string& l) {
+    EXPECT_TRUE(LogLines().end() ==
+                std::find_if(LogLines().begin(), LogLines().end(), [](const std::string& l) {
                     return l.find("is not 0 to 9") != std::string::npos;
                 }));
 }
@@ -138,7 +138,7 @@ TEST_F(SkyTest, CloudChoices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_logLines.clear();
+        LogLines().clear();
         ASSERT_TRUE(sky->Load(5, c.clouds));
         const int layer = Node("cloud05");
         EXPECT_EQ(sky->GetInstance()->IsNodeVisible(layer), c.shown);
@@ -282,12 +282,12 @@ TEST_F(SkyTest, ApplySkyTexturesAsksForThePresetsIslandAndWaterTexturesAndSkipsA
         WriteTexture(name);
     }
     ocean = std::make_unique<Ocean>();
-    g_logLines.clear();
+    LogLines().clear();
     // Loading a preset gives the islands and the sea its textures through the ocean.
     ASSERT_TRUE(sky->Load(3, 1));
     EXPECT_TRUE(Logged("-Attempting to load texture 'Sky03\\Island 1_Sky03.tga'"));
     EXPECT_TRUE(Logged("-Attempting to load texture 'Sky03\\Island 3_Sky03.tga'"));
-    for (const std::string& line : g_logLines)
+    for (const std::string& line : LogLines())
         EXPECT_EQ(line.find("Island 2_Sky03"), std::string::npos) << "the level has no island 2";
     IslandModel* model = ocean->GetIslandModel();
     EXPECT_EQ(model->GetNode(model->FindNode("island 1", -1, false))->material->texturePath,
