@@ -31,6 +31,9 @@ struct DialogControl {
 
 struct DialogState {
     std::string caption;
+    // The size of the dialog's client area in pixels; 0 leaves it to the runner.
+    int width = 0;
+    int height = 0;
     std::vector<DialogControl> controls;
     bool ended = false;
     int result = 0;

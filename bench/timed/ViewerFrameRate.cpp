@@ -131,6 +131,8 @@ double Measure(const std::string& self, bool empty, int width, int height, int f
     e2e::GameRun run;
     run.Set("FullScreen", 0);
     run.Set("SkipLogo", 1);
+    // Frames as fast as they come: presentation is paced to the refresh rate otherwise.
+    run.Set("WaitForVSync", 0);
     run.Set("ScreenWidth", width);
     run.Set("ScreenHeight", height);
     // The command-line viewer frees the cursor; so does the bare frame, so that neither pays for holding the

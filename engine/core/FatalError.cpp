@@ -24,7 +24,10 @@ FatalPresenter g_fatalPresenter = nullptr;
         g_fatalPresenter(message);
     else
         std::fprintf(stderr, "Korvane Fatal Error: %s", message);
-    std::exit(1);
+    // The process ends here without its teardown: exit handlers and static destructors would talk to
+    // devices and a display that are gone or half torn down.
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 } // namespace
 

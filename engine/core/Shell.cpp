@@ -24,6 +24,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Termination.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,8 @@ TextObject* g_missionDebugText = nullptr;
 namespace {
 
 GameFactory g_factory;
+// Set while the cursor is hidden by the frames' centring, so it is shown again once when that stops.
+bool g_cursorHiddenByShell = false;
 
 void ReadWindowRects() {
     if (platform::Window* window = platform::GetWindow()) {
@@ -117,6 +120,7 @@ void ResetShellState() {
     g_frameRateLine[0] = 0;
     g_screenshotState = 0;
     g_factory = {};
+    g_cursorHiddenByShell = false;
 }
 
 int ShellMain(int argc, char** argv, const GameFactory& factory) {
@@ -142,6 +146,7 @@ int ShellMain(int argc, char** argv, const GameFactory& factory) {
     }
 
     SetFatalPresenter(PresentFatalError);
+    platform::SetDisplayLostHandler([] { Log("Lost the connection to the display"); });
     std::snprintf(g_workingDirectory, sizeof g_workingDirectory, "%s",
                   platform::GetCurrentDirectory().c_str());
     Log("Working Directory: '%s'", g_workingDirectory);
@@ -302,6 +307,12 @@ void RunFrame() {
         window->WarpCursor((g_windowRect.left + g_windowRect.right) / 2,
                            (g_windowRect.top + g_windowRect.bottom) / 2);
         window->ShowCursor(false);
+        g_cursorHiddenByShell = true;
+    } else if (g_appActive && !g_hideCursor && g_cursorHiddenByShell && window) {
+        // The flag was cleared after the first frames hid the cursor (the model viewer does): it stays
+        // visible and free from now on.
+        window->ShowCursor(true);
+        g_cursorHiddenByShell = false;
     }
     ++g_frameNumber;
     uint32_t t0 = platform::TimeGetTime();

@@ -4,6 +4,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsTable.h"
 #include "engine/core/Shell.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoModeDialog.h"
@@ -11,6 +12,7 @@
 #include "platform/GraphicsFactory.h"
 #include "platform/HostAddress.h"
 #include "platform/Platform.h"
+#include "platform/Termination.h"
 #include "platform/Window.h"
 
 #include <cstdio>
@@ -71,7 +73,10 @@ void CreateD3DDevice() {
     g_presentParams.windowed = g_windowed;
     g_presentParams.autoDepthStencil = true;
     g_presentParams.depthStencilFormat = g_windowed ? platform::PixelFormat::D16 : g_depthStencilFormat;
-    g_presentParams.presentImmediately = !g_windowed && !g_waitForVSync;
+    // A window waits for the display's refresh as full screen does, unless "WaitForVSync" is 0: a game
+    // unpaced in a composed window only wastes a processor on frames nobody sees.
+    bool waitInWindow = GetSettingInt("", "WaitForVSync", SettingDefault("WaitForVSync")) != 0;
+    g_presentParams.presentImmediately = g_windowed ? !waitInWindow : !g_waitForVSync;
 
     platform::DeviceResult result = platform::DeviceResult::Failed;
     for (int count = g_windowed ? 1 : 3; count >= 1; --count) {
@@ -130,6 +135,10 @@ bool InitD3D() {
 
     if (GetSettingInt("", "SkipLogo", 0) == 0 && FileExists("Logo1.avi"))
         ShowCutscene("Logo1.avi");
+    // Asked to end while the logo played: the run ends as when the dialog is cancelled, without making
+    // the device first.
+    if (platform::TerminationRequested())
+        return false;
     FindLocalAddress();
     CreateD3DDevice();
     Log("Returning successfully from InitD3D");

@@ -2,7 +2,9 @@
 #include "engine/core/Shell.h"
 #include "engine/defs/IniErrors.h"
 #include "game/Game.h"
+#include "platform/Platform.h"
 #include "platform/ShellOpen.h"
+#include "platform/Termination.h"
 #include "platform/net/EnetPeerSession.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/ImGuiDialogRunner.h"
@@ -11,6 +13,7 @@
 #include "platform/sdl/SdlVideoPlayer.h"
 
 int main(int argc, char** argv) {
+    platform::InstallTerminationHandlers();
     platform::SetShellOpener(platform::XdgOpen);
     platform::sdl::InstallSdlErrorBox();
     platform::sdl::InstallSdlWindow();
@@ -22,5 +25,8 @@ int main(int argc, char** argv) {
     platform::sdl::InstallSdlVideoPlayer();
     // Data errors are reported from here on; the report of the previous run is emptied.
     OpenIniErrorLog();
-    return ShellMain(argc, argv, GetGameFactory());
+    int code = ShellMain(argc, argv, GetGameFactory());
+    // Nothing that talks to SDL is left for the exit handlers.
+    platform::InstallWindow(nullptr);
+    return code;
 }

@@ -25,7 +25,10 @@ public:
     void SetBounds(int x, int y, int width, int height, bool fullScreen) override;
     void GetScreenSize(int& width, int& height) const override;
     void WarpCursor(int x, int y) override { warps.emplace_back(x, y); }
-    void ShowCursor(bool visible) override { cursorVisible = visible; }
+    void ShowCursor(bool visible) override {
+        cursorVisible = visible;
+        cursorShowCount += visible ? 1 : 0;
+    }
     void ClearAndPresent(Argb color) override;
 
     // Puts an event at the end of the queue.
@@ -40,6 +43,7 @@ public:
     bool fullScreen = false;
     bool shown = false;
     bool cursorVisible = true;
+    int cursorShowCount = 0; // calls that showed the cursor
     int screenWidth = 1024, screenHeight = 768;
     std::vector<std::pair<int, int>> warps;
     int presentCount = 0;

@@ -199,7 +199,7 @@ bool GlDevice::Initialise() {
     m_textureUnits = std::clamp(static_cast<int>(units), 1, kMaxTextureStages);
     if (!BuildTargets())
         return false;
-    SDL_GL_SetSwapInterval(m_params.windowed || !m_params.presentImmediately ? 1 : 0);
+    SDL_GL_SetSwapInterval(m_params.presentImmediately ? 0 : 1);
     DefaultStates();
     ApplyAllStates();
     return true;
@@ -426,7 +426,7 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
         BuildTargets();
         return DeviceResult::NotAvailable;
     }
-    SDL_GL_SetSwapInterval(m_params.windowed || !m_params.presentImmediately ? 1 : 0);
+    SDL_GL_SetSwapInterval(m_params.presentImmediately ? 0 : 1);
     DefaultStates();
     ApplyAllStates();
     return DeviceResult::Ok;
@@ -467,6 +467,8 @@ DeviceResult GlDevice::Present() {
                           ? GL_NEAREST
                           : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
+    if (!m_params.presentImmediately)
+        m_pacer.FramePresented(m_window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_presentedOnce = true;
     return DeviceResult::Ok;

@@ -1,10 +1,13 @@
 // The graphics device on OpenGL 2.1 (compatibility profile, fixed function) through SDL2. The scene is drawn
 // into an offscreen back buffer of the chosen size, which Present scales onto the window and keeps for
-// read-back. Direct3D conventions are translated here, once: depth range, culling, pre-transformed
-// vertices, light direction, fog, colour material, alpha reference, per-stage filtering.
+// read-back; unless the device presents immediately, presentation waits for the display's refresh (and is
+// paced to it where the driver does not wait). Direct3D conventions are translated here, once: depth range,
+// culling, pre-transformed vertices, light direction, fog, colour material, alpha reference, per-stage
+// filtering.
 #pragma once
 
 #include "platform/GraphicsDevice.h"
+#include "platform/sdl/FramePacer.h"
 
 #include <SDL.h>
 
@@ -70,6 +73,7 @@ private:
     unsigned m_framebuffer = 0;
     unsigned m_colourBuffer = 0;
     unsigned m_depthBuffer = 0;
+    FramePacer m_pacer;
     bool m_presentedOnce = false;
     bool m_inScene = false;
     int m_textureUnits = 1;

@@ -2,6 +2,7 @@
 #include "platform/sdl/GlGraphicsSystem.h"
 
 #include "platform/GraphicsFactory.h"
+#include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/GlDevice.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -56,7 +57,7 @@ bool IsDepthFormat(PixelFormat f) {
 } // namespace
 
 GlGraphicsSystem::GlGraphicsSystem() {
-    m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    m_videoStarted = StartVideoOnDisplay();
 }
 
 GlGraphicsSystem::~GlGraphicsSystem() {
@@ -154,9 +155,13 @@ DeviceResult GlGraphicsSystem::CreateDevice(int adapter, DeviceType type, const 
         return DeviceResult::InvalidCall;
     SDL_Window* sdlWindow = window->GetSdlWindow();
     if (!params.windowed) {
+        // The window is placed and sized to cover the display itself: desktop full screen alone relies on
+        // a window manager to do it, and kiosk sessions and bare X servers have none.
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(adapter, &bounds) == 0)
+        if (SDL_GetDisplayBounds(adapter, &bounds) == 0) {
             SDL_SetWindowPosition(sdlWindow, bounds.x, bounds.y);
+            SDL_SetWindowSize(sdlWindow, bounds.w, bounds.h);
+        }
         SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     auto device = std::make_unique<GlDevice>(sdlWindow, window->GetGlContext(), params, caps);

@@ -1,6 +1,9 @@
 // Modal dialogs drawn with Dear ImGui in a window of their own, with a DejaVu font that has Cyrillic.
 #include "platform/sdl/ImGuiDialogRunner.h"
 
+#include "platform/Termination.h"
+#include "platform/sdl/DisplayWatch.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/GlContext.h"
 
 #include <GL/gl.h>
@@ -9,6 +12,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -82,14 +86,16 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
     handler.OnInit(state);
     if (state.ended)
         return state.result;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!StartVideoOnDisplay())
         return -1;
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     PrepareGlAttributes();
+    int width = state.width > 0 ? state.width : kDialogWidth;
+    int height = state.height > 0 ? state.height : kDialogHeight;
     SDL_Window* window =
-        SDL_CreateWindow(state.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDialogWidth,
-                         kDialogHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        SDL_CreateWindow(state.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return -1;
@@ -128,7 +134,15 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
             }
     };
     Uint32 windowId = SDL_GetWindowID(window);
+    FramePacer pacer;
+    bool focused = false;
     while (!state.ended) {
+        if (TerminationRequested()) {
+            handler.OnCommand(state, kDialogCancel);
+            if (!state.ended)
+                state.End(kDialogCancel);
+            break;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
@@ -136,8 +150,19 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
                 (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId &&
                  event.window.event == SDL_WINDOWEVENT_CLOSE))
                 handler.OnCommand(state, kDialogCancel);
-            else if (event.type == SDL_KEYDOWN && event.key.windowID == windowId &&
-                     !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+            else if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId &&
+                     (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                      event.window.event == SDL_WINDOWEVENT_EXPOSED) &&
+                     !focused) {
+                // Asking for the focus before the server has mapped the window is refused, so it is asked
+                // for again once the window shows.
+                SDL_RaiseWindow(window);
+                SDL_SetWindowInputFocus(window);
+                focused = true;
+            }
+            // The dialog is modal: Enter and Escape count whichever of the program's windows has the
+            // keyboard (the main window may hold it when the dialog's own focus request came too early).
+            else if (event.type == SDL_KEYDOWN && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
                 SDL_Keycode key = event.key.keysym.sym;
                 if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
                     pressDefault();
@@ -183,6 +208,7 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(window);
+        pacer.FramePresented(window);
     }
 
     ImGui_ImplOpenGL2_Shutdown();
@@ -194,6 +220,47 @@ int ImGuiDialogRunner::Run(DialogState& state, DialogHandler& handler) {
         SDL_GL_MakeCurrent(previousWindow, previousContext);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return state.result;
+}
+
+namespace {
+
+// The message box: its text and an OK button; any command ends it.
+class MessageBoxHandler : public DialogHandler {
+public:
+    explicit MessageBoxHandler(const char* text) : m_text(text) {}
+    void OnInit(DialogState& state) override {
+        DialogControl label;
+        label.id = 100;
+        label.kind = DialogControlKind::Label;
+        label.text = m_text;
+        while (!label.text.empty() && label.text.back() == '\n')
+            label.text.pop_back();
+        state.controls.push_back(label);
+        DialogControl ok;
+        ok.id = kDialogOk;
+        ok.kind = DialogControlKind::Button;
+        ok.text = "OK";
+        ok.isDefault = true;
+        state.controls.push_back(ok);
+    }
+    void OnCommand(DialogState& state, int controlId) override { state.End(controlId); }
+
+private:
+    const char* m_text;
+};
+
+} // namespace
+
+bool ShowImGuiMessageBox(const char* caption, const char* text) {
+    DialogState state;
+    state.caption = caption;
+    int lines = 1;
+    for (const char* c = text; *c; ++c)
+        lines += *c == '\n' && c[1] ? 1 : 0;
+    state.width = 420;
+    state.height = std::min(400, 80 + 20 * lines);
+    MessageBoxHandler handler(text);
+    return ImGuiDialogRunner().Run(state, handler) >= 0;
 }
 
 void InstallImGuiDialogs() {

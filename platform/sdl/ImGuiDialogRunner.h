@@ -12,6 +12,10 @@ public:
     int Run(DialogState& state, DialogHandler& handler) override;
 };
 
+// A modal message box with the text and an OK button (Enter, Escape or closing the window end it too), in
+// the runner's own window. False when no window can be made.
+bool ShowImGuiMessageBox(const char* caption, const char* text);
+
 // Installs it as the process's dialog runner.
 void InstallImGuiDialogs();
 

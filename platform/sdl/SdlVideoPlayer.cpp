@@ -2,6 +2,9 @@
 // sound as it comes and shows each picture at its time, polling the window's events between pictures.
 #include "platform/sdl/SdlVideoPlayer.h"
 
+#include "platform/Termination.h"
+#include "platform/sdl/DisplayWatch.h"
+
 #include <SDL.h>
 
 extern "C" {
@@ -102,11 +105,16 @@ bool Playback::OpenDecoder(int streamIndex, AVCodecContext*& context) {
 }
 
 bool Playback::OpenWindow(const std::string& title) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideoOnDisplay())
         return false;
     m_sdlVideo = true;
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width,
-                                m_height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    // Made at the display's bounds, so that it covers the display also where no window manager sizes
+    // full-screen windows.
+    SDL_Rect bounds{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width, m_height};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        bounds = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, m_width, m_height};
+    m_window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
     if (!m_window)
         return false;
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -208,7 +216,7 @@ bool Playback::PumpEvents() {
             return false;
         }
     }
-    if (m_stopRequested) {
+    if (m_stopRequested || TerminationRequested()) {
         m_end = VideoEnd::Stopped;
         return false;
     }

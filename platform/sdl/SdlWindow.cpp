@@ -5,7 +5,10 @@
 #include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/Termination.h"
+#include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/GlContext.h"
+#include "platform/sdl/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlInput.h"
@@ -23,7 +26,11 @@ bool ShowSdlErrorBox(const char* caption, const char* text) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland))
         return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0;
+    // SDL's own box needs the X server's core fonts (or an outside dialog program); where it cannot show
+    // itself the box is drawn with Dear ImGui and the DejaVu font like the video-mode dialog.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0)
+        return true;
+    return ShowImGuiMessageBox(caption, text);
 }
 
 } // namespace
@@ -36,7 +43,8 @@ bool SdlWindow::Create(const char* title, int x, int y, int width, int height) {
     if (m_window)
         return true;
     if (!m_videoStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        // A display too busy to take the connection at once is tried again for about two seconds.
+        if (!StartVideoOnDisplay(10))
             return false;
         m_videoStarted = true;
     }
@@ -120,6 +128,11 @@ void SdlWindow::Translate(const SDL_Event& event) {
 }
 
 bool SdlWindow::PollEvent(WindowEvent& event) {
+    // A termination request closes the window as the user would, so the run ends through its teardown.
+    if (m_window && !m_terminationSeen && TerminationRequested()) {
+        m_terminationSeen = true;
+        m_pending.push_back({WindowEventType::CloseRequested, 0});
+    }
     while (m_pending.empty()) {
         if (!m_videoStarted)
             return false;
@@ -208,8 +221,10 @@ void SdlWindow::ShowCursor(bool visible) {
 }
 
 void SdlWindow::ClearAndPresent(Argb color) {
-    if (m_window)
+    if (m_window) {
         ClearAndPresentGl(m_window, color);
+        m_pacer.FramePresented(m_window);
+    }
 }
 
 SdlWindow* GetSdlWindow() {
@@ -217,6 +232,8 @@ SdlWindow* GetSdlWindow() {
 }
 
 void InstallSdlWindow() {
+    // Termination signals are the program's own (platform/Termination.h), not SDL's quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     platform::InstallWindow(std::make_unique<SdlWindow>());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "platform/sdl/FramePacer.h"
 
 #include <SDL.h>
 
@@ -39,6 +40,8 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_glContext = nullptr;
     bool m_videoStarted = false;
+    bool m_terminationSeen = false;
+    FramePacer m_pacer;
     std::deque<WindowEvent> m_pending;
 };
 
