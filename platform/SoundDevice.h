@@ -19,6 +19,9 @@ public:
 
     // Opens the output and starts feeding it (the primary buffer playing). False when it cannot.
     virtual bool StartOutput() = 0;
+    // Why the device runs silent (buffers, cursors and streams behave, nothing is heard): the machine's
+    // audio output could not be opened. Null while it plays to a real output.
+    virtual const char* SilentReason() const { return nullptr; }
 
     // A new, silent, stopped buffer of size bytes (rounded down to whole frames) at the format's rate,
     // volume 0, pan 0. Null when the format is not 8/16-bit mono/stereo PCM or the size is 0.

@@ -25,7 +25,10 @@ bool InitSound() {
         Log("SOUND: failed creating primary sound buffer");
         return false;
     }
-    Log("SOUND: created primary sound buffer");
+    if (const char* reason = device->SilentReason())
+        Log("SOUND: sound is off, the audio output could not be opened (%s)", reason);
+    else
+        Log("SOUND: created primary sound buffer");
     g_soundDevice = std::move(device);
     return true;
 }

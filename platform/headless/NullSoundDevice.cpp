@@ -3,14 +3,11 @@
 
 #include "platform/Clock.h"
 
-#include <algorithm>
-
 namespace platform::headless {
 
 namespace {
 NullSoundOptions g_nullSoundOptions;
 NullSoundDevice* g_currentNullSoundDevice = nullptr;
-constexpr int kBlockFrames = 4096;
 } // namespace
 
 NullSoundDevice::NullSoundDevice(const NullSoundOptions& options)
@@ -30,26 +27,23 @@ bool NullSoundDevice::StartOutput() {
         return false;
     if (!m_options.capturePath.empty() && !m_capture.Open(m_options.capturePath, m_options.outputRate, 2))
         return false;
-    m_started = true;
-    m_lastMs = TimeGetTime();
+    m_clock.Start();
     return true;
 }
 
+const char* NullSoundDevice::SilentReason() const {
+    return m_options.silentReason.empty() ? nullptr : m_options.silentReason.c_str();
+}
+
 void NullSoundDevice::CatchUp() {
-    if (!m_started)
-        return;
-    uint32_t now = TimeGetTime();
-    m_elapsedMs += static_cast<uint32_t>(now - m_lastMs);
-    m_lastMs = now;
-    int64_t due = static_cast<int64_t>(m_elapsedMs * static_cast<uint64_t>(m_options.outputRate) / 1000);
-    m_block.resize(kBlockFrames * 2);
-    while (m_framesMixed < due) {
-        int frames = static_cast<int>(std::min<int64_t>(kBlockFrames, due - m_framesMixed));
-        Mixer().Mix(m_block.data(), frames);
-        if (m_capture.IsOpen())
-            m_capture.Write(m_block.data(), frames);
-        m_framesMixed += frames;
-    }
+    m_clock.CatchUp(
+        Mixer(),
+        [](void* self, const int16_t* frames, int count) {
+            auto* device = static_cast<NullSoundDevice*>(self);
+            if (device->m_capture.IsOpen())
+                device->m_capture.Write(frames, count);
+        },
+        this);
 }
 
 void NullSoundDevice::FinishCapture() {

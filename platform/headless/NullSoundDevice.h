@@ -2,21 +2,29 @@
 // cursors move with the settable test clock; the mix can be captured to a 16-bit stereo WAV file.
 #pragma once
 
+#include "platform/ClockedMix.h"
 #include "platform/SoundDevice.h"
 #include "platform/WaveFile.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::headless {
 
 struct NullSoundOptions {
-    int outputRate = 44100;
+    NullSoundOptions(int rate = 44100, std::string capture = "", bool fail = false, std::string silent = "")
+        : outputRate(rate), capturePath(std::move(capture)), failStart(fail),
+          silentReason(std::move(silent)) {}
+
+    int outputRate;
     // Empty: no capture.
     std::string capturePath;
     // Makes StartOutput fail, for the start-up failure paths.
-    bool failStart = false;
+    bool failStart;
+    // Not empty: the device stands for the real one running silent for this reason (no audio output).
+    std::string silentReason;
 };
 
 class NullSoundDevice : public SoundDevice {
@@ -29,18 +37,15 @@ public:
     bool StartOutput() override;
     // Mixes every frame that the clock says has played since the last call.
     void CatchUp() override;
+    const char* SilentReason() const override;
     // Frames mixed since StartOutput.
-    int64_t FramesMixed() const { return m_framesMixed; }
+    int64_t FramesMixed() const { return m_clock.FramesMixed(); }
     // Ends the capture file (also done by the destructor) so that it can be read.
     void FinishCapture();
 
 private:
     NullSoundOptions m_options;
-    bool m_started = false;
-    uint32_t m_lastMs = 0;
-    uint64_t m_elapsedMs = 0;
-    int64_t m_framesMixed = 0;
-    std::vector<int16_t> m_block;
+    ClockedMix m_clock;
     WaveWriter m_capture;
 };
 

@@ -16,11 +16,11 @@ SdlSoundDevice::~SdlSoundDevice() {
 }
 
 bool SdlSoundDevice::StartOutput() {
-    if (m_deviceId)
+    if (m_deviceId || m_silent)
         return true;
     if (!m_subsystemStarted) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
+            return RunSilent(SDL_GetError());
         m_subsystemStarted = true;
     }
     SDL_AudioSpec want{};
@@ -35,9 +35,21 @@ bool SdlSoundDevice::StartOutput() {
     SDL_AudioSpec have{};
     m_deviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!m_deviceId)
-        return false;
+        return RunSilent(SDL_GetError());
     SDL_PauseAudioDevice(m_deviceId, 0);
     return true;
+}
+
+bool SdlSoundDevice::RunSilent(const char* reason) {
+    m_silent = true;
+    m_silentReason = reason && *reason ? reason : "no audio device";
+    m_clock.Start();
+    return true;
+}
+
+void SdlSoundDevice::CatchUp() {
+    if (m_silent)
+        m_clock.CatchUp(Mixer());
 }
 
 void SdlSoundDevice::AudioCallback(void* self, uint8_t* stream, int length) {

@@ -97,6 +97,23 @@ TEST_F(SoundTest, StartUpLogsAndRefusesASecondDevice) {
     EXPECT_TRUE(LogContains("InitSound: DirectSound was already init'd"));
 }
 
+TEST_F(SoundTest, WithoutAnAudioOutputSoundRunsSilentAndSaysSoOnce) {
+    platform::headless::UseNullSound({22050, "", false, "no audio device found"});
+    ASSERT_TRUE(InitSound());
+    ASSERT_NE(GetSoundDevice(), nullptr);
+    EXPECT_EQ(LinesContaining("SOUND: sound is off"), 1);
+    EXPECT_TRUE(LogContains("(no audio device found)"));
+    EXPECT_FALSE(LogContains("SOUND: created primary sound buffer"));
+    // Streams still run to their end on the clock, as the owners of sounds expect.
+    WriteWave("Sounds/Short.wav", 22050, 1, 16, Signal(22050 * 3, 3));
+    Sound sound;
+    sound.SetFileName("Sounds\\Short.wav");
+    sound.SetStreaming(true);
+    ASSERT_TRUE(sound.Load());
+    sound.Play();
+    EXPECT_EQ(Run(sound, 5000, 50), 1);
+}
+
 TEST_F(SoundTest, TenSecondStreamComesOutSampleExact) {
     StartSound(22050, true);
     std::vector<int> samples = Signal(22050 * 10, 7);
