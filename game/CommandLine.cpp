@@ -19,6 +19,11 @@ bool Fits(const char* text, int size) {
     return std::strlen(text) < static_cast<size_t>(size);
 }
 
+// A player name the session can show and send: one character at least, and no longer than its field.
+bool IsPlayerName(const char* text) {
+    return text[0] != 0 && Fits(text, kPlayerNameSize);
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, bool viewerIniExists) {
@@ -38,14 +43,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, bool viewerIniEx
         return result;
     }
     if (strcasecmp(option, "-Host") == 0) {
-        if (argc != 3 || !Fits(argv[2], kPlayerNameSize))
+        if (argc != 3 || !IsPlayerName(argv[2]))
             return Refuse("Correct Usage: -Host <PlayerName>");
         result.mode = StartMode::kHost;
         result.playerName = argv[2];
         return result;
     }
     if (strcasecmp(option, "-Join") == 0) {
-        if (argc != 4 || !Fits(argv[2], kPlayerNameSize) || !Fits(argv[3], kJoinAddressSize))
+        if (argc != 4 || !IsPlayerName(argv[2]) || !Fits(argv[3], kJoinAddressSize))
             return Refuse("Correct Usage: -Join <PlayerName> <Address>");
         result.mode = StartMode::kJoin;
         result.playerName = argv[2];

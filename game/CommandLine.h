@@ -32,7 +32,7 @@ struct CommandLine {
     std::string address;
 };
 
-// argv[0] is the program. Option names are compared without regard to case. A player name or an address
-// longer than its field holds (kPlayerNameSize - 1, kJoinAddressSize - 1 characters) is refused with the
-// option's usage text, as a wrong number of arguments is.
+// argv[0] is the program. Option names are compared without regard to case. An empty player name, and a
+// player name or an address longer than its field holds (kPlayerNameSize - 1, kJoinAddressSize - 1
+// characters), are refused with the option's usage text, as a wrong number of arguments is.
 CommandLine ParseCommandLine(int argc, const char* const* argv, bool viewerIniExists);
