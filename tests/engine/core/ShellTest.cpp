@@ -35,6 +35,8 @@ class TestGame : public Engine {
 public:
     bool Init() override {
         calls.push_back("Init@" + std::to_string(g_frameNumber));
+        if (onInit)
+            onInit();
         return initResult;
     }
     void Frame() override {
@@ -53,6 +55,7 @@ public:
     bool initResult = true;
     int polysPerFrame = 0;
     uint32_t frameWorkMs = 0;
+    std::function<void()> onInit;
     static int g_destroyedCount;
 };
 int TestGame::g_destroyedCount = 0;
@@ -321,6 +324,22 @@ TEST_F(ShellTest, ShowCursorSettingLeavesTheCursorAlone) {
     EXPECT_FALSE(g_hideCursor);
     EXPECT_TRUE(window->warps.empty());
     EXPECT_TRUE(window->cursorVisible);
+}
+
+TEST_F(ShellTest, ClearingTheHideFlagShowsTheCursorOnceAndStopsCentring) {
+    // The model viewer clears the flag in the game's Init, after the first frame hid the cursor.
+    g_configureGame = [](TestGame& game) { game.onInit = [] { g_hideCursor = false; }; };
+    framesToRun = 6;
+    atFrame = [&](int frame) {
+        if (frame == 1)
+            window->PushEvent({WindowEventType::Activated, 0});
+    };
+    EXPECT_EQ(Run(), 0);
+    // Frame 2 centres and hides (its Init clears the flag only after that); frame 3 shows the cursor,
+    // the later frames leave it alone.
+    EXPECT_EQ(window->warps, (std::vector<std::pair<int, int>>{{512, 384}}));
+    EXPECT_TRUE(window->cursorVisible);
+    EXPECT_EQ(window->cursorShowCount, 1);
 }
 
 TEST_F(ShellTest, QuitRequestedStopsFrameWork) {

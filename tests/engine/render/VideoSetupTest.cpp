@@ -51,6 +51,7 @@ protected:
         g_maxParticles = 256;
         g_animatedOcean = true;
         g_windowed = false;
+        g_adapter = 0;
         g_argc = 0;
         g_argv = nullptr;
     }
@@ -252,6 +253,34 @@ TEST_F(VideoSetupTest, BackBufferCountFallsBackWithItsLogLines) {
     EXPECT_EQ(g_presentParams.backBufferCount, 2);
     EXPECT_EQ(g_presentParams.depthStencilFormat, PixelFormat::D24S8);
     EXPECT_TRUE(g_presentParams.presentImmediately);
+}
+
+TEST_F(VideoSetupTest, PresentationWaitsForTheRefreshUnlessWaitForVSyncIsZero) {
+    struct Case {
+        bool windowed;
+        int storedVsync;   // "WaitForVSync" in the store
+        bool waitForVSync; // what the dialog's OK made of it (full screen only)
+        bool immediate;
+    } cases[] = {
+        {true, 1, false, false}, // a window waits too
+        {true, 0, false, true},
+        {false, 1, true, false},
+        {false, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.windowed ? "windowed" : "full screen") + " WaitForVSync " +
+                     std::to_string(c.storedVsync));
+        RecordingGraphicsSystem system;
+        g_d3d = &system;
+        g_windowed = c.windowed;
+        g_waitForVSync = c.waitForVSync;
+        g_screenWidth = 640;
+        g_screenHeight = 480;
+        ASSERT_EQ(SetSettingInt("", "WaitForVSync", c.storedVsync), 1);
+        CreateD3DDevice();
+        EXPECT_EQ(g_presentParams.presentImmediately, c.immediate);
+        ReleaseD3DDevice();
+    }
 }
 
 TEST_F(VideoSetupTest, EveryRefusalIsFatalWithItsText) {
