@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -26,9 +27,9 @@ struct GameFolderRun : e2e::GameRun {
 };
 
 // Runs korvane with the arguments until it ends by itself, accepting the video-mode dialog (shown unless
-// the first argument accepts it at once) and dismissing its fatal-error box; returns the exit code (-1 when
-// it did not end in time).
-int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args) {
+// the first argument accepts it at once) and dismissing its fatal-error box with Enter; returns the exit
+// code (-1 when it did not end in time) and the ids of the fatal-error boxes answered.
+int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args, std::set<std::string>& boxes) {
     e2e::ChildProcess game = run.Start(args);
     EXPECT_TRUE(game.Started());
     int exitCode = -1;
@@ -36,7 +37,8 @@ int RunToFatalEnd(GameFolderRun& run, const std::vector<std::string>& args) {
         if (game.WaitForExit(250, exitCode))
             return exitCode;
         e2e::AnswerVideoModeDialog(0);
-        e2e::PressEnterInWindows("Korvane Fatal Error");
+        for (const std::string& id : e2e::PressEnterInWindows("Korvane Fatal Error"))
+            boxes.insert(id);
     }
     return -1;
 }
@@ -49,14 +51,51 @@ TEST(GameCommandLine, RefusedArgumentsEndWithCodeOneAndTheirText) {
     for (const Case& c : std::vector<Case>{
              {{"-SkipVideoMode"}, "FatalError failed: 'Invalid Command Line Argument '-SkipVideoMode'"},
              {{"-host"}, "FatalError failed: 'Correct Usage: -Host <PlayerName>"},
+             {{"-Host", ""}, "FatalError failed: 'Correct Usage: -Host <PlayerName>"},
              {{"-Join", "Ann"}, "FatalError failed: 'Correct Usage: -Join <PlayerName> <Address>"},
              {{"-viewer"}, "FatalError failed: 'Correct Usage: -viewer <ZK3FILE.zk3> <anim1.zk3> ..."},
              {{"-viewer", "Models/NoSuchModel.zk3"}, "FatalError failed: 'Viewer: Can't load model"},
          }) {
         GameFolderRun run(true);
-        EXPECT_EQ(RunToFatalEnd(run, c.args), 1) << c.args[0] << "\n" << run.Log();
+        std::set<std::string> boxes;
+        EXPECT_EQ(RunToFatalEnd(run, c.args, boxes), 1) << c.args[0] << "\n" << run.Log();
         EXPECT_NE(run.Log().find(c.text), std::string::npos) << c.args[0] << "\n" << run.Log();
+        // The player sees the text: one box, dismissed with Enter.
+        EXPECT_EQ(boxes.size(), 1u) << c.args[0];
     }
+}
+
+// A data error stops the run after set-up: the report is written, handed to the desktop's opener (here a
+// stand-in that notes what it was given), and the fatal box says so.
+TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
+    GameFolderRun run(false);
+    std::string menu = ReadText(fs::path(KORVANE_GAME_DIR) / "UI_MainMenu.ini");
+    size_t title = menu.find("Name = Title");
+    ASSERT_NE(title, std::string::npos);
+    size_t z = menu.find("Z = 1", title);
+    ASSERT_NE(z, std::string::npos);
+    menu.replace(z, 5, "Z = high");
+    fs::remove(run.work / "UI_MainMenu.ini");
+    { std::ofstream(run.work / "UI_MainMenu.ini", std::ios::binary) << menu; }
+    TempFolder bin;
+    std::string opened = bin / "opened.txt";
+    {
+        std::ofstream opener(bin / "xdg-open");
+        opener << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    run.environment.push_back("PATH=" + bin.Path() + ":" + (path ? path : "/usr/bin:/bin"));
+
+    std::set<std::string> boxes;
+    EXPECT_EQ(RunToFatalEnd(run, {}, boxes), 1) << run.Log();
+    EXPECT_EQ(boxes.size(), 1u);
+    std::string log = run.Log();
+    EXPECT_NE(log.find("|FatalError failed: 'INI File Errors, see error.ini\n"), std::string::npos) << log;
+    std::string report = ReadText(run.work / "error.ini");
+    EXPECT_NE(report.find("Z = high, float expected, see UI_MainMenu.ini"), std::string::npos) << report;
+    EXPECT_TRUE(e2e::WaitUntil(5000, [&] { return ReadText(opened).find("error.ini") != std::string::npos; }))
+        << ReadText(opened);
 }
 
 // A running korvane: started, its video-mode dialog answered, its loading done.
@@ -94,6 +133,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return e2e::ReadPicture("bmp:" + path, picture);
     }
+    const std::string& Window() const { return m_window; }
     int Stop() {
         ::kill(m_game.Pid(), SIGTERM);
         int exitCode = -1;
@@ -162,6 +202,34 @@ int MedianOfRow(const e2e::Picture& picture, int y, int x0, int x1, int channel)
         values.push_back(picture.At(x, y)[channel]);
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
+}
+
+// Opaque pixels of the cursor that the X server shows with the pointer over the game's window, once the
+// window has the focus; -1 when the probe failed.
+int CursorPixelsOverTheWindow(const std::string& window) {
+    e2e::RunCommand("xdotool windowfocus --sync " + window + " mousemove --window " + window +
+                    " 100 100 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string out;
+    if (e2e::RunCommand(X_CURSOR_PROBE, &out) != 0)
+        return -1;
+    int width = 0, height = 0, opaque = -1;
+    std::sscanf(out.c_str(), "%d %d %d", &width, &height, &opaque);
+    return opaque;
+}
+
+TEST(GameViewer, CursorStaysVisibleOverTheViewerWhileTheMenuHidesIt) {
+    {
+        GameFolderRun run(false);
+        RunningGame game(run, {"-viewer", "Models/Fighter.zk3"});
+        ASSERT_TRUE(game.Start()) << run.Log();
+        EXPECT_GT(CursorPixelsOverTheWindow(game.Window()), 10) << "the viewer's cursor is hidden";
+    }
+    // The menu draws a cursor of its own, and the shell hides the system's.
+    GameFolderRun run(false);
+    RunningGame game(run, {});
+    ASSERT_TRUE(game.Start()) << run.Log();
+    EXPECT_EQ(CursorPixelsOverTheWindow(game.Window()), 0);
 }
 
 TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,24 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
 
         std::string id = e2e::FindWindow("^Korvane$", 5000);
         ASSERT_FALSE(id.empty());
+        if (fullScreen) {
+            // No window manager runs here: the game itself makes its window cover the display, and the X
+            // server's own picture shows the menu's layout centred on it.
+            std::string geometry;
+            EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
+                geometry.clear();
+                e2e::RunCommand("xdotool getwindowgeometry " + id, &geometry);
+                return geometry.find("Position: 0,0") != std::string::npos &&
+                       geometry.find("Geometry: 1024x768") != std::string::npos;
+            })) << geometry;
+            e2e::Picture screen;
+            ASSERT_TRUE(e2e::CaptureScreen(screen));
+            ASSERT_EQ(screen.width, 1024);
+            for (auto [x, y] : {std::pair{194, 146}, {512, 300}, {829, 621}}) {
+                const uint8_t* p = screen.At(x, y);
+                EXPECT_NE(p[0] | p[1] | p[2], 0) << "screen " << x << "," << y;
+            }
+        }
         std::string shot = run.work / "screens/shot001.tga";
         ASSERT_TRUE(e2e::WaitUntil(15000, [&] {
             e2e::RunCommand("xdotool windowfocus " + id + " key F9 2>/dev/null");

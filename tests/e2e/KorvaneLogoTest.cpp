@@ -28,6 +28,8 @@ TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000)) << ReadText(run.Output());
     std::string logo = e2e::FindWindowByTitle("Cutscene Player Sample: Logo1.avi", 20000);
     ASSERT_FALSE(logo.empty()) << ReadText(run.Output());
+    // The window is made hidden and shown once its renderer exists; Escape can only reach it then.
+    ASSERT_TRUE(e2e::WaitUntilViewable(logo, 10000));
     auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(run.Log().find("CreateDevice with"), std::string::npos) << run.Log();
     e2e::RunCommand("xdotool windowfocus --sync " + logo + " key --window " + logo + " Escape 2>/dev/null");

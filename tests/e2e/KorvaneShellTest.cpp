@@ -120,22 +120,26 @@ TEST(KorvaneShell, WindowShowsFramesUntilItIsClosed) {
 }
 
 TEST(KorvaneShell, FatalConditionWithoutADisplayGoesToStderrAndTheLog) {
-    ShellRun run;
-    run.environment.push_back("DISPLAY=");
-    run.environment.push_back("WAYLAND_DISPLAY=");
-    run.environment.push_back("SDL_VIDEODRIVER=x11");
-    e2e::ChildProcess game = run.Start();
-    ASSERT_TRUE(game.Started());
-    int exitCode = -1;
-    ASSERT_TRUE(game.WaitForExit(20000, exitCode));
-    EXPECT_EQ(exitCode, 1);
-    std::string output = ReadText(run.Output());
-    EXPECT_NE(output.find("Korvane Fatal Error: Can't create window"), std::string::npos) << output;
-    std::vector<std::string> lines = ReadLines(run.LogFile(1));
-    ExpectLogShape(lines);
-    std::string missing;
-    EXPECT_TRUE(InOrder(lines, {"MemInit worked", "FatalError failed: 'Can't create window"}, missing))
-        << ReadText(run.LogFile(1));
+    // No display set, and one that cannot be reached: SDL would fall back to its off-screen driver, where
+    // the video-mode dialog would wait unseen for ever, unless the program refuses it.
+    for (std::string display : {"", ":987"}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        ShellRun run;
+        run.environment.push_back("DISPLAY=" + display);
+        run.environment.push_back("WAYLAND_DISPLAY=");
+        e2e::ChildProcess game = run.Start({});
+        ASSERT_TRUE(game.Started());
+        int exitCode = -1;
+        ASSERT_TRUE(game.WaitForExit(20000, exitCode));
+        EXPECT_EQ(exitCode, 1);
+        std::string output = ReadText(run.Output());
+        EXPECT_NE(output.find("Korvane Fatal Error: Can't create window"), std::string::npos) << output;
+        std::vector<std::string> lines = ReadLines(run.LogFile(1));
+        ExpectLogShape(lines);
+        std::string missing;
+        EXPECT_TRUE(InOrder(lines, {"MemInit worked", "FatalError failed: 'Can't create window"}, missing))
+            << ReadText(run.LogFile(1));
+    }
 }
 
 TEST(KorvaneShell, LogFolderThatCannotBeMadeEndsWithCodeOne) {

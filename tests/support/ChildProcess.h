@@ -30,6 +30,10 @@ private:
     pid_t m_group = -1;
 };
 
+// Processor time (user and system, all threads) that a process has used so far, in seconds; negative when
+// it cannot be read.
+double ProcessCpuSeconds(pid_t pid);
+
 // Runs a shell command to its end and returns its exit code; its standard output goes to output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 

@@ -11,8 +11,9 @@
 
 namespace e2e {
 
-GameRun::GameRun(bool withViewerIni) {
-    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
+    const std::string source = gameFolder.empty() ? std::string(KORVANE_GAME_DIR) : gameFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
         std::string name = entry.path().filename().string();
         if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
             name == "Viewer.ini")
@@ -20,7 +21,7 @@ GameRun::GameRun(bool withViewerIni) {
         std::filesystem::create_symlink(entry.path(), work / name);
     }
     if (withViewerIni)
-        std::filesystem::create_symlink(std::filesystem::path(KORVANE_GAME_DIR) / "Viewer" / "Viewer.ini",
+        std::filesystem::create_symlink(std::filesystem::path(source) / "Viewer" / "Viewer.ini",
                                         work / "Viewer.ini");
     environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
 }

@@ -22,8 +22,8 @@ struct GameRun {
     std::vector<std::string> environment;
 
     // withViewerIni links the viewer's sample settings (Viewer/Viewer.ini) at the folder's root, so that
-    // korvane starts the viewer.
-    explicit GameRun(bool withViewerIni = false);
+    // korvane starts the viewer. gameFolder is the folder mirrored; empty for the build's game folder.
+    explicit GameRun(bool withViewerIni = false, const std::string& gameFolder = "");
     // Writes an integer setting into this run's store; points XDG_CONFIG_HOME at the store for that.
     void Set(const char* name, int value);
     // The usual windowed run: RelLog 1 (the numbered log file), FullScreen 0, SkipLogo 1, 640 x 480.

@@ -6,6 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,12 +70,12 @@ std::string FindWindow(const std::string& name, int timeoutMs) {
     return id;
 }
 
-int PressEnterInWindows(const std::string& title) {
+std::vector<std::string> PressEnterInWindows(const std::string& title) {
     std::string tree;
     RunCommand("xwininfo -root -children 2>/dev/null", &tree);
     std::istringstream lines(tree);
     std::string line;
-    int found = 0;
+    std::vector<std::string> found;
     std::string quoted = "\"" + title + "\"";
     while (std::getline(lines, line)) {
         size_t start = line.find_first_not_of(' ');
@@ -85,7 +86,7 @@ int PressEnterInWindows(const std::string& title) {
             continue;
         std::string id = line.substr(start, end - start);
         RunCommand("xdotool windowfocus " + id + " key Return 2>/dev/null");
-        ++found;
+        found.push_back(id);
     }
     return found;
 }
@@ -111,6 +112,14 @@ std::string FindWindowByTitle(const std::string& title, int timeoutMs) {
     return id;
 }
 
+bool WaitUntilViewable(const std::string& id, int timeoutMs) {
+    return WaitUntil(timeoutMs, [&] {
+        std::string info;
+        RunCommand("xwininfo -id " + id + " 2>/dev/null", &info);
+        return info.find("Map State: IsViewable") != std::string::npos;
+    });
+}
+
 bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
     std::string id = FindWindowByTitle("Выбор видеорежима", timeoutMs);
     if (id.empty()) {
@@ -123,7 +132,8 @@ bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
         }
         return false;
     }
-    // Give the dialog a moment to draw its first frame, then answer it.
+    // Once the server shows it, give the dialog a moment to draw its first frame, then answer it.
+    WaitUntilViewable(id, std::max(timeoutMs, 2000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RunCommand("xdotool windowfocus " + id + " key " + key + " 2>/dev/null");
     return true;

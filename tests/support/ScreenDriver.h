@@ -31,12 +31,16 @@ bool ReadBitmap(const std::string& path, Picture& picture);
 std::string FindWindow(const std::string& name, int timeoutMs);
 
 // Presses Enter in every top-level window with that exact title (message boxes are found this way, since
-// xdotool's search misses them), after focusing it. Returns how many were found.
-int PressEnterInWindows(const std::string& title);
+// xdotool's search misses them), after focusing it. Returns the ids of the windows found.
+std::vector<std::string> PressEnterInWindows(const std::string& title);
 
 // The id of the first window whose title is exactly this (UTF-8 titles too, which xdotool's own name
 // search misses), or empty after the time limit.
 std::string FindWindowByTitle(const std::string& title, int timeoutMs);
+
+// Waits until the server shows the window (mapped and viewable): keys and the focus can only be given to
+// a shown window. False after the time limit.
+bool WaitUntilViewable(const std::string& id, int timeoutMs);
 
 // Waits for korvane's video-mode dialog ("Выбор видеорежима") and presses a key in it: "Return" accepts,
 // "Escape" cancels. False when the dialog did not appear in time.

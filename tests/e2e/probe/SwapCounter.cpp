@@ -1,0 +1,50 @@
+// Preloaded into korvane (LD_PRELOAD) by the pacing tests: counts the frames the program presents through
+// SDL_GL_SwapWindow and keeps the count, with the time of the last frame, in the file that
+// KORVANE_SWAP_COUNT_FILE names ("frames seconds"), rewritten at most every 50 ms.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+long g_frames = 0;
+double g_lastWrite = 0;
+
+void Write(double now) {
+    const char* path = std::getenv("KORVANE_SWAP_COUNT_FILE");
+    if (!path)
+        return;
+    char line[64];
+    int length = std::snprintf(line, sizeof line, "%ld %.6f\n", g_frames, now);
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    if (::write(fd, line, static_cast<size_t>(length)) != length)
+        g_lastWrite = 0;
+    ::close(fd);
+}
+
+} // namespace
+
+extern "C" void SDL_GL_SwapWindow(void* window) {
+    using Swap = void (*)(void*);
+    static Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (real)
+        real(window);
+    ++g_frames;
+    double now = Now();
+    if (now - g_lastWrite >= 0.05) {
+        g_lastWrite = now;
+        Write(now);
+    }
+}

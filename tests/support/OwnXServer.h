@@ -1,0 +1,27 @@
+// An X server of a whole-program test's own (Xvfb with GLX, 1024 x 768), for tests that end the display
+// under the program. While it runs, DISPLAY names it, so the programs started and the screen helpers talk
+// to it; the object's end stops it and gives DISPLAY back.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace e2e {
+
+class OwnXServer {
+public:
+    OwnXServer();
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+    bool Running() const { return m_pid > 0; }
+    // Ends the server, as when a desktop session ends; waits until it is gone.
+    void Stop();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_previousDisplay;
+    bool m_hadDisplay = false;
+};
+
+} // namespace e2e
