@@ -2,6 +2,8 @@
 // line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
+#include "battlefield/effects/EffectKinds.h"
+#include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
 #include "battlefield/paths/PathManager.h"
@@ -135,6 +137,7 @@ bool Game::Init() {
 
     m_typeDatabase = new TypeDatabase;
     // The definition kinds are registered here, before LoadAll reads the files.
+    RegisterEffectKinds(*m_typeDatabase);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
@@ -168,11 +171,14 @@ bool Game::Init() {
     AddSky();
 
     m_uiManager = new UIManager(IsSinglePlayerSession);
+    m_effectManager = new EffectManager;
+    m_effectManager->Init(*m_typeDatabase);
     m_pathManager = new PathManager;
     m_pathManager->SetupObstacles();
     AddChild(m_uiManager);
     AddChild(m_typeDatabase);
     AddChild(m_pathManager);
+    AddChild(m_effectManager);
     CheckIniErrors();
     ResetFrameClock();
     switch (m_commandLine.mode) {
@@ -218,6 +224,7 @@ void Game::DeleteUnaddedManagers() {
     };
     deleteUnadded(m_typeDatabase);
     deleteUnadded(m_uiManager);
+    deleteUnadded(m_effectManager);
     deleteUnadded(m_pathManager);
     deleteUnadded(m_modelViewer);
 }
@@ -240,6 +247,7 @@ void Game::Shutdown() {
     m_pathManager = nullptr;
     m_ocean = nullptr;
     m_sky = nullptr;
+    m_effectManager = nullptr;
     m_flyCamera = nullptr;
     m_modelViewer = nullptr;
     for (TextObject*& line : m_messageLines)

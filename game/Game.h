@@ -19,6 +19,7 @@
 #include <string>
 
 class DialogueManager;
+class EffectManager;
 class FlyCamera;
 class ModelViewer;
 class NetSession;
@@ -84,6 +85,9 @@ public:
     // runs from "Viewer.ini").
     Ocean* GetOcean() const { return m_ocean; }
     Sky* GetSky() const { return m_sky; }
+    // Effects, single sounds, creaks, ripples and the ambient sounds; made by Init outside the viewer, null
+    // before and in the viewer.
+    EffectManager* GetEffectManager() const { return m_effectManager; }
     // The model viewer: made by Init when the command line starts it, null otherwise.
     ModelViewer* GetModelViewer() const { return m_modelViewer; }
     // True once the viewer shows a model.
@@ -106,6 +110,7 @@ protected:
     PathManager* m_pathManager = nullptr;
     Ocean* m_ocean = nullptr;
     Sky* m_sky = nullptr;
+    EffectManager* m_effectManager = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     ModelViewer* m_modelViewer = nullptr;
     TextObject* m_messageLines[3] = {};
