@@ -87,6 +87,21 @@ std::vector<uint32_t> SparkPixels() {
     return pixels;
 }
 
+// A ring for the ripples on the water: a soft white band at three quarters of the radius.
+std::vector<uint32_t> RipplePixels() {
+    std::vector<uint32_t> pixels(kTextureSize * kTextureSize);
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            float dx = (x + 0.5f) / kTextureSize * 2 - 1, dy = (y + 0.5f) / kTextureSize * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float band = std::max(0.0f, 1 - std::fabs(r - 0.75f) * 8);
+            float inner = r < 0.75f ? 0.15f * r / 0.75f : 0.0f;
+            pixels[y * kTextureSize + x] = Pixel(1.0f, std::min(1.0f, band * band + inner));
+        }
+    }
+    return pixels;
+}
+
 DefinitionSpec Smoke() {
     DefinitionSpec d{"Smoke", "Particles\\Puff.tga", "", 0, 0, false, 4, {}};
     d.Set(kDiscRadius, Constant(8)).Set(kTiltX, Constant(15)).Set(kTiltY, Constant(15));
@@ -142,6 +157,39 @@ DefinitionSpec Splash() {
     d.Set(kAlpha, Ramp(0.9f, 0));
     d.Set(kRed, Constant(225)).Set(kGreen, Constant(240)).Set(kBlue, Constant(255));
     d.Set(kFrame, Ramp(0, 3.99f)).Set(kRotationSpread, Constant(180));
+    return d;
+}
+
+// A tall column of spray for heavy shells and explosions in the water.
+DefinitionSpec SplashBig() {
+    DefinitionSpec d{"SplashBig", "Particles\\Puff.tga", "", 0, 0.35f, false, 4, {}};
+    d.Set(kDiscRadius, Constant(14)).Set(kTiltX, Constant(6)).Set(kTiltY, Constant(6));
+    d.Set(kSpeed, Constant(620)).Set(kSpeedSpread, Constant(160));
+    d.Set(kLife, Constant(2.2f)).Set(kLifeSpread, Constant(0.4f));
+    d.Set(kRate, Constant(140)).Set(kRateSpread, Constant(20));
+    d.Set(kDragZ, Constant(0.4f));
+    d.Set(kGravity, Constant(520));
+    d.Set(kSize, Ramp(30, 110)).Set(kSizeSpread, Constant(10));
+    d.Set(kAlpha, CurveSpec{true, {{0, 0.95f}, {0.7f, 0.6f}, {1, 0}}});
+    d.Set(kRed, Constant(230)).Set(kGreen, Constant(242)).Set(kBlue, Constant(255));
+    d.Set(kFrame, Ramp(0, 3.99f)).Set(kRotationSpread, Constant(180)).Set(kSpinSpread, Constant(20));
+    return d;
+}
+
+// Smoke that rises from an explosion for a second and a half, then stops: a one-shot effect must not hold
+// an endless system.
+DefinitionSpec SmokeBurst() {
+    DefinitionSpec d{"SmokeBurst", "Particles\\Puff.tga", "", 0, 1.5f, false, 4, {}};
+    d.Set(kDiscRadius, Constant(20)).Set(kTiltX, Constant(50)).Set(kTiltY, Constant(50));
+    d.Set(kSpeed, Constant(70)).Set(kSpeedSpread, Constant(30));
+    d.Set(kLife, Constant(3.5f)).Set(kLifeSpread, Constant(0.8f));
+    d.Set(kRate, CurveSpec{true, {{0, 40}, {1, 5}}}).Set(kRateSpread, Constant(5));
+    d.Set(kDragX, Constant(8)).Set(kDragY, Constant(8)).Set(kDragZ, Constant(10));
+    d.Set(kGravity, Constant(-10));
+    d.Set(kSize, Ramp(50, 200, false)).Set(kSizeSpread, Constant(15));
+    d.Set(kAlpha, CurveSpec{true, {{0, 0}, {0.1f, 0.8f}, {1, 0}}});
+    d.Set(kRed, Constant(80)).Set(kGreen, Constant(78)).Set(kBlue, Constant(75));
+    d.Set(kSpinSpread, Constant(25)).Set(kRotationSpread, Constant(180));
     return d;
 }
 
@@ -227,15 +275,19 @@ int main(int argc, char** argv) {
     struct Texture {
         const char* file;
         std::vector<uint32_t> pixels;
-    } textures[] = {{"Puff.tga", PuffPixels()}, {"Glow.tga", GlowPixels()}, {"Spark.tga", SparkPixels()}};
+    } textures[] = {{"Puff.tga", PuffPixels()},
+                    {"Glow.tga", GlowPixels()},
+                    {"Spark.tga", SparkPixels()},
+                    {"Ripple.tga", RipplePixels()}};
     for (const Texture& t : textures) {
         if (!tools::WriteTga(folder + "/" + t.file, kTextureSize, kTextureSize, t.pixels)) {
             std::fprintf(stderr, "make_particles: cannot write %s/%s\n", folder.c_str(), t.file);
             return 1;
         }
     }
-    std::vector<DefinitionSpec> definitions = {Smoke(), Fire(), Explosion(),   Splash(), Spark(),
-                                               Wake(),  Dust(), MuzzleFlash(), Blood()};
+    std::vector<DefinitionSpec> definitions = {Smoke(), Fire(),      Explosion(), Splash(),
+                                               Spark(), Wake(),      Dust(),      MuzzleFlash(),
+                                               Blood(), SplashBig(), SmokeBurst()};
     ParticleFileWriter writer;
     writer.PutHeader(ParticleFileWriter::kMagicFrames, static_cast<uint32_t>(definitions.size()));
     for (const DefinitionSpec& d : definitions) {

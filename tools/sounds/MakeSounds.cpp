@@ -1,6 +1,6 @@
 // make_sounds synthesises the sample data set's sound effects and music into a game folder: engines,
-// guns, explosions, water, music loops and the interface sounds, all made here from oscillators, noise
-// and envelopes. Usage: make_sounds <game folder>
+// guns, explosions, fire, water, the coast's ambient loops, seagulls and wind, music loops and the
+// interface sounds, all made here from oscillators, noise and envelopes. Usage: make_sounds <game folder>
 #include "platform/ByteWriter.h"
 #include "tools/common/WaveEncoding.h"
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,89 @@ Signal Water(double seconds, uint32_t seed) {
     return Mono(seconds, [=, &noise, &hiss](double t) mutable {
         double swell = 0.55 + 0.45 * std::sin(2 * kPi * t * 2.0 / seconds);
         return 0.7 * swell * hiss(noise.Next());
+    });
+}
+
+// Bubbles: short rising blips at random moments over a quiet hiss.
+Signal Bubbling(double seconds, uint32_t seed) {
+    Noise noise(seed);
+    LowPass hiss(600, 22050);
+    std::vector<std::pair<double, double>> bubbles; // start, base frequency
+    Noise pick(seed + 1);
+    for (double t = 0.02; t < seconds - 0.1; t += 0.04 + 0.1 * (pick.Next() + 1) * 0.5)
+        bubbles.push_back({t, 300 + 250 * (pick.Next() + 1)});
+    return Mono(seconds, [=, &noise, &hiss](double t) mutable {
+        double v = 0.15 * hiss(noise.Next());
+        for (const auto& [start, f] : bubbles) {
+            double local = t - start;
+            if (local < 0 || local > 0.08)
+                continue;
+            v += 0.35 * std::exp(-local * 40) * std::sin(2 * kPi * f * (1 + 6 * local) * local);
+        }
+        return v;
+    });
+}
+
+// A ship's hull under strain: a low tone that wavers and grinds, swelling and dying away.
+Signal Creak(double seconds, uint32_t seed) {
+    Noise noise(seed);
+    LowPass grit(900, 22050);
+    return Mono(seconds, [=, &noise, &grit](double t) mutable {
+        double f = 70 + 25 * std::sin(2 * kPi * 1.3 * t) + 10 * std::sin(2 * kPi * 7 * t);
+        double phase = std::fmod(t * f, 1.0);
+        double saw = 2 * phase - 1;
+        double env = std::sin(kPi * t / seconds);
+        return 0.5 * env * (0.7 * saw + 0.5 * grit(noise.Next()));
+    });
+}
+
+// A gull's cry: a falling then rising call with harmonics and a quick vibrato, a few times over.
+Signal Seagull(double seconds, double pitch, int calls) {
+    return Mono(seconds, [=](double t) {
+        double span = seconds / calls;
+        double local = std::fmod(t, span);
+        double shape = local / span;
+        double f =
+            pitch * (1.2 - 0.5 * shape + 0.6 * shape * shape) * (1 + 0.03 * std::sin(2 * kPi * 30 * t));
+        double env = std::sin(kPi * std::min(1.0, shape * 1.15));
+        return 0.35 * env *
+               (std::sin(2 * kPi * f * t) + 0.4 * std::sin(4 * kPi * f * t) +
+                0.2 * std::sin(6 * kPi * f * t));
+    });
+}
+
+// Wind: low-passed noise in gusts, rising and falling once over the sound.
+Signal Wind(double seconds, uint32_t seed) {
+    Noise noise(seed);
+    LowPass body(350, 22050), whistle(1400, 22050);
+    return Mono(seconds, [=, &noise, &body, &whistle](double t) mutable {
+        double gust = std::pow(std::sin(kPi * t / seconds), 2) * (0.8 + 0.2 * std::sin(2 * kPi * 0.7 * t));
+        double n = noise.Next();
+        return gust * (1.6 * body(n) + 0.3 * whistle(n));
+    });
+}
+
+// Fire: a low roar of noise with crackles, whole swells per loop.
+Signal Fire(double seconds, double roar, uint32_t seed) {
+    Noise noise(seed), crackle(seed + 7);
+    LowPass body(roar, 22050);
+    return Mono(seconds, [=, &noise, &crackle, &body](double t) mutable {
+        double swell = 0.75 + 0.25 * std::sin(2 * kPi * t * 3.0 / seconds);
+        double pop = crackle.Next() > 0.995 ? crackle.Next() : 0.0;
+        return swell * (1.4 * body(noise.Next())) + 0.6 * pop;
+    });
+}
+
+// The coast while a mission runs: surf in slow swells, by day with a brighter hiss, by night deeper and
+// calmer with a soft hum under it. Whole swells per loop.
+Signal Coast(double seconds, bool day, uint32_t seed) {
+    Noise noise(seed);
+    LowPass surf(day ? 900 : 450, 22050), air(day ? 3000 : 1200, 22050);
+    return Mono(seconds, [=, &noise, &surf, &air](double t) mutable {
+        double swell = 0.5 + 0.5 * std::pow(std::sin(kPi * t * 3.0 / seconds), 2);
+        double n = noise.Next();
+        double hum = day ? 0.0 : 0.05 * std::sin(2 * kPi * 55 * t);
+        return 0.55 * swell * surf(n) + (day ? 0.08 : 0.04) * air(n) + hum;
     });
 }
 
@@ -315,6 +399,24 @@ int main(int argc, char** argv) {
         {"Sounds/Water/Splash.wav", [] { return Explosion(0.9, 3500, 51); }},
         {"Sounds/Water/Waves.wav", [] { return Water(8.0, 52); }},
         {"Sounds/Water/Wake.wav", [] { return Water(4.0, 53); }},
+        {"Sounds/Water/Bubbling.wav", [] { return Bubbling(4.0, 54); }},
+        {"Sounds/Water/Creak.wav", [] { return Creak(1.4, 55); }},
+        {"Sounds/Explosions/ImpactFlesh.wav",
+         [] {
+             Noise n(46);
+             LowPass thud(300, 22050);
+             return Mono(0.3, [&n, &thud](double t) {
+                 return std::exp(-t * 18) * (0.8 * std::sin(2 * kPi * 110 * t) + 1.5 * thud(n.Next()));
+             });
+         }},
+        {"Sounds/Explosions/FireLoop.wav", [] { return Fire(3.0, 700, 47); }},
+        {"Sounds/Explosions/FireLarge.wav", [] { return Fire(4.0, 400, 48); }},
+        // The coast: seagulls, wind and the streamed day and night loops.
+        {"Sounds/Seagull1.wav", [] { return Seagull(1.2, 1500, 2); }},
+        {"Sounds/Seagull2.wav", [] { return Seagull(1.6, 1250, 3); }},
+        {"Sounds/Wind.wav", [] { return Wind(6.0, 61); }},
+        {"Sounds/AmbientDay.wav", [] { return Coast(12.0, true, 62); }},
+        {"Sounds/AmbientNight.wav", [] { return Coast(12.0, false, 63); }},
     };
     for (const SoundFile& file : files) {
         if (!WriteWave(root / file.name, file.make())) {
