@@ -1,6 +1,8 @@
 // Game::Init on the recording device: the children in update order for a normal start, the command-line
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "battlefield/effects/EffectManager.h"
+#include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
 #include "battlefield/paths/PathManager.h"
@@ -135,6 +137,8 @@ protected:
             return "paths";
         if (dynamic_cast<ModelViewer*>(node))
             return "viewer";
+        if (dynamic_cast<EffectManager*>(node))
+            return "effects";
         return typeid(*node).name();
     }
 
@@ -151,14 +155,22 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 }
 
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
+    WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
-                                                  "types", "paths"}));
+                                                  "types", "paths", "effects"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_pathManager, game->GetPathManager());
     EXPECT_EQ(game->GetPathManager()->GetObstacleBoxes().size(), 2u);
+    // The effect kinds are read, and the effect manager plays them through its global pointer.
+    EXPECT_NE(dynamic_cast<ParticleEffectType*>(
+                  game->GetTypeDatabase()->Find("Quiet Particles", ParticleEffectType::kCategory, false)),
+              nullptr);
+    ASSERT_NE(game->GetEffectManager(), nullptr);
+    EXPECT_EQ(g_effectManager, game->GetEffectManager());
+    EXPECT_TRUE(game->GetEffectManager()->HasRippleBuffers());
     EXPECT_FALSE(game->IsInitPending());
     EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
     // The first screen is the main menu.
@@ -166,16 +178,18 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 8);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 9);
     game->Shutdown();
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
+    EXPECT_EQ(g_effectManager, nullptr);
+    EXPECT_EQ(game->GetEffectManager(), nullptr);
 }
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
-                                                  "types", "paths"}));
+                                                  "types", "paths", "effects"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -199,6 +213,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
+    EXPECT_EQ(game->GetEffectManager(), nullptr);
+    EXPECT_EQ(g_effectManager, nullptr);
     EXPECT_TRUE(viewer->GetGrid()->IsActive());
     EXPECT_EQ(viewer->GetModel()->GetAnimationCount(), 2);
     EXPECT_EQ(viewer->GetChaseCam(), nullptr);
