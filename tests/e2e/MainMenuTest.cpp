@@ -88,6 +88,9 @@ TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     ASSERT_TRUE(e2e::WaitUntil(30000, [&] { return run.Log().find("|Load time = ") != std::string::npos; }))
         << run.Log();
     EXPECT_NE(run.Log().find("|UI: Activating dialog MainMenu\n"), std::string::npos);
+    // The whole sample data set read without a data error.
+    EXPECT_TRUE(fs::exists(run.work / "error.ini"));
+    EXPECT_EQ(ReadText(run.work / "error.ini"), "");
     std::string window = e2e::FindWindow("^Korvane$", 5000);
     ASSERT_FALSE(window.empty());
     // The pointer's first move only tells the game where it is.
