@@ -310,6 +310,7 @@ int EffectManager::StartInSlot(int index, EffectType* effect, const Matrix& fram
     if (ParticleEffectType* particles = effect->particleEffect) {
         ParticleManager* manager = Particles();
         const size_t count = SystemsToStart(*particles);
+        slot.systemCount = static_cast<int>(count);
         for (size_t i = 0; i < count; ++i) {
             ParticleSystemDef* definition = particles->systems[i];
             if (!definition)
@@ -331,6 +332,7 @@ int EffectManager::StartInSlot(int index, EffectType* effect, const Matrix& fram
     const Vec3 position = PositionOf(frame);
     const size_t sounds =
         std::min(effect->soundEffects.size(), static_cast<size_t>(EffectSlot::kMaxChannels));
+    slot.channelCount = static_cast<int>(sounds);
     for (size_t i = 0; i < sounds && g_soundManager; ++i) {
         SoundEffectType* type = effect->soundEffects[i];
         const SoundRange* range = nullptr;
@@ -379,13 +381,13 @@ void EffectManager::MoveEffect(int handle, const Matrix& matrix, const Vec3& vel
     if (index < 0)
         return;
     EffectSlot& slot = m_slots[index];
-    for (int i = 0; i < EffectSlot::kMaxSystems; ++i)
+    for (int i = 0; i < slot.systemCount; ++i)
         if (StillRunning(slot.systems[i], slot.definitions[i]))
             slot.systems[i]->matrix = matrix;
     const Vec3 position = PositionOf(matrix);
-    for (HeldChannel& held : slot.channels)
-        if (held.IsSounding())
-            held.channel->SetPosition(position, velocity);
+    for (int i = 0; i < slot.channelCount; ++i)
+        if (slot.channels[i].IsSounding())
+            slot.channels[i].channel->SetPosition(position, velocity);
 }
 
 void EffectManager::StopEffect(int handle) {
@@ -399,12 +401,12 @@ void EffectManager::StopSlot(int index) {
         return;
     EffectSlot& slot = m_slots[index];
     ParticleManager* manager = Particles();
-    for (int i = 0; i < EffectSlot::kMaxSystems; ++i)
+    for (int i = 0; i < slot.systemCount; ++i)
         if (manager && StillRunning(slot.systems[i], slot.definitions[i]))
             manager->EndSystem(slot.systems[i]);
-    for (HeldChannel& held : slot.channels)
-        if (held.IsSounding())
-            held.channel->Release();
+    for (int i = 0; i < slot.channelCount; ++i)
+        if (slot.channels[i].IsSounding())
+            slot.channels[i].channel->Release();
     slot = EffectSlot();
 }
 
@@ -450,7 +452,7 @@ void EffectManager::UpdateSlots() {
             instance->GetNodeWorldMatrix(slot.node, world);
         }
         bool running = false;
-        for (int i = 0; i < EffectSlot::kMaxSystems; ++i) {
+        for (int i = 0; i < slot.systemCount; ++i) {
             if (!slot.systems[i])
                 continue;
             if (!StillRunning(slot.systems[i], slot.definitions[i])) {
@@ -463,7 +465,8 @@ void EffectManager::UpdateSlots() {
             running = true;
         }
         const Vec3 position = PositionOf(world);
-        for (HeldChannel& held : slot.channels) {
+        for (int i = 0; i < slot.channelCount; ++i) {
+            HeldChannel& held = slot.channels[i];
             if (!held.channel)
                 continue;
             if (!held.IsSounding()) {

@@ -61,6 +61,9 @@ struct EffectSlot {
     // The definition each system was started with, to tell a slot reused by someone else.
     ParticleSystemDef* definitions[kMaxSystems] = {};
     HeldChannel channels[kMaxChannels];
+    // How many entries of systems and channels the effect uses; the rest stay empty.
+    int systemCount = 0;
+    int channelCount = 0;
     bool attached = false;
     ModelInstance* instance = nullptr;
     int node = -1;
