@@ -79,6 +79,20 @@ const char* kEffects = "[Sound Effect]\n"
                        "particleEffect = Three Seconds\n"
                        "soundEffect = Burn Loop\n"
                        "soundEffect = Shot Sound\n"
+                       "[Particle Effect]\n"
+                       "name = Backwards\n"
+                       "system = Short\n"
+                       "system = Negative\n"
+                       "[Effect]\n"
+                       "name = Burning Backwards\n"
+                       "particleEffect = Backwards\n"
+                       "soundEffect = Burn Loop\n"
+                       "[Bubbly Sound Effect]\n"
+                       "name = Quick Creaks\n"
+                       "bubblySoundEffect = Bubbling\n"
+                       "fadePercent = 0, 0\n"
+                       "creakSoundEffect = Creak\n"
+                       "creakFreq = 0.5, 0.5\n"
                        "[Effect]\n"
                        "name = Everlasting\n"
                        "particleEffect = Forever\n"
@@ -114,6 +128,7 @@ protected:
         Define("Short", 3);
         Define("Shorter", 1);
         Define("Endless", 0);
+        Define("Negative", -2);
     }
     // Loads the definitions and every record (a mission would load the ones it uses).
     void LoadEffects(const std::string& extra = "") {
@@ -267,6 +282,28 @@ TEST_F(EffectManagerTest, ASoundThatDiesWithTheParticlesFadesOverTheirLastSecond
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->GetLifetime(), 3.0f);
     EXPECT_EQ(loop->GetFadeTime(), 1.5f);
+    loop->Release();
+    Step(0.05f);
+
+    // The longest life, not the last one: a system of negative life after a 3 s one counts as 0.
+    for (int started = 0; started < 2; ++started) {
+        SoundChannel* backwards = nullptr;
+        if (started == 0) {
+            backwards =
+                HeldChannelOf(manager->StartEffectAt(Effect("Burning Backwards"), Matrix::Identity()), 0);
+        } else {
+            manager->TriggerEffect(Effect("Burning Backwards"), {0, 300, 0}, {0, 0, 0});
+            for (int i = 0; i < SoundManager::kChannelCount; ++i)
+                if (sound->GetChannel(i).GetResource() && !sound->GetChannel(i).IsReleaseRequested() &&
+                    sound->GetChannel(i).GetAge() == 0)
+                    backwards = &sound->GetChannel(i);
+        }
+        ASSERT_NE(backwards, nullptr) << started;
+        EXPECT_EQ(backwards->GetLifetime(), 3.0f) << started;
+        manager->StopAll();
+        sound->StopAll();
+        Step(0.05f);
+    }
 }
 
 TEST_F(EffectManagerTest, EndlessParticlesGiveTheirSoundNoLimitAndAOneShotIsLoggedOnce) {
@@ -440,6 +477,33 @@ TEST_F(EffectManagerTest, ASinkingShipCreaksWhileItBubbles) {
     manager->PlayCreak(Find<BubblySoundEffectType>("Sinking"), ship, 20);
     EXPECT_EQ(ChannelsOf("Sounds\\Bubble.wav"), EffectManager::kCreakSlots);
     manager->PlayCreak(nullptr, ship, 20);
+}
+
+TEST_F(EffectManagerTest, ABubblingAtTheEndOfItsLifeGetsNoUnlimitedCreak) {
+    LoadEffects();
+    MakeManager();
+    // A nearer source of the same loop holds its one voice: the sinking ship's bubbling waits without one,
+    // and its life runs out without the sound manager ending it.
+    SoundChannel* nearer = sound->PlaySound(SoundType("Bubbling")->ranges[0].choices[0].sound, false, true);
+    nearer->SetPosition({0, 10, 0}, {0, 0, 0});
+    nearer->Start();
+    manager->PlayCreak(Find<BubblySoundEffectType>("Quick Creaks"), {0, 5000, 0}, 1.0f);
+    ASSERT_TRUE(manager->GetCreakSlot(0).active);
+    std::set<std::pair<int, uint32_t>> seen;
+    int creaks = 0;
+    for (int step = 0; step < 60; ++step) {
+        Step(0.05f);
+        for (int i = 0; i < SoundManager::kChannelCount; ++i) {
+            SoundChannel& channel = sound->GetChannel(i);
+            if (!channel.GetResource() ||
+                std::string(channel.GetResource()->GetName()) != "Sounds\\Creak.wav" ||
+                !seen.insert({i, channel.GetGeneration()}).second)
+                continue;
+            ++creaks;
+            EXPECT_GT(channel.GetLifetime(), 0.0f) << "a creak without a limit outlives its bubbling";
+        }
+    }
+    EXPECT_GE(creaks, 1);
 }
 
 TEST_F(EffectManagerTest, StopAllFreesEverything) {
