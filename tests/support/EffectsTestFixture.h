@@ -57,7 +57,7 @@ protected:
         SetLogSink(CaptureLine);
         g_screenWidth = 640;
         g_screenHeight = 480;
-        device = InstallRecordingDevice(system, 640, 480);
+        device = InstallRecordingDevice(graphics, 640, 480);
         cache = std::make_unique<RenderStateCache>(device.get());
         g_renderStateCache = cache.get();
         platform::headless::InstallTestClock(1000);
@@ -161,7 +161,7 @@ protected:
     }
 
     DataTestFolder folder;
-    platform::headless::RecordingGraphicsSystem system;
+    platform::headless::RecordingGraphicsSystem graphics;
     std::unique_ptr<platform::headless::RecordingDevice> device;
     std::unique_ptr<RenderStateCache> cache;
     std::unique_ptr<EffectsTestEngine> engine;
