@@ -22,15 +22,13 @@
 #include "platform/Random.h"
 #include "platform/VectorMath.h"
 #include "platform/headless/NullSoundDevice.h"
-#include "platform/headless/RecordingGraphicsSystem.h"
-#include "platform/headless/TestClock.h"
-#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/Files.h"
+#include "tests/support/ModelFixtures.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/WaveFixtures.h"
-#include "tools/zk3/Zk3Writer.h"
+#include "tests/support/WorkFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -73,25 +71,14 @@ public:
 class EffectScene {
 public:
     EffectScene() {
-        char pattern[] = "/tmp/korvane-effectbench-XXXXXX";
-        m_root = mkdtemp(pattern);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_root);
-        setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
         OpenIniErrorLog();
         std::filesystem::create_directories("Sounds");
         wavefixtures::WriteWave("Sounds/Hit.wav", 22050, 1, 16, wavefixtures::Signal(22050, 5));
-        std::ofstream("Effects.ini", std::ios::binary) << kEffects;
-        zk3::File file;
-        std::string error;
-        zk3::ParseDescription(kModel, file, error);
-        std::filesystem::create_directories("Models");
-        zk3::WriteFile(file, "Models/Plane.zk3");
+        WriteText("Effects.ini", kEffects);
+        modeltest::WriteDescription("Models/Plane.zk3", kModel);
 
-        m_device = InstallRecordingDevice(m_system, 640, 480);
         m_device->SetRecording(false);
         m_device->SetCaptureGeometry(false);
-        platform::headless::InstallTestClock(1000);
         platform::headless::UseNullSound({22050, "", false});
         InitSound();
         m_engine = std::make_unique<BenchEngine>();
@@ -130,12 +117,7 @@ public:
         g_engine = nullptr;
         m_engine.reset();
         CleanupSound();
-        platform::headless::RemoveTestClock();
-        g_device = nullptr;
-        g_d3d = nullptr;
         CloseIniErrorLog();
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
     }
     EffectType* Effect(const char* name) {
         return dynamic_cast<EffectType*>(m_database->Find(name, EffectType::kCategory, false));
@@ -149,10 +131,9 @@ public:
         m_sound->Update(0);
     }
 
-    std::string m_root;
-    std::filesystem::path m_previous;
-    platform::headless::RecordingGraphicsSystem m_system;
-    std::unique_ptr<platform::headless::RecordingDevice> m_device;
+    WorkFolder m_folder;
+    // The engine's device with the test clock, so the null sound device mixes nothing while it stands.
+    ScopedRecordingDevice m_device;
     std::unique_ptr<BenchEngine> m_engine;
     std::unique_ptr<ParticleManager> m_particles;
     std::unique_ptr<SoundManager> m_sound;

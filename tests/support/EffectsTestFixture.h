@@ -21,8 +21,9 @@
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RecordingDeviceSetup.h"
+#include "tests/support/ScopedRecordingDevice.h"
 #include "tests/support/TgaBytes.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -53,14 +54,6 @@ public:
 class EffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_logLines.clear();
-        SetLogSink(CaptureLine);
-        g_screenWidth = 640;
-        g_screenHeight = 480;
-        device = InstallRecordingDevice(graphics, 640, 480);
-        cache = std::make_unique<RenderStateCache>(device.get());
-        g_renderStateCache = cache.get();
-        platform::headless::InstallTestClock(1000);
         platform::headless::UseNullSound({22050, "", false});
         ASSERT_TRUE(InitSound());
         platform::GameSeed(1);
@@ -81,7 +74,7 @@ protected:
         for (const char* name : {"Sounds/Shot.wav", "Sounds/Other.wav", "Sounds/Loop.wav",
                                  "Sounds/Bubble.wav", "Sounds/Creak.wav", "Sounds/Far.wav"})
             wavefixtures::WriteWave(name, 22050, 1, 16, wavefixtures::Signal(22050, 3));
-        DataTestFolder::Write("Particles/Ripple.tga", tga_bytes::Build({}, {0xFFFFFFFF, 0, 0, 0xFFFFFFFF}));
+        WriteText("Particles/Ripple.tga", tga_bytes::Build({}, {0xFFFFFFFF, 0, 0, 0xFFFFFFFF}));
     }
     void TearDown() override {
         delete database;
@@ -92,14 +85,7 @@ protected:
         g_engine = nullptr;
         engine.reset();
         CleanupSound();
-        platform::headless::RemoveTestClock();
-        g_renderStateCache = nullptr;
-        cache.reset();
-        g_device = nullptr;
-        g_d3d = nullptr;
-        device.reset();
         g_gore = 1;
-        SetLogSink(nullptr);
     }
 
     // A particle system definition of the test's own; an emitter life of 0 is endless.
@@ -111,7 +97,7 @@ protected:
     }
     // Writes the text as "Effects.ini" and builds a database of the effect kinds from the folder.
     TypeDatabase& Load(const std::string& text) {
-        DataTestFolder::Write("Effects.ini", text);
+        WriteText("Effects.ini", text);
         delete database;
         database = new TypeDatabase;
         RegisterEffectKinds(*database);
@@ -161,9 +147,9 @@ protected:
     }
 
     DataTestFolder folder;
-    platform::headless::RecordingGraphicsSystem graphics;
-    std::unique_ptr<platform::headless::RecordingDevice> device;
-    std::unique_ptr<RenderStateCache> cache;
+    LogCapture logCapture;
+    // The engine's device with the test clock standing at 1000 ms.
+    ScopedRecordingDevice device;
     std::unique_ptr<EffectsTestEngine> engine;
     TextureManager* textures = nullptr;
     ParticleManager* particles = nullptr;

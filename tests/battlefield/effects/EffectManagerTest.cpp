@@ -14,7 +14,7 @@
 #include "engine/sound/SoundResource.h"
 #include "platform/VectorMath.h"
 #include "tests/support/EffectsTestFixture.h"
-#include "tools/zk3/Zk3Writer.h"
+#include "tests/support/ModelFixtures.h"
 
 #include <set>
 #include <string>
@@ -313,21 +313,17 @@ TEST_F(EffectManagerTest, EndlessParticlesGiveTheirSoundNoLimitAndAOneShotIsLogg
     ASSERT_NE(HeldChannelOf(handle, 0), nullptr);
     EXPECT_EQ(HeldChannelOf(handle, 0)->GetLifetime(), 0.0f);
     manager->StopEffect(handle);
-    g_logLines.clear();
+    LogLines().clear();
     manager->TriggerEffect(Effect("Everlasting"), {0, 300, 0}, {0, 0, 0});
     manager->TriggerEffect(Effect("Everlasting"), {0, 300, 0}, {0, 0, 0});
     manager->TriggerEffect(Effect("Burning"), {0, 300, 0}, {0, 0, 0});
-    EXPECT_EQ(g_logLines,
+    EXPECT_EQ(LogLines(),
               std::vector<std::string>{"Effect 'Everlasting' started as a one-shot holds an endless particle "
                                        "system or looping sound, which runs until everything is stopped"});
 }
 
 TEST_F(EffectManagerTest, AnEffectOnANodeFollowsItUntilItIsHiddenAndDetached) {
-    zk3::File file;
-    std::string error;
-    ASSERT_TRUE(zk3::ParseDescription(kPlane, file, error)) << error;
-    std::filesystem::create_directories("Models");
-    ASSERT_TRUE(zk3::WriteFile(file, "Models/Plane.zk3"));
+    modeltest::WriteDescription("Models/Plane.zk3", kPlane);
     Model model;
     model.SetPath("Models\\Plane.zk3");
     model.Load();
@@ -535,14 +531,14 @@ TEST_F(EffectManagerTest, MoreThanThirtyTwoSystemsStartTheFirstThirtyTwoLoggedOn
     many += "[Effect]\nname = Crowded\nparticleEffect = Crowd\n";
     LoadEffects(many);
     MakeManager();
-    g_logLines.clear();
+    LogLines().clear();
     const int handle = manager->StartEffectAt(Effect("Crowded"), Matrix::Identity());
     EXPECT_EQ(RunningSystems(), EffectSlot::kMaxSystems);
     manager->StopEffect(handle);
     Step(0.05f);
     manager->TriggerEffect(Effect("Crowded"), {0, 0, 0}, {0, 0, 0});
     EXPECT_EQ(RunningSystems(), EffectSlot::kMaxSystems);
-    EXPECT_EQ(g_logLines,
+    EXPECT_EQ(LogLines(),
               std::vector<std::string>{"Particle effect 'Crowd' has 33 systems; only the first 32 start"});
 }
 
@@ -605,10 +601,10 @@ TEST_F(EffectManagerTest, TheAmbientLoopsPlayOnlyWhileAMissionRuns) {
 }
 
 TEST_F(EffectManagerTest, ASecondAmbientRecordIsADataErrorAndTheLaterWins) {
-    DataTestFolder::Write("More.ini", "[Ambient Sounds]\nname = B Coast\nloopingDaySound = Sounds\\Loop.wav\n"
-                                      "loopingNightSound = Sounds\\Loop.wav\nwaveSoundEffect = Creak\n"
-                                      "seagullRange = 1, 2\nseagullFreq = 1, 2\nseagullSoundEffect = Creak\n"
-                                      "windFreq = 0, 0\nwindSoundEffect = Creak\n");
+    WriteText("More.ini", "[Ambient Sounds]\nname = B Coast\nloopingDaySound = Sounds\\Loop.wav\n"
+                          "loopingNightSound = Sounds\\Loop.wav\nwaveSoundEffect = Creak\n"
+                          "seagullRange = 1, 2\nseagullFreq = 1, 2\nseagullSoundEffect = Creak\n"
+                          "windFreq = 0, 0\nwindSoundEffect = Creak\n");
     Load(std::string(kEffects) + "[Ambient Sounds]\nname = A Coast\nloopingDaySound = Sounds\\Bubble.wav\n"
                                  "loopingNightSound = Sounds\\Bubble.wav\nwaveSoundEffect = Creak\n"
                                  "seagullRange = 1, 2\nseagullFreq = 0, 0\nseagullSoundEffect = Creak\n"
