@@ -110,8 +110,8 @@ public:
     // Reads the setting Gore, frees every slot, makes the ripple buffers, finds the ambient record (a
     // second one is a data error; the later wins) and prepares its streamed day and night loops. True.
     bool Init(TypeDatabase& database);
-    // The ambient sounds by mission state and time of day, then the effect slots, the creaks and the
-    // ripples; then the children.
+    // The ambient sounds by mission state and time of day (g_sky; no sky is day), then the effect slots, the
+    // creaks and the ripples; then the children.
     void Update(float dt) override;
     // Draws one ripple's item; returns the primitives drawn.
     int Render(RenderItem* item) override;

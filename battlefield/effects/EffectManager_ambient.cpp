@@ -3,6 +3,7 @@
 #include "battlefield/effects/AmbientSoundsType.h"
 #include "battlefield/effects/BubblySoundEffectType.h"
 #include "battlefield/effects/EffectManager.h"
+#include "battlefield/environment/Sky.h"
 #include "engine/math/GameRandom.h"
 #include "engine/sound/SoundChannel.h"
 
@@ -17,7 +18,7 @@ constexpr float kTwoPi = 6.28318530718f;
 
 // The time of day of the battlefield; without a sky it is day.
 bool IsDaytime() {
-    return true;
+    return !g_sky || g_sky->IsDaytime();
 }
 
 // Seconds until the next ambient call: a random share of the range's max, 0 for a max of 0.

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/defs/TypeDatabase.h"
+#include "engine/model/ModelCache.h"
 #include "engine/particles/ParticleManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderStateCache.h"
@@ -37,10 +38,12 @@
 // An engine whose managers the test makes instead of Engine::Init.
 class EffectsTestEngine : public Engine {
 public:
-    void SetManagers(TextureManager* textures, ParticleManager* particles, SoundManager* sound) {
+    void SetManagers(TextureManager* textures, ParticleManager* particles, SoundManager* sound,
+                     ModelCache* models = nullptr) {
         m_textureManager = textures;
         m_particleManager = particles;
         m_soundManager = sound;
+        m_modelCache = models;
     }
 };
 
@@ -66,7 +69,9 @@ protected:
         engine->AddChild(particles);
         sound = new SoundManager;
         engine->AddChild(sound);
-        engine->SetManagers(textures, particles, sound);
+        models = new ModelCache;
+        engine->AddChild(models);
+        engine->SetManagers(textures, particles, sound, models);
         sound->SetListener({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
         std::filesystem::create_directories("Sounds");
         std::filesystem::create_directories("Particles");
@@ -154,6 +159,7 @@ protected:
     TextureManager* textures = nullptr;
     ParticleManager* particles = nullptr;
     SoundManager* sound = nullptr;
+    ModelCache* models = nullptr;
     EffectManager* manager = nullptr;
     TypeDatabase* database = nullptr;
     TestMission mission;

@@ -7,7 +7,9 @@
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/effects/RippleEffectType.h"
 #include "battlefield/effects/SoundEffectType.h"
+#include "battlefield/environment/Sky.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Shell.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/SoundChannel.h"
@@ -598,6 +600,66 @@ TEST_F(EffectManagerTest, TheAmbientLoopsPlayOnlyWhileAMissionRuns) {
     manager->SetMissionLink(nullptr);
     Step(0.05f);
     EXPECT_FALSE(manager->GetDayLoop().IsPlaying());
+}
+
+TEST_F(EffectManagerTest, AtNightTheNightLoopPlaysAndNoSeagullCalls) {
+    LoadEffects("[Sound Effect]\nname = Seagull\nsound = Sounds\\Other.wav\n"
+                "[Sound Effect]\nname = Wind\nsound = Sounds\\Far.wav\n"
+                "[Ambient Sounds]\nname = Coast\nloopingDaySound = Sounds\\Loop.wav\n"
+                "loopingNightSound = Sounds\\Bubble.wav\nwaveSoundEffect = Creak\n"
+                "seagullRange = 500, 2000\nseagullFreq = 1, 2\nseagullSoundEffect = Seagull\n"
+                "windFreq = 1, 3\nwindSoundEffect = Wind\n");
+    // Sky presets 8 and 9 are night skies; a bare dome is enough to load one.
+    for (const char* name : {"Sky00.zk3", "Sky08.zk3"})
+        modeltest::WriteDescription(name, "time 0 0\nnode sky\n");
+    const platform::Argb fog = g_fogColor, ambient = g_ambientColor;
+    const float fogStart = g_fogStart, fogEnd = g_fogEnd;
+    auto* sky = new Sky;
+    engine->AddChild(sky);
+    ASSERT_EQ(g_sky, sky);
+    MakeManager();
+    mission.running = true;
+    struct Case {
+        int preset;
+        bool day;
+    } cases[] = {{8, false}, {0, true}, {8, false}};
+    std::set<std::pair<int, uint32_t>> seen;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sky->Load(c.preset, 0));
+        ASSERT_EQ(sky->IsDaytime(), c.day);
+        int seagulls = 0, winds = 0;
+        for (int step = 0; step < 140; ++step) {
+            Step(0.05f);
+            EXPECT_EQ(manager->GetDayLoop().IsPlaying(), c.day) << c.preset;
+            EXPECT_EQ(manager->GetNightLoop().IsPlaying(), !c.day) << c.preset;
+            for (int i = 0; i < SoundManager::kChannelCount; ++i) {
+                SoundChannel& channel = sound->GetChannel(i);
+                if (!channel.GetResource() || !seen.insert({i, channel.GetGeneration()}).second)
+                    continue;
+                const std::string name = channel.GetResource()->GetName();
+                seagulls += name == "Sounds\\Other.wav";
+                winds += name == "Sounds\\Far.wav";
+            }
+        }
+        // Seven seconds: wind day and night, at least every 3 s; seagulls by day only, at least every 2 s.
+        EXPECT_GE(winds, 2) << c.preset;
+        if (c.day) {
+            EXPECT_GE(seagulls, 3);
+        } else {
+            EXPECT_EQ(seagulls, 0);
+        }
+    }
+    // Without a sky it is day.
+    engine->RemoveChild(sky);
+    delete sky;
+    EXPECT_EQ(g_sky, nullptr);
+    Step(0.05f);
+    EXPECT_TRUE(manager->GetDayLoop().IsPlaying());
+    EXPECT_FALSE(manager->GetNightLoop().IsPlaying());
+    g_fogColor = fog;
+    g_ambientColor = ambient;
+    g_fogStart = fogStart;
+    g_fogEnd = fogEnd;
 }
 
 TEST_F(EffectManagerTest, ASecondAmbientRecordIsADataErrorAndTheLaterWins) {
