@@ -2,6 +2,7 @@
 // drawing the island's nodes with their own materials.
 #include "battlefield/environment/IslandModel.h"
 
+#include "battlefield/effects/EffectManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsTable.h"
@@ -132,10 +133,13 @@ void IslandModel::StepAnimator(SurfaceAnimator& a, float dt) {
             a.phase -= 0.5f * d;
             a.alpha -= 2 * d;
             if (a.phase < 0.75f) {
-                // A new wave begins.
+                // A new wave begins, and breaks with the coast's wave sound at the node's centre.
                 a.alpha = 0;
                 a.phase = 0.15f;
                 a.state = SurfaceAnimator::kRollingIn;
+                const MeshNode* node = GetNode(a.nodeIndex);
+                if (g_effectManager && node)
+                    g_effectManager->PlayWaveSound(node->sphereCentre);
             }
         }
         angle = a.phase * kPi * 0.5f;
