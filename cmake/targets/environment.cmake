@@ -13,8 +13,8 @@ if(TARGET bench_EnvironmentBench)
 endif()
 
 # The environment (height grid, ocean, islands, sky) and its tests under the address sanitizer: the
-# environment's sources are compiled again with instrumentation into the test program, the rest comes from
-# the normal libraries.
+# environment's sources are compiled again with instrumentation into the test program, the rest (the
+# effect manager that the breaking waves call among it) comes from the normal libraries.
 if(KORVANE_TESTS)
   file(GLOB environment_asan_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/battlefield/environment/*.cpp
        ${CMAKE_SOURCE_DIR}/tests/battlefield/environment/*.cpp)
@@ -24,8 +24,8 @@ if(KORVANE_TESTS)
                                                           KORVANE_GAME_DIR="${KORVANE_GAME_DIR}")
   target_compile_options(environment_asan_tests PRIVATE -fsanitize=address -fno-omit-frame-pointer -O1 -g)
   target_link_options(environment_asan_tests PRIVATE -fsanitize=address)
-  target_link_libraries(environment_asan_tests PRIVATE test_support engine platform_headless zk3writer GTest::gtest
-                                                       GTest::gtest_main)
+  target_link_libraries(environment_asan_tests PRIVATE test_support battlefield engine platform_headless zk3writer
+                                                       GTest::gtest GTest::gtest_main)
   add_dependencies(environment_asan_tests environment_data)
   add_test(NAME environment_asan_tests COMMAND environment_asan_tests)
   set_tests_properties(environment_asan_tests PROPERTIES TIMEOUT 600 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
