@@ -40,18 +40,6 @@ namespace {
 constexpr int kAttached = EffectManager::kEffectSlots;
 constexpr int kShots = 100;
 
-const char* kModel = R"(
-time 0 4
-material 1 diffuse 1 0 0
-node plane
-key 0 0 0 0 0 0 0 1 1
-node hull parent plane mesh 1
-box 0 0 0 10 40 10 0xFFFFFFFF
-node tail parent hull mesh 1
-key 0 0 -30 5 0 0 0 1 1
-box 0 0 0 4 4 4 0xFFFFFFFF
-)";
-
 const char* kEffects = "[Particle Effect]\nname = Trail Particles\nsystem = Trail\n"
                        "[Effect]\nname = Trail\nparticleEffect = Trail Particles\n"
                        "[Particle Effect]\nname = Hit Particles\nsystem = Hit\n"
@@ -75,7 +63,7 @@ public:
         std::filesystem::create_directories("Sounds");
         wavefixtures::WriteWave("Sounds/Hit.wav", 22050, 1, 16, wavefixtures::Signal(22050, 5));
         WriteText("Effects.ini", kEffects);
-        modeltest::WriteDescription("Models/Plane.zk3", kModel);
+        modeltest::WriteDescription("Models/Plane.zk3", modeltest::kPlaneWithTail);
 
         m_device->SetRecording(false);
         m_device->SetCaptureGeometry(false);

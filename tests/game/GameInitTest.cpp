@@ -32,18 +32,6 @@
 
 namespace {
 
-const char* kPlane = R"(
-time 0 4
-material 1 diffuse 1 0 0
-node plane
-key 0 0 0 0 0 0 0 1 1
-node hull parent plane mesh 1
-box 0 0 0 10 40 10 0xFFFFFFFF
-node tail parent hull mesh 1
-key 0 0 -30 5 0 0 0 1 1
-box 0 0 0 4 4 4 0xFFFFFFFF
-)";
-
 const char* kCircuit = R"(
 time 0 2
 node plane
@@ -64,7 +52,7 @@ protected:
             if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
                 std::filesystem::create_symlink(entry.path(), name);
         }
-        modeltest::WriteDescription("Models/Plane.zk3", kPlane);
+        modeltest::WriteDescription("Models/Plane.zk3", modeltest::kPlaneWithTail);
         modeltest::WriteDescription("Models/Circuit.zk3", kCircuit);
     }
     void TearDown() override {

@@ -17,6 +17,20 @@
 
 namespace modeltest {
 
+// A small plane: a root, a 10 x 40 x 10 hull and a 4-unit tail node 30 units behind it, one animation key
+// each (4 seconds of animation time).
+inline const char* const kPlaneWithTail = R"(
+time 0 4
+material 1 diffuse 1 0 0
+node plane
+key 0 0 0 0 0 0 0 1 1
+node hull parent plane mesh 1
+box 0 0 0 10 40 10 0xFFFFFFFF
+node tail parent hull mesh 1
+key 0 0 -30 5 0 0 0 1 1
+box 0 0 0 4 4 4 0xFFFFFFFF
+)";
+
 // The bytes of a zk3 file from a description (the writer's text form), at the description's version or the
 // one given; fails the test on a bad description.
 std::vector<uint8_t> Bytes(const std::string& description, int version = 0);

@@ -105,18 +105,6 @@ const char* kEffects = "[Sound Effect]\n"
                        "soundEffect = Shot Sound\n"
                        "rippleEffect = Ring\n";
 
-const char* kPlane = R"(
-time 0 4
-material 1 diffuse 1 0 0
-node plane
-key 0 0 0 0 0 0 0 1 1
-node hull parent plane mesh 1
-box 0 0 0 10 40 10 0xFFFFFFFF
-node tail parent hull mesh 1
-key 0 0 -30 5 0 0 0 1 1
-box 0 0 0 4 4 4 0xFFFFFFFF
-)";
-
 void ExpectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -325,7 +313,7 @@ TEST_F(EffectManagerTest, EndlessParticlesGiveTheirSoundNoLimitAndAOneShotIsLogg
 }
 
 TEST_F(EffectManagerTest, AnEffectOnANodeFollowsItUntilItIsHiddenAndDetached) {
-    modeltest::WriteDescription("Models/Plane.zk3", kPlane);
+    modeltest::WriteDescription("Models/Plane.zk3", modeltest::kPlaneWithTail);
     Model model;
     model.SetPath("Models\\Plane.zk3");
     model.Load();
