@@ -8,6 +8,7 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/paths/PathManager.h"
 #include "engine/core/FatalError.h"
+#include "engine/core/GameText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Shell.h"
 #include "engine/defs/IniErrors.h"
@@ -24,6 +25,8 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/missions/GameMissionBattlefield.h"
+#include "game/missions/MissionManager.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -34,6 +37,11 @@
 #include <vector>
 
 Game* g_game = nullptr;
+
+namespace {
+// The battlefield's managers as the missions reach them; lives for the whole run.
+GameMissionBattlefield g_missionBattlefield;
+} // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
 namespace {
@@ -94,7 +102,7 @@ bool Game::PreInit() {
     g_setMessageLine = SetGameMessageLine;
     m_initPending = true;
     if (TextObject* loading = GetMessageText(1, 4.0f))
-        loading->SetText("Loading...");
+        loading->SetText(GetGameText(GameTextId::kLoading));
     return true;
 }
 
@@ -141,6 +149,9 @@ bool Game::Init() {
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
+    m_missionManager = new MissionManager;
+    m_missionManager->SetBattlefield(&g_missionBattlefield);
+    m_missionManager->Load();
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
@@ -173,8 +184,10 @@ bool Game::Init() {
     m_uiManager = new UIManager(IsSinglePlayerSession);
     m_effectManager = new EffectManager;
     m_effectManager->Init(*m_typeDatabase);
+    m_effectManager->SetMissionLink(m_missionManager);
     m_pathManager = new PathManager;
     m_pathManager->SetupObstacles();
+    AddChild(m_missionManager);
     AddChild(m_uiManager);
     AddChild(m_typeDatabase);
     AddChild(m_pathManager);
@@ -222,6 +235,7 @@ void Game::DeleteUnaddedManagers() {
             manager = nullptr;
         }
     };
+    deleteUnadded(m_missionManager);
     deleteUnadded(m_typeDatabase);
     deleteUnadded(m_uiManager);
     deleteUnadded(m_effectManager);
@@ -239,11 +253,14 @@ void Game::LoadViewerModel() {
 }
 
 void Game::Shutdown() {
+    if (!IsViewerMode() && m_missionManager)
+        m_missionManager->CancelMission();
     DeleteUnaddedManagers();
     Engine::Shutdown();
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_uiManager = nullptr;
+    m_missionManager = nullptr;
     m_pathManager = nullptr;
     m_ocean = nullptr;
     m_sky = nullptr;

@@ -21,6 +21,7 @@
 class DialogueManager;
 class EffectManager;
 class FlyCamera;
+class MissionManager;
 class ModelViewer;
 class NetSession;
 class PathManager;
@@ -78,6 +79,8 @@ public:
     DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
     // The menu screens; made by Init outside the viewer, null before and in the viewer.
     UIManager* GetUIManager() const { return m_uiManager; }
+    // The missions; made and loaded by Init in every mode (the viewer never adds it to the tree).
+    MissionManager* GetMissionManager() const { return m_missionManager; }
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
     // the viewer.
     PathManager* GetPathManager() const { return m_pathManager; }
@@ -107,6 +110,7 @@ protected:
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
     UIManager* m_uiManager = nullptr;
+    MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;
     Ocean* m_ocean = nullptr;
     Sky* m_sky = nullptr;

@@ -66,6 +66,8 @@ public:
     void SelectCategory(int index);
     // Name of the current category, null when none is current.
     const char* GetCategoryName() const;
+    // Index of the current category, -1 when none is current.
+    int GetCurrentCategoryIndex() const { return m_current; }
     void MarkCategoryVisited();
     // Makes the first unvisited category of that name current and visits it; walks same-named categories
     // in file order on repeated calls. None left: reports "could not find category %s, see file %s" and

@@ -51,6 +51,10 @@ public:
 class TestMission : public MissionLink {
 public:
     bool IsMissionRunning() const override { return running; }
+    void OnUnitKilled(TypeInfo*, bool, bool, int) override {}
+    TypeInfo* GetGunGuys() override { return nullptr; }
+    TypeInfo* GetMortarGuys() override { return nullptr; }
+    TypeInfo* GetTanks() override { return nullptr; }
     bool running = false;
 };
 

@@ -1,0 +1,22 @@
+// The game's own text table: every line the program shows, logs or names in its own words rather than
+// taking it from a data file (the loading line, mission lines, channel names, default names). One entry per
+// text; the settings table, the battlefield and the game read them through GetGameText.
+#pragma once
+
+enum class GameTextId {
+    // Message line 1 while the first frames load, and while a mission's definitions load.
+    kLoading,
+    // Message line 1 while a networked mission waits for every machine to load.
+    kNetworkLoading,
+    // Message line 1 when the last wave of a mission is over and its objectives are met; names the key N
+    // that goes on to the score screen.
+    kMissionComplete,
+    // The HUD line of a resupply unit shot down by the player.
+    kResupplyDelivered,
+    // The name of the commander's dialogue channel (missions, briefing, war map).
+    kCommanderChannel,
+    kCount
+};
+
+// The text of an entry; "" for a value outside the table. The texts are constants of the program.
+const char* GetGameText(GameTextId id);
