@@ -1,0 +1,300 @@
+// The mission tests' game: a real game object on the recording device and the clocked null sound device,
+// with the fixture definitions, the commander's dialogue, the menu screens and a mission manager on
+// recording collaborators, built as Game::Init builds them. Frames are 125 ms of real time (the game time
+// sums exactly); keys are scripted through the input layer.
+#pragma once
+
+#include "engine/core/GameText.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/core/SettingsTable.h"
+#include "engine/core/Shell.h"
+#include "engine/defs/IniErrors.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/input/InputLayer.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetSession.h"
+#include "engine/sound/DialogueManager.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/text/TextObject.h"
+#include "engine/ui/UIDialog.h"
+#include "engine/ui/UIManager.h"
+#include "game/missions/MissionFileReader.h"
+#include "game/missions/MissionManager.h"
+#include "game/missions/MissionMessages.h"
+#include "game/missions/MissionSelection.h"
+#include "platform/Random.h"
+#include "platform/headless/NullSoundDevice.h"
+#include "platform/headless/ScriptedInput.h"
+#include "platform/headless/ScriptedPeerSession.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/MissionFixtures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace missiontest {
+
+using missionfixtures::EventLog;
+using missionfixtures::FixtureType;
+
+// A game object whose managers the test makes.
+class MissionTestGame : public Game {
+public:
+    void AdoptTypes(TypeDatabase* database, DialogueManager* dialogue) {
+        m_typeDatabase = database;
+        m_dialogueManager = dialogue;
+        AddChild(dialogue);
+    }
+    // Children in Game::Init's order: missions, UI, type database.
+    void AdoptManagers(MissionManager* missions, UIManager* ui) {
+        m_missionManager = missions;
+        m_uiManager = ui;
+        AddChild(missions);
+        AddChild(ui);
+        AddChild(m_typeDatabase);
+    }
+};
+
+// A packet as the session hands it to its listeners: the record followed by the packet's bytes.
+class Packet {
+public:
+    Packet(int id, uint32_t sender, std::vector<uint8_t> payload, int size = -1)
+        : m_storage(sizeof(NetMessage) + kNetHeaderSize + payload.size() + 8) {
+        m_message = new (m_storage.data()) NetMessage;
+        m_message->id = id;
+        m_message->sender = sender;
+        m_message->size = size >= 0 ? size : static_cast<int>(kNetHeaderSize + payload.size());
+        NetPutU16(m_message->Data(), static_cast<uint32_t>(id));
+        std::memcpy(m_message->Data() + kNetHeaderSize, payload.data(), payload.size());
+    }
+    NetMessage* get() { return m_message; }
+
+private:
+    std::vector<uint8_t> m_storage;
+    NetMessage* m_message;
+};
+
+inline std::vector<uint8_t> Ints(std::initializer_list<int> values) {
+    std::vector<uint8_t> bytes;
+    for (int v : values)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return bytes;
+}
+
+// The required keys of a "Mission" category with a few extra lines.
+inline std::string MissionHeader(const std::string& name, const std::string& extra = "") {
+    return "[Mission]\r\nname = " + name +
+           "\r\nplayerHealth = 100\r\ngunType = 100, Machine Gun\r\nresupplyHealth = [20, 20]\r\n"
+           "resupplyAmmo = [50, 50]\r\n" +
+           extra;
+}
+
+inline std::string Wave(const std::string& keys = "") {
+    return "[Mission Wave]\r\n" + keys;
+}
+
+class MissionTestBase : public gametest::GameDeviceTest {
+protected:
+    static constexpr uint32_t kHostId = 0x100;
+    static constexpr uint32_t kClientId = 0x200;
+    static constexpr uint32_t kStrangerId = 0x300;
+
+    void SetUp() override {
+        ASSERT_EQ(MemInit(), 0);
+        // The null device follows the test clock from the start.
+        platform::headless::InstallTestClock(1000);
+        platform::headless::UseNullSound({22050, "", false});
+        ASSERT_TRUE(InitSound());
+        GameDeviceTest::SetUp();
+        LinkMenuScreens();
+        missionfixtures::WriteFile("Units.ini", missionfixtures::kFixtureUnits);
+        missionfixtures::WriteCommanderDialogue(12);
+        for (const char* sound :
+             {"MissionComplete", "MissionFailed", "DateSplash1", "DateSplash2", "DateSplash3"})
+            wavefixtures::WriteWave(std::string("Sounds/") + sound + ".wav", 22050, 1, 16,
+                                    wavefixtures::Signal(22050 * 3, sound[0]));
+        OpenIniErrorLog();
+        platform::SetInputSystem(&input);
+        ASSERT_FALSE(layer.Init(false).Failed());
+        layer.Poll();
+        g_inputLayer = &layer;
+        platform::GameSeed(7);
+    }
+    void TearDown() override {
+        g_inputLayer = nullptr;
+        platform::SetInputSystem(nullptr);
+        // Every sound goes with the game's tree; the null device is released while the test clock still
+        // stands (it mixes up to the clock's time when it goes).
+        game->Shutdown();
+        CleanupSound();
+        GameDeviceTest::TearDown();
+        session.reset();
+        platform::SetPeerSessionFactory(nullptr);
+        CloseIniErrorLog();
+        g_loadEverythingAtStart = false;
+        _MemShutdown();
+    }
+    std::unique_ptr<Game> MakeGame() override { return std::make_unique<MissionTestGame>(); }
+    MissionTestGame& TestGame() { return static_cast<MissionTestGame&>(*game); }
+
+    // A session on the scripted transport: the host (the local player is the host) or a client of it.
+    void Host() {
+        platform::headless::ScriptedPeerSession::Install();
+        session = std::make_unique<NetSession>();
+        ASSERT_EQ(session->Host(NetSession::kTcpIpPort).code, 0);
+        Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", true, true);
+        Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", false, false);
+        localId = kHostId;
+    }
+    void Join() {
+        platform::headless::ScriptedPeerSession::Install();
+        session = std::make_unique<NetSession>();
+        ASSERT_EQ(session->Connect("127.0.0.1", NetSession::kTcpIpPort).code, 0);
+        Peer()->handler.OnHostFound({7, "Coast", {0x7F000001, 52973}});
+        Peer()->handler.OnConnectComplete(platform::ConnectOutcome::Connected);
+        ASSERT_TRUE(session->IsClient());
+        Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", false, true);
+        Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", true, false);
+        localId = kClientId;
+    }
+    // Plays back what the session sent to its own player (the real transport loops it back), then lets the
+    // session deliver what arrived.
+    void UpdateSession() {
+        if (!session)
+            return;
+        for (; looped < Peer()->sent.size(); ++looped) {
+            const auto sent = Peer()->sent[looped];
+            bool toSelf = sent.target == localId ||
+                          (sent.target == 0 && !(sent.options & platform::kPeerSendNoLoopback));
+            if (toSelf)
+                Peer()->Receive(localId, sent.bytes);
+        }
+        session->Update(0.125f);
+    }
+    static platform::headless::ScriptedPeerSession* Peer() {
+        return platform::headless::ScriptedPeerSession::Last();
+    }
+    // Packets of that id the transport was given for the player; a reliable packet sent again (its header
+    // and sequence number the same) counts once.
+    static int SentTo(uint32_t player, int id) {
+        std::vector<std::vector<uint8_t>> seen;
+        for (const auto& sent : Peer()->sent)
+            if (sent.target == player && sent.bytes.size() >= kNetHeaderSize &&
+                NetGetU16(sent.bytes.data()) == static_cast<uint32_t>(id) &&
+                std::find(seen.begin(), seen.end(), sent.bytes) == seen.end())
+                seen.push_back(sent.bytes);
+        return static_cast<int>(seen.size());
+    }
+
+    // Writes the six mission files (every difficulty gets the same two texts unless given its own) and
+    // builds the managers as Game::Init does; the mission manager's Load reads them.
+    void Build(const std::string& missionText, const std::string& specialText = "") {
+        for (int d = 0; d < MissionManager::kDifficultyCount; ++d) {
+            missionfixtures::WriteFile(kMissionFiles[d], missionText);
+            missionfixtures::WriteFile(kSpecialMissionFiles[d], specialText);
+        }
+        BuildManagers();
+    }
+    void BuildManagers(bool expectClean = true) {
+        auto* database = new TypeDatabase;
+        missionfixtures::RegisterFixtureKinds(*database);
+        database->LoadAll();
+        TestGame().AdoptTypes(database, new DialogueManager);
+        missions = new MissionManager;
+        missions->SetBattlefield(&battlefield);
+        missions->SetPlayers(&players);
+        missions->SetScreens(&screens);
+        missions->Load();
+        ui = new UIManager(IsSinglePlayerSession);
+        TestGame().AdoptManagers(missions, ui);
+        if (expectClean) {
+            ASSERT_FALSE(IniErrorsLogged()) << ErrorText();
+        }
+    }
+    static std::string ErrorText() {
+        std::ifstream in(kIniErrorFileName);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    TypeInfo* Find(const char* name, const char* category) {
+        return game->GetTypeDatabase()->Find(name, category, false);
+    }
+    FixtureType* Fixture(const char* name, const char* category) {
+        return dynamic_cast<FixtureType*>(Find(name, category));
+    }
+
+    // One frame of 125 ms with the keys held.
+    void Frame(std::initializer_list<uint8_t> keys = {}) {
+        for (uint8_t key : keys)
+            input.PressKey(key);
+        layer.Poll();
+        platform::headless::AdvanceTestTime(125);
+        UpdateSession();
+        game->Frame();
+        for (uint8_t key : keys)
+            input.ReleaseKey(key);
+        layer.Poll();
+    }
+    void RunFor(float seconds) {
+        int frames = static_cast<int>(seconds * 8 + 0.5f);
+        for (int i = 0; i < frames; ++i)
+            Frame();
+    }
+    // Frames until the state is reached (at most 40).
+    void RunUntil(MissionState state) {
+        for (int i = 0; i < 40 && missions->GetState() != state; ++i)
+            Frame();
+        ASSERT_EQ(missions->GetState(), state);
+    }
+    // A single-player mission of the current difficulty started and run through its first running frame
+    // (which starts the first wave).
+    void StartRunning(int mission = 0) {
+        missions->StartSinglePlayerMission(mission, 1, 2);
+        RunUntil(MissionState::Running);
+        Frame();
+    }
+    std::string CentreLine() const {
+        TextObject* line = game->GetMessageText(1, 0);
+        return line ? line->GetText() : "";
+    }
+    std::string ActiveDialog() const {
+        UIDialog* dialog = ui ? ui->GetActiveDialog() : nullptr;
+        return dialog ? dialog->GetName() : "";
+    }
+    int Count(const std::string& event) const {
+        int count = 0;
+        for (const std::string& line : log)
+            if (line == event)
+                ++count;
+        return count;
+    }
+    int CountPrefix(const std::string& prefix) const {
+        int count = 0;
+        for (const std::string& line : log)
+            if (line.rfind(prefix, 0) == 0)
+                ++count;
+        return count;
+    }
+
+    platform::headless::ScriptedInput input;
+    InputLayer layer;
+    std::unique_ptr<NetSession> session;
+    uint32_t localId = 0;
+    size_t looped = 0;
+    EventLog log;
+    missionfixtures::RecordingBattlefield battlefield{log};
+    missionfixtures::RecordingPlayers players{log};
+    missionfixtures::RecordingScreens screens{log};
+    MissionManager* missions = nullptr;
+    UIManager* ui = nullptr;
+};
+
+} // namespace missiontest
