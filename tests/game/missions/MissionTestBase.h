@@ -101,6 +101,9 @@ inline std::string Wave(const std::string& keys = "") {
 }
 
 class MissionTestBase : public gametest::GameDeviceTest {
+public:
+    Game& TheGame() { return *game; }
+
 protected:
     static constexpr uint32_t kHostId = 0x100;
     static constexpr uint32_t kClientId = 0x200;
@@ -181,17 +184,18 @@ protected:
     static platform::headless::ScriptedPeerSession* Peer() {
         return platform::headless::ScriptedPeerSession::Last();
     }
-    // Packets of that id the transport was given for the player; a reliable packet sent again (its header
-    // and sequence number the same) counts once.
-    static int SentTo(uint32_t player, int id) {
+    // Packets of that id the transport was given for the player, in order; a reliable packet sent again (its
+    // header and sequence number the same) counts once.
+    static std::vector<std::vector<uint8_t>> SentPackets(uint32_t player, int id) {
         std::vector<std::vector<uint8_t>> seen;
         for (const auto& sent : Peer()->sent)
             if (sent.target == player && sent.bytes.size() >= kNetHeaderSize &&
                 NetGetU16(sent.bytes.data()) == static_cast<uint32_t>(id) &&
                 std::find(seen.begin(), seen.end(), sent.bytes) == seen.end())
                 seen.push_back(sent.bytes);
-        return static_cast<int>(seen.size());
+        return seen;
     }
+    static int SentTo(uint32_t player, int id) { return static_cast<int>(SentPackets(player, id).size()); }
 
     // Writes the six mission files (every difficulty gets the same two texts unless given its own) and
     // builds the managers as Game::Init does; the mission manager's Load reads them.
@@ -261,14 +265,20 @@ protected:
         RunUntil(MissionState::Running);
         Frame();
     }
+
+public:
     std::string CentreLine() const {
         TextObject* line = game->GetMessageText(1, 0);
         return line ? line->GetText() : "";
     }
+
+public:
     std::string ActiveDialog() const {
         UIDialog* dialog = ui ? ui->GetActiveDialog() : nullptr;
         return dialog ? dialog->GetName() : "";
     }
+
+public:
     int Count(const std::string& event) const {
         int count = 0;
         for (const std::string& line : log)
@@ -284,6 +294,7 @@ protected:
         return count;
     }
 
+public:
     platform::headless::ScriptedInput input;
     InputLayer layer;
     std::unique_ptr<NetSession> session;
