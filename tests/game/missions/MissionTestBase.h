@@ -137,10 +137,12 @@ protected:
         // stands (it mixes up to the clock's time when it goes).
         game->Shutdown();
         CleanupSound();
+        // The report is emptied again, so that this test's errors are not taken for a later one's.
+        OpenIniErrorLog();
+        CloseIniErrorLog();
         GameDeviceTest::TearDown();
         session.reset();
         platform::SetPeerSessionFactory(nullptr);
-        CloseIniErrorLog();
         g_loadEverythingAtStart = false;
         _MemShutdown();
     }
