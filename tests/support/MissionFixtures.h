@@ -89,6 +89,43 @@ inline const char* const kFixtureUnits = "[Gun]\r\nname = Machine Gun\r\nammoTyp
                                          "[Tank]\r\nname = Medium Tank\r\n"
                                          "[Sound Effect]\r\nname = Engine Sound\r\n";
 
+// Stand-ins, under the sample data set's names, for the records the sample campaigns in content/Missions/
+// name: the guns (with their ammunition kinds), airplanes, boats, infantry and tanks, each with the kind the
+// campaigns need of it.
+inline const char* const kSampleCampaignUnits =
+    "[Gun]\r\nname = 30cal Machine Gun\r\nammoType = 0\r\n"
+    "[Gun]\r\nname = 45cal Machine Gun\r\nammoType = 1\r\n"
+    "[Gun]\r\nname = 50cal Quad Machine Gun\r\nammoType = 2\r\n"
+    "[Gun]\r\nname = 40mm Twin Gun\r\nammoType = 3\r\n"
+    "[Gun]\r\nname = 105mm Howitzer\r\nammoType = 4\r\n"
+    "[Gun]\r\nname = 155mm Howitzer\r\nammoType = 5\r\n"
+    "[Gun]\r\nname = 203mm Howitzer\r\nammoType = 6\r\n"
+    "[Gun]\r\nname = Bazooka\r\nammoType = 7\r\n"
+    "[Gun]\r\nname = Super Bazooka\r\nammoType = 8\r\n"
+    "[Gun]\r\nname = Grenade\r\nammoType = 9\r\n"
+    "[Airplane]\r\nname = Fighter\r\nkind = FIGHTER\r\n"
+    "[Airplane]\r\nname = Junkers\r\nkind = TRANSPORT\r\n"
+    "[Airplane]\r\nname = Bomber\r\nkind = BOMBER\r\n"
+    "[Airplane]\r\nname = Dive Bomber\r\nkind = DIVE_BOMBER\r\n"
+    "[Airplane]\r\nname = Kamikaze\r\nkind = KAMIKAZE\r\n"
+    "[Airplane]\r\nname = Flying Bomb\r\nkind = V1\r\n"
+    "[Airplane]\r\nname = Allied Fighter\r\nkind = FIGHTER\r\n"
+    "[Airplane]\r\nname = Allied Torpedo Bomber\r\nkind = DIVE_BOMBER\r\n"
+    "[Airplane]\r\nname = Allied Bomber\r\nkind = BOMBER\r\n"
+    "[Boat]\r\nname = Patrol Boat\r\nkind = PATROL_BOAT\r\n"
+    "[Boat]\r\nname = U-Boat\r\nkind = UBOAT\r\n"
+    "[Boat]\r\nname = Landing Boat\r\nkind = HIGGINS\r\n"
+    "[Boat]\r\nname = Tank Landing Craft\r\nkind = LCT\r\n"
+    "[Boat]\r\nname = Battleship\r\nkind = BATTLESHIP\r\n"
+    "[Boat]\r\nname = Cargo Ship\r\nkind = CARGO_BOAT\r\n"
+    "[Boat]\r\nname = Carrier\r\nkind = CARRIER\r\n"
+    "[Infantry]\r\nname = Rifleman\r\nkind = GUN_GUY\r\n"
+    "[Infantry]\r\nname = Mortar Man\r\nkind = MORTAR_GUY\r\n"
+    "[Infantry]\r\nname = Veteran Rifleman\r\nkind = GUN_GUY\r\n"
+    "[Infantry]\r\nname = Veteran Mortar Man\r\nkind = MORTAR_GUY\r\n"
+    "[Tank]\r\nname = Medium Tank\r\n"
+    "[Tank]\r\nname = Light Tank\r\n";
+
 // Writes a text file, making its folder.
 inline void WriteFile(const std::string& path, const std::string& text) {
     std::filesystem::path p(path);
