@@ -9,6 +9,7 @@
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Shell.h"
+#include "engine/defs/IniErrors.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
@@ -24,9 +25,12 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/missions/MissionManager.h"
+#include "tests/support/Files.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -45,13 +49,7 @@ protected:
         ASSERT_EQ(MemInit(), 0);
         GameDeviceTest::SetUp();
         WriteText("Dialogue.ini", "// no dialogue groups\r\n");
-        // The menu screens a normal start opens: their dialog files and pictures, linked from the game
-        // folder.
-        for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
-                std::filesystem::create_symlink(entry.path(), name);
-        }
+        LinkMenuScreens();
         modeltest::WriteDescription("Models/Plane.zk3", modeltest::kPlaneWithTail);
         modeltest::WriteDescription("Models/Circuit.zk3", kCircuit);
     }
@@ -123,6 +121,8 @@ protected:
             return "ui";
         if (dynamic_cast<PathManager*>(node))
             return "paths";
+        if (dynamic_cast<MissionManager*>(node))
+            return "missions";
         if (dynamic_cast<ModelViewer*>(node))
             return "viewer";
         if (dynamic_cast<EffectManager*>(node))
@@ -145,8 +145,8 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
-                                                  "types", "paths", "effects"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
+                                                  "missions", "ui", "types", "paths", "effects"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -166,7 +166,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 9);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 10);
     game->Shutdown();
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -174,10 +174,48 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetEffectManager(), nullptr);
 }
 
+TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFirst) {
+    ASSERT_EQ(Init({}), "");
+    MissionManager* missions = game->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+    EXPECT_EQ(missions->GetParent(), game.get());
+    EXPECT_EQ(missions->GetState(), MissionState::Idle);
+    EXPECT_EQ(missions->GetDifficulty(), 1);
+    // A game folder without its "Missions" folder has no missions.
+    EXPECT_EQ(missions->GetMissionCount(), 0);
+    EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), "Started loading mission manager"), 2);
+    EXPECT_FALSE(LoggedLine("CancelMission()"));
+    game->Shutdown();
+    EXPECT_TRUE(LoggedLine("CancelMission()"));
+    EXPECT_EQ(game->GetMissionManager(), nullptr);
+}
+
+TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTheirErrors) {
+    OpenIniErrorLog();
+    const std::string mission =
+        "[Mission]\r\nname = Only\r\nplayerHealth = 100\r\nresupplyHealth = [20, 40]\r\n"
+        "resupplyAmmo = [10, 20]\r\ngunType = 100, 30cal Machine Gun\r\n"
+        "[Mission Wave]\r\ntime = 30\r\n";
+    for (const char* difficulty : {"Recruit", "Soldier", "Veteran"}) {
+        WriteText(std::string("Missions/Missions") + difficulty + ".ini", mission);
+        WriteText(std::string("Missions/SpecialMissions") + difficulty + ".ini", "");
+    }
+    EXPECT_EQ(Init({}), "INI File Errors, see error.ini");
+    EXPECT_EQ(game->GetMissionManager()->GetMissions(2).Count(), 1);
+    std::vector<std::string> lines = ReadLines(kIniErrorFileName);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "failed to load gun 30cal Machine Gun, see file Missions/MissionsRecruit.ini");
+    EXPECT_EQ(lines[1], "'Cargo Ship' boat not found, you must have a CARGO_BOAT named 'Cargo Ship'");
+    EXPECT_EQ(lines[2], "'Junkers' airplane not found, you must have a TRANSPORT airplane named 'Junkers'");
+    // Emptied again, so that these errors are not taken for a later test's.
+    OpenIniErrorLog();
+    CloseIniErrorLog();
+}
+
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "ui",
-                                                  "types", "paths", "effects"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
+                                                  "missions", "ui", "types", "paths", "effects"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -197,6 +235,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     // Made, but never a child: never updated or drawn, and deleted by Shutdown.
     ASSERT_NE(game->GetTypeDatabase(), nullptr);
     EXPECT_EQ(game->GetTypeDatabase()->GetParent(), nullptr);
+    ASSERT_NE(game->GetMissionManager(), nullptr);
+    EXPECT_EQ(game->GetMissionManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);

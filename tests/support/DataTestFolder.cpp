@@ -11,6 +11,8 @@ DataTestFolder::DataTestFolder() {
 }
 
 DataTestFolder::~DataTestFolder() {
+    // Emptied again, so that the errors of this test are not taken for a later one's.
+    OpenIniErrorLog();
     CloseIniErrorLog();
 }
 

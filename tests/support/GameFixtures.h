@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         folder.CopyFontTextures();
         WorkFolder::CopyEnvironmentTo(folder.Root());
-        game = std::make_unique<Game>();
+        game = MakeGame();
         g_engine = game.get();
         g_game = game.get();
         ASSERT_TRUE(game->PreInit());
@@ -53,6 +54,16 @@ protected:
         g_game = nullptr;
         g_engine = nullptr;
         game.reset();
+    }
+    // The game object the test runs; a test's own subclass may stand in.
+    virtual std::unique_ptr<Game> MakeGame() { return std::make_unique<Game>(); }
+    // The menu screens a normal start opens: their dialog files and pictures, linked from the game folder.
+    static void LinkMenuScreens() {
+        for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+            std::string name = entry.path().filename().string();
+            if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
+                std::filesystem::create_symlink(entry.path(), name);
+        }
     }
     // Frames of 125 ms of real time on the test clock, for the given seconds.
     void RunFramesFor(float seconds) { ::RunFramesFor(*game, seconds); }

@@ -10,6 +10,7 @@
 #include "game/missions/MissionBattlefield.h"
 #include "game/missions/MissionPlayers.h"
 #include "game/missions/MissionScreens.h"
+#include "tests/support/Files.h"
 #include "tests/support/WaveFixtures.h"
 
 #include <cstdio>
@@ -126,14 +127,6 @@ inline const char* const kSampleCampaignUnits =
     "[Tank]\r\nname = Medium Tank\r\n"
     "[Tank]\r\nname = Light Tank\r\n";
 
-// Writes a text file, making its folder.
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::filesystem::path p(path);
-    if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // "Dialogue.ini" with the group "CommanderSpecialMission" of that many short lines, and their WAV files.
 inline void WriteCommanderDialogue(int lines) {
     std::string text = "[DialogueGroup]\r\nName = CommanderSpecialMission\r\n";
@@ -145,7 +138,7 @@ inline void WriteCommanderDialogue(int lines) {
         text += "Sound" + std::to_string(i) + " = Sounds\\Dialogue\\Commander\\Special" +
                 (i < 10 ? "0" : "") + std::to_string(i) + ".wav\r\n";
     }
-    WriteFile("Dialogue.ini", text);
+    WriteText("Dialogue.ini", text);
 }
 
 // The collaborators' calls, in order, as one line each.

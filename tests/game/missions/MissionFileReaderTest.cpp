@@ -6,6 +6,7 @@
 #include "engine/defs/TypeDatabase.h"
 #include "game/missions/Mission.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/Files.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
     void LoadUnits(const std::string& units) {
         database = std::make_unique<TypeDatabase>();
         missionfixtures::RegisterFixtureKinds(*database);
-        DataTestFolder::Write("Units.ini", units);
+        WriteText("Units.ini", units);
         database->LoadAll();
         ASSERT_TRUE(folder.ErrorLines().empty());
     }

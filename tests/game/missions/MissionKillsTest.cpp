@@ -101,13 +101,13 @@ TEST_F(MissionKillsTest, AShotDownResupplyUnitDeliversHealthAndAmmunitionUpToThe
 TEST_F(MissionKillsTest, LandingCraftCargoComesFromTheMissionOrStopsTheProgram) {
     StartRunning(0);
     EXPECT_EQ(link->GetGunGuys(), Find("Rifleman", "Infantry"));
-    EXPECT_THROW(link->GetMortarGuys(), gametest::FatalExit);
+    EXPECT_THROW(link->GetMortarGuys(), FatalErrorThrown);
     missions->CancelMission();
     StartRunning(1);
     try {
         link->GetTanks();
         FAIL() << "no fatal error";
-    } catch (const gametest::FatalExit& fatal) {
+    } catch (const FatalErrorThrown& fatal) {
         EXPECT_THAT(fatal.what(),
                     ::testing::HasSubstr(
                         "LCT or LST in a mission where tanks was not specified, see mission No Cargo"));
@@ -115,7 +115,7 @@ TEST_F(MissionKillsTest, LandingCraftCargoComesFromTheMissionOrStopsTheProgram) 
     try {
         link->GetGunGuys();
         FAIL() << "no fatal error";
-    } catch (const gametest::FatalExit& fatal) {
+    } catch (const FatalErrorThrown& fatal) {
         EXPECT_THAT(fatal.what(),
                     ::testing::HasSubstr(
                         "Higgins boat in a mission where gunGuys was not specified, see mission No Cargo"));

@@ -473,10 +473,10 @@ TEST_F(MissionStateTest, MissionIndicesAreClampedIntoTheList) {
 
 TEST_F(MissionStateTest, AnEmptyDifficultyStartsNothing) {
     for (int d = 0; d < MissionManager::kDifficultyCount; ++d)
-        missionfixtures::WriteFile(kSpecialMissionFiles[d], "");
-    missionfixtures::WriteFile(kMissionFiles[0], MissionHeader("Only recruits") + Wave());
-    missionfixtures::WriteFile(kMissionFiles[1], "");
-    missionfixtures::WriteFile(kMissionFiles[2], "");
+        WriteText(kSpecialMissionFiles[d], "");
+    WriteText(kMissionFiles[0], MissionHeader("Only recruits") + Wave());
+    WriteText(kMissionFiles[1], "");
+    WriteText(kMissionFiles[2], "");
     BuildManagers(false);
     // Two empty files are data errors; the run goes on here to show what the manager does with no missions.
     EXPECT_TRUE(IniErrorsLogged());

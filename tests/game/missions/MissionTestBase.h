@@ -27,7 +27,8 @@
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/ScriptedPeerSession.h"
-#include "tests/game/GameTestSupport.h"
+#include "platform/headless/TestClock.h"
+#include "tests/support/GameFixtures.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <algorithm>
@@ -111,13 +112,12 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(MemInit(), 0);
-        // The null device follows the test clock from the start.
-        platform::headless::InstallTestClock(1000);
+        // The null device follows the test clock (the recording device's) from the start.
         platform::headless::UseNullSound({22050, "", false});
         ASSERT_TRUE(InitSound());
         GameDeviceTest::SetUp();
         LinkMenuScreens();
-        missionfixtures::WriteFile("Units.ini", missionfixtures::kFixtureUnits);
+        WriteText("Units.ini", missionfixtures::kFixtureUnits);
         missionfixtures::WriteCommanderDialogue(12);
         for (const char* sound :
              {"MissionComplete", "MissionFailed", "DateSplash1", "DateSplash2", "DateSplash3"})
@@ -203,8 +203,8 @@ protected:
     // builds the managers as Game::Init does; the mission manager's Load reads them.
     void Build(const std::string& missionText, const std::string& specialText = "") {
         for (int d = 0; d < MissionManager::kDifficultyCount; ++d) {
-            missionfixtures::WriteFile(kMissionFiles[d], missionText);
-            missionfixtures::WriteFile(kSpecialMissionFiles[d], specialText);
+            WriteText(kMissionFiles[d], missionText);
+            WriteText(kSpecialMissionFiles[d], specialText);
         }
         BuildManagers();
     }

@@ -7,6 +7,7 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionFileReader.h"
 #include "tests/support/DataTestFolder.h"
+#include "tests/support/Files.h"
 #include "tests/support/MissionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ int CommanderLines() {
 class SampleCampaignTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataTestFolder::Write("Units.ini", missionfixtures::kSampleCampaignUnits);
+        WriteText("Units.ini", missionfixtures::kSampleCampaignUnits);
         missionfixtures::RegisterFixtureKinds(database);
         database.LoadAll();
         dialogueLines = CommanderLines();
@@ -92,7 +93,7 @@ TEST_F(SampleCampaignTest, TheSixFilesAreCrlfAndReadWithoutAnErrorLine) {
     for (const char* difficulty : kDifficulties)
         for (const std::string prefix : {"Missions", "SpecialMissions"}) {
             std::string path = kContent + "Missions/" + prefix + difficulty + ".ini";
-            std::string text = DataTestFolder::Read(path);
+            std::string text = ReadText(path);
             ASSERT_FALSE(text.empty()) << path;
             for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
                 ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << path << " byte " << i;

@@ -130,7 +130,7 @@ class SampleMissionRunTest : public MissionTestBase {
 protected:
     void SetUp() override {
         MissionTestBase::SetUp();
-        missionfixtures::WriteFile("Units.ini", missionfixtures::kSampleCampaignUnits);
+        WriteText("Units.ini", missionfixtures::kSampleCampaignUnits);
         Build(ReadContent("MissionsRecruit.ini"), ReadContent("SpecialMissionsRecruit.ini"));
         link = missions;
         missions->SetBattlefield(&field);
