@@ -40,7 +40,7 @@ Game* g_game = nullptr;
 
 namespace {
 // The battlefield's managers as the missions reach them; lives for the whole run.
-GameMissionBattlefield g_missionBattlefield;
+GameMissionBattlefield s_missionBattlefield;
 } // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
@@ -150,7 +150,7 @@ bool Game::Init() {
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
     m_missionManager = new MissionManager;
-    m_missionManager->SetBattlefield(&g_missionBattlefield);
+    m_missionManager->SetBattlefield(&s_missionBattlefield);
     m_missionManager->Load();
 
     m_flyCamera = new FlyCamera;
