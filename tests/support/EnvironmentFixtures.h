@@ -19,8 +19,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ModelFixtures.h"
 #include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/WorkFolder.h"
 #include "tests/support/TgaBytes.h"
+#include "tests/support/WorkFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <gtest/gtest.h>
@@ -190,9 +190,7 @@ protected:
         WriteTexture("wave.tga", true);
         WriteTexture("foam.tga", true);
     }
-    static bool Logged(const std::string& line) {
-        return LoggedLine(line);
-    }
+    static bool Logged(const std::string& line) { return LoggedLine(line); }
     static int CountLogged(const std::string& line) {
         return static_cast<int>(std::count(LogLines().begin(), LogLines().end(), line));
     }
