@@ -77,19 +77,30 @@ uint32_t Sound::ReadSamples(uint8_t* bytes, uint32_t size) {
     uint32_t bytesPerSample = static_cast<uint32_t>(m_format.bitsPerSample / 8);
     uint32_t block = static_cast<uint32_t>(m_format.BlockSize());
     int64_t wanted = (size - size % block) / bytesPerSample;
-    std::vector<int16_t> samples(static_cast<size_t>(wanted));
-    int64_t got = m_file.ReadShorts(samples.data(), wanted);
-    if (bytesPerSample == 2) {
-        for (int64_t i = 0; i < got; ++i) {
-            uint16_t v = static_cast<uint16_t>(samples[i]);
-            bytes[2 * i] = static_cast<uint8_t>(v & 0xff);
-            bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    // Through a buffer of bounded size: a looping stream of a short file asks for the rest of its region
+    // once per pass over the file, and that rest may be a second of samples while the file holds a few.
+    constexpr int64_t kChunkSamples = 8192; // whole frames of one or two channels
+    std::vector<int16_t> samples(static_cast<size_t>(std::min(wanted, kChunkSamples)));
+    int64_t total = 0;
+    while (total < wanted) {
+        int64_t ask = std::min(wanted - total, kChunkSamples);
+        int64_t got = m_file.ReadShorts(samples.data(), ask);
+        uint8_t* out = bytes + total * bytesPerSample;
+        if (bytesPerSample == 2) {
+            for (int64_t i = 0; i < got; ++i) {
+                uint16_t v = static_cast<uint16_t>(samples[i]);
+                out[2 * i] = static_cast<uint8_t>(v & 0xff);
+                out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+            }
+        } else {
+            for (int64_t i = 0; i < got; ++i)
+                out[i] = static_cast<uint8_t>((samples[i] >> 8) + 0x80);
         }
-    } else {
-        for (int64_t i = 0; i < got; ++i)
-            bytes[i] = static_cast<uint8_t>((samples[i] >> 8) + 0x80);
+        total += got;
+        if (got < ask)
+            break;
     }
-    return static_cast<uint32_t>(got * bytesPerSample);
+    return static_cast<uint32_t>(total * bytesPerSample);
 }
 
 bool Sound::Load() {

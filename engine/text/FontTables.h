@@ -1,5 +1,5 @@
 // The compiled-in glyph and kerning tables of the five bitmap fonts. Their source is generated at build
-// time by tools/fonts together with the font textures, so the cells always match the pictures.
+// time by tools/make_fonts together with the font textures, so the cells always match the pictures.
 #pragma once
 
 #include <cstdint>

@@ -43,6 +43,9 @@ TextManager::TextManager(TextureManager* textures, platform::GraphicsDevice* dev
 TextManager::~TextManager() {
     while (!m_texts.empty())
         delete m_texts.back();
+    for (const std::unique_ptr<Font>& font : m_fonts)
+        if (font->texture)
+            font->texture->Release();
     m_vertices.reset();
     m_indices.reset();
 }

@@ -34,6 +34,7 @@ public:
 
     // Makes the shared quad buffers on the device (g_device when null); fonts are loaded through textures.
     explicit TextManager(TextureManager* textures, platform::GraphicsDevice* device = nullptr);
+    // Deletes its texts and releases the font textures.
     ~TextManager() override;
 
     // Loads the texture (never scaled down), prepares a copy of the glyph table and appends the font.

@@ -21,8 +21,8 @@ public:
         int options;
     };
 
-    ScriptedPeerSession(PeerSessionHandler& handler, const PeerSessionConfig& config)
-        : handler(handler), config(config) {}
+    ScriptedPeerSession(PeerSessionHandler& sessionHandler, const PeerSessionConfig& sessionConfig)
+        : handler(sessionHandler), config(sessionConfig) {}
     // The most recently made one (null before the first and after it is destroyed).
     static ScriptedPeerSession* Last();
     // Installs the factory that makes these; each new one becomes Last().

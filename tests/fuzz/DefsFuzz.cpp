@@ -7,6 +7,7 @@
 #include "engine/defs/TypeInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/MathTypes.h"
+#include "tests/support/ByteMutator.h"
 #include "tests/support/Files.h"
 #include "tests/support/WorkFolder.h"
 
@@ -127,48 +128,6 @@ void ReadEverything(IniFile& ini) {
     }
 }
 
-std::string Mutate(std::string text, std::mt19937& rng) {
-    static const char kSpecial[] = "[]=/*\r\n,.-+ \t0123456789\x80\xff";
-    int edits = 1 + static_cast<int>(rng() % 8);
-    for (int e = 0; e < edits; ++e) {
-        size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-        switch (rng() % 7) {
-        case 0:
-            if (at < text.size())
-                text[at] = static_cast<char>(rng());
-            break;
-        case 1:
-            text.insert(at, 1, kSpecial[rng() % (sizeof kSpecial - 1)]);
-            break;
-        case 2:
-            if (at < text.size())
-                text.erase(at, 1 + rng() % 16);
-            break;
-        case 3:
-            text.resize(at);
-            break;
-        case 4:
-            if (!text.empty()) {
-                size_t from = rng() % text.size();
-                text.insert(at, text.substr(from, 1 + rng() % 40));
-            }
-            break;
-        case 5:
-            if (at + 4 <= text.size()) {
-                static const uint32_t kWords[] = {0, 1, 0x7fffffff, 0x80000000, 0xffffffff, 100, 5};
-                uint32_t w = kWords[rng() % 7];
-                for (int i = 0; i < 4; ++i)
-                    text[at + static_cast<size_t>(i)] = static_cast<char>(w >> (8 * i));
-            }
-            break;
-        default:
-            text.insert(at, 1, '\0');
-            break;
-        }
-    }
-    return text;
-}
-
 // A kind that links, generates a record and keeps model-derived values in the cache.
 class FuzzThing : public TypeInfo {
 public:
@@ -241,7 +200,7 @@ int main(int argc, char** argv) {
 
     for (int n = 0; n < iterations; ++n) {
         OpenIniErrorLog();
-        std::string text = Mutate(kDefinitions, rng);
+        std::string text = fuzzing::MutateText(kDefinitions, rng);
         {
             IniFile ini("fuzz.ini", text);
             ReadEverything(ini);
@@ -266,9 +225,10 @@ int main(int argc, char** argv) {
     }
     for (int n = 0; n < iterations; ++n) {
         OpenIniErrorLog();
-        WriteText("ExtraData.dat", Mutate(cache, rng));
+        WriteText("ExtraData.dat", fuzzing::MutateText(cache, rng));
         // Every fourth run also reads damaged definitions (stamps, links and generated records change).
-        WriteText("defs.ini", n % 4 == 3 ? Mutate(kDefinitions, rng) : std::string(kDefinitions));
+        WriteText("defs.ini",
+                  n % 4 == 3 ? fuzzing::MutateText(kDefinitions, rng) : std::string(kDefinitions));
         LoadDatabase();
         // A run over a damaged stream rewrites it whole; an unchanged second run keeps it.
         std::string after = ReadText("ExtraData.dat");

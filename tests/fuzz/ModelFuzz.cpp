@@ -4,6 +4,7 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/model/Model.h"
+#include "tests/support/ByteMutator.h"
 #include "tests/support/Files.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/zk3/Zk3Writer.h"
@@ -37,40 +38,6 @@ node muzzle parent gun1
 value Slot 1
 )";
 
-std::vector<uint8_t> Mutate(const std::vector<uint8_t>& good, std::mt19937& rng) {
-    std::vector<uint8_t> b = good;
-    const uint32_t edges[] = {0,          1,          2,          3, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF,
-                              0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 5, 6,    65535,  65536,   0x40000000};
-    const int steps = 1 + static_cast<int>(rng() % 4);
-    for (int s = 0; s < steps && !b.empty(); ++s) {
-        switch (rng() % 5) {
-        case 0:
-            b[rng() % b.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-            break;
-        case 1: {
-            size_t at = (rng() % b.size()) & ~size_t(3);
-            uint32_t v = edges[rng() % (sizeof edges / sizeof edges[0])];
-            for (int i = 0; i < 4 && at + i < b.size(); ++i)
-                b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-            break;
-        }
-        case 2:
-            b.resize(rng() % b.size());
-            break;
-        case 3: {
-            size_t from = rng() % b.size(), length = rng() % 64, to = rng() % b.size();
-            std::vector<uint8_t> piece(b.begin() + from, b.begin() + std::min(b.size(), from + length));
-            b.insert(b.begin() + to, piece.begin(), piece.end());
-            break;
-        }
-        default:
-            b[rng() % b.size()] = static_cast<uint8_t>(rng());
-            break;
-        }
-    }
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +63,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(20261216);
     int accepted = 0;
     for (int i = 0; i < iterations; ++i) {
-        const std::vector<uint8_t> bytes = Mutate(fixtures[i % fixtures.size()], rng);
+        const std::vector<uint8_t> bytes = fuzzing::Mutate(fixtures[i % fixtures.size()], rng);
         if (!WriteBytes("bad.zk3", bytes))
             return 1;
         g_weldNormals = (i & 1) != 0;

@@ -348,8 +348,8 @@ TEST_P(EnetPeerSessionTest, AJoinerLeavingIsRemovedEverywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Providers, EnetPeerSessionTest,
                          ::testing::Values(PeerProvider::Udp, PeerProvider::LanBroadcast),
-                         [](const auto& info) {
-                             return info.param == PeerProvider::Udp ? "Udp" : "LanBroadcast";
+                         [](const auto& test) {
+                             return test.param == PeerProvider::Udp ? "Udp" : "LanBroadcast";
                          });
 
 TEST(EnetPeerSession, ASearchWithATimeLimitEndsWhenNoHostAnswers) {

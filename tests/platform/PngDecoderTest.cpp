@@ -3,9 +3,9 @@
 #include "platform/PngDecoder.h"
 #include "platform/TextureLoader.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 
@@ -13,17 +13,12 @@ namespace {
 
 std::vector<uint8_t> EncodePng(int width, int height, bool alpha, const std::vector<uint8_t>& pixels,
                                bool grey = false) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = grey ? PNG_FORMAT_GRAY : alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<uint8_t> bytes(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
-    bytes.resize(size);
+    std::vector<uint8_t> bytes = png_bytes::Encode(width, height,
+                                                   grey    ? PNG_FORMAT_GRAY
+                                                   : alpha ? PNG_FORMAT_RGBA
+                                                           : PNG_FORMAT_RGB,
+                                                   pixels);
+    EXPECT_FALSE(bytes.empty());
     return bytes;
 }
 

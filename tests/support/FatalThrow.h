@@ -9,7 +9,8 @@ struct FatalErrorThrown : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The hook itself, for code that installs it with SetFatalHook.
+// The hook itself, for code that installs it with SetFatalHook. Once it has thrown, the process's leak check
+// (LeakSanitizer, in the sanitizer build) is off: the real program would have ended there.
 [[noreturn]] void ThrowOnFatal(const char* message);
 
 class FatalThrow {

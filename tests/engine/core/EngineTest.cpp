@@ -12,6 +12,8 @@ namespace {
 
 class RecordingEngine : public Engine {
 public:
+    // The managers Init makes are children, which go with the engine here as they do at shutdown.
+    ~RecordingEngine() override { DeleteChildren(); }
     void Update(float dt) override {
         updates.push_back(dt);
         Engine::Update(dt);

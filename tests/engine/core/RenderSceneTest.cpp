@@ -28,7 +28,8 @@ namespace {
 
 // An owner that notes every draw in a shared log, with the number of device calls made before it.
 struct DrawnBy : SceneNode {
-    explicit DrawnBy(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    explicit DrawnBy(std::vector<std::string>* drawLog, std::string ownerName)
+        : log(drawLog), name(std::move(ownerName)) {}
     int Render(RenderItem*) override {
         log->push_back(name);
         if (auto* device = dynamic_cast<RecordingDevice*>(g_device))
@@ -120,36 +121,36 @@ TEST_F(RenderSceneTest, DrawOrderByModeTextureAndDistance) {
 
 TEST_F(RenderSceneTest, CompareIsATotalOrderEvenWithNaN) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    RenderItem items[6];
+    RenderItem sorted[6];
     for (int i = 0; i < 6; ++i) {
-        items[i].mode = 4;
-        items[i].serial = static_cast<uint32_t>(i + 1);
+        sorted[i].mode = 4;
+        sorted[i].serial = static_cast<uint32_t>(i + 1);
     }
-    items[0].key = -10;
-    items[1].key = nan;
-    items[2].key = -500;
-    items[3].key = nan;
-    items[4].key = -10;
-    items[5].key = 0;
-    items[4].mode = 5;
-    for (auto& a : items)
-        for (auto& b : items) {
+    sorted[0].key = -10;
+    sorted[1].key = nan;
+    sorted[2].key = -500;
+    sorted[3].key = nan;
+    sorted[4].key = -10;
+    sorted[5].key = 0;
+    sorted[4].mode = 5;
+    for (auto& a : sorted)
+        for (auto& b : sorted) {
             int ab = Engine::CompareRenderItems(&a, &b), ba = Engine::CompareRenderItems(&b, &a);
             EXPECT_EQ(ab, -ba) << "antisymmetric";
-            EXPECT_EQ(ab == 0, &a == &b) << "no two items equal";
-            for (auto& c : items) {
+            EXPECT_EQ(ab == 0, &a == &b) << "no two sorted equal";
+            for (auto& c : sorted) {
                 if (ab < 0 && Engine::CompareRenderItems(&b, &c) < 0) {
                     EXPECT_LT(Engine::CompareRenderItems(&a, &c), 0) << "transitive";
                 }
             }
         }
-    // NaN keys sort as the farthest, first among the translucent items, by serial.
-    EXPECT_LT(Engine::CompareRenderItems(&items[1], &items[3]), 0);
-    EXPECT_LT(Engine::CompareRenderItems(&items[3], &items[2]), 0);
+    // NaN keys sort as the farthest, first among the translucent sorted, by serial.
+    EXPECT_LT(Engine::CompareRenderItems(&sorted[1], &sorted[3]), 0);
+    EXPECT_LT(Engine::CompareRenderItems(&sorted[3], &sorted[2]), 0);
     // Equal keys: the larger texture pointer first, across modes 4 and 5.
-    items[0].texture = FakeTexture(1);
-    items[4].texture = FakeTexture(2);
-    EXPECT_LT(Engine::CompareRenderItems(&items[4], &items[0]), 0);
+    sorted[0].texture = FakeTexture(1);
+    sorted[4].texture = FakeTexture(2);
+    EXPECT_LT(Engine::CompareRenderItems(&sorted[4], &sorted[0]), 0);
 }
 
 TEST_F(RenderSceneTest, TranslucentAndSpritesShareOnePassFarthestFirst) {

@@ -47,7 +47,10 @@ public:
     }
     int RenderScene() override { return polysPerFrame; }
     void OnChar(int character) override { chars.push_back(character); }
-    void Shutdown() override { calls.push_back("Shutdown"); }
+    void Shutdown() override {
+        calls.push_back("Shutdown");
+        Engine::Shutdown();
+    }
     ~TestGame() override { ++g_destroyedCount; }
 
     std::vector<std::string> calls;

@@ -62,7 +62,7 @@ TEST_F(IniFileTest, ParsesCategoriesEntriesAndComments) {
         {"value runs to the end", "[A]\r\na=last", "[A]a=last;"},
         {"category runs to the end", "[A]\r\n[Last", "[A] [Last]"},
         {"plain text lines ignored", "[A]\r\nhello there\r\na=1\r\n\r\n", "[A]a=1;"},
-        {"control and high bytes are spaces", std::string("[A]\r\na=x\x01y\xe9z\r\nb\0=1\r\n", 22),
+        {"control and high bytes are spaces", std::string("[A]\r\na=x\x01y\xe9z\r\nb\0=1\r\n", 20),
          "[A]a=x y z;b=1;"},
         {"repeated categories kept apart", "[A]\r\na=1\r\n[a]\r\na=2\r\n", "[A]a=1; [a]a=2;"},
         {"plain CR", "[A]\ra=1\rb=2\r", "[A]a=1;b=2;"},

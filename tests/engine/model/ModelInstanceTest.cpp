@@ -173,11 +173,11 @@ key 0 0 5 0 0 0 0 1 1
             instance.SetNodeIdentity(1, true);
         instance.SetTime(2);
         instance.InvalidateAll();
-        platform::Vec3 wing, tip, root;
-        instance.GetNodePosition(0, root);
+        platform::Vec3 wing, tip, base;
+        instance.GetNodePosition(0, base);
         instance.GetNodePosition(1, wing);
         instance.GetNodePosition(2, tip);
-        EXPECT_EQ(root, (platform::Vec3{100, 0, 0}));
+        EXPECT_EQ(base, (platform::Vec3{100, 0, 0}));
         EXPECT_EQ(wing, (platform::Vec3{50, 10, 0}));
         EXPECT_EQ(tip, (platform::Vec3{50, 15, 0}));
         instance.TranslateNode(1, 0, 0, -30); // falling away

@@ -79,7 +79,7 @@ TEST_F(SampleModelsTest, TheCircuitFliesTheFighterNoseFirstAroundTheOrigin) {
     model.Load();
     ASSERT_EQ(model.LoadAnimation((models + "FighterCircuit.zk3").c_str()), 1);
     EXPECT_FALSE(LoggedLine("**No match for node fighter"));
-    const int root = model.FindNode("fighter", -1, false);
+    const int fighter = model.FindNode("fighter", -1, false);
     struct Case {
         float time;
         platform::Vec3 position, nose;
@@ -90,8 +90,8 @@ TEST_F(SampleModelsTest, TheCircuitFliesTheFighterNoseFirstAroundTheOrigin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        const platform::Vec3 at = Corner(model, root, c.time, 1, {0, 0, 0});
-        const platform::Vec3 nose = Corner(model, root, c.time, 1, {0, 100, 0}) - at;
+        const platform::Vec3 at = Corner(model, fighter, c.time, 1, {0, 0, 0});
+        const platform::Vec3 nose = Corner(model, fighter, c.time, 1, {0, 100, 0}) - at;
         EXPECT_NEAR(at.x, c.position.x, 1);
         EXPECT_NEAR(at.y, c.position.y, 1);
         EXPECT_NEAR(at.z, c.position.z, 1);

@@ -272,7 +272,7 @@ TEST_P(NetSessionProcessTest, AHostThatStopsAnsweringEndsTheSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, NetSessionProcessTest, ::testing::Values(Provider::TcpIp, Provider::Lan),
-                         [](const auto& info) { return info.param == Provider::TcpIp ? "TcpIp" : "Lan"; });
+                         [](const auto& test) { return test.param == Provider::TcpIp ? "TcpIp" : "Lan"; });
 
 TEST(NetSessionProcess, AJoinThatNoHostAnswersFails) {
     PeerProcess peer("Ivo");

@@ -2,7 +2,7 @@
 #include "engine/particles/ParticleDefinitionFile.h"
 
 #include "platform/ByteReader.h"
-#include "tools/particles/ParticleFileWriter.h"
+#include "tools/make_particles/ParticleFileWriter.h"
 
 #include <gtest/gtest.h>
 

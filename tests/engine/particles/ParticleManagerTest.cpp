@@ -10,7 +10,7 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/Random.h"
 #include "platform/VectorMath.h"
-#include "tools/particles/ParticleFileWriter.h"
+#include "tools/make_particles/ParticleFileWriter.h"
 
 #include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"

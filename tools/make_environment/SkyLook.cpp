@@ -1,5 +1,5 @@
 // The ten sky presets' looks; the fog colours are the ones the game's preset table sets.
-#include "tools/environment/SkyLook.h"
+#include "tools/make_environment/SkyLook.h"
 
 namespace environment {
 

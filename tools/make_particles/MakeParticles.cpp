@@ -1,7 +1,7 @@
 // Writes the sample data set's particle.dat and the particle textures it names into the game folder.
 // Usage: make_particles <game folder>
 #include "tools/common/TgaWriter.h"
-#include "tools/particles/ParticleFileWriter.h"
+#include "tools/make_particles/ParticleFileWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Writes the sample data set's level "Island.zk3", the sky models "Sky00.zk3" to "Sky09.zk3" and their
 // textures into the game folder.
 // Usage: make_environment <game folder>
-#include "tools/environment/EnvironmentModels.h"
-#include "tools/environment/EnvironmentTextures.h"
-#include "tools/environment/SkyLook.h"
+#include "tools/make_environment/EnvironmentModels.h"
+#include "tools/make_environment/EnvironmentTextures.h"
+#include "tools/make_environment/SkyLook.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 // Writes particle.dat images.
-#include "tools/particles/ParticleFileWriter.h"
+#include "tools/make_particles/ParticleFileWriter.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The level and the sky models, built as meshes of rings around a centre: islands and rocks as mounds whose
 // height follows their distance from the centre, the sky as a dome around the eye.
-#include "tools/environment/EnvironmentModels.h"
+#include "tools/make_environment/EnvironmentModels.h"
 
-#include "tools/environment/SkyLook.h"
+#include "tools/make_environment/SkyLook.h"
 
 #include <algorithm>
 #include <array>

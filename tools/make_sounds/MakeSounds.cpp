@@ -279,10 +279,10 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path root = argv[1];
     const std::vector<int> major = {0, 4, 7}, minor = {0, 3, 7};
-    auto chord = [](const std::vector<int>& shape, int root) {
+    auto chord = [](const std::vector<int>& shape, int tonic) {
         std::vector<int> notes;
         for (int n : shape)
-            notes.push_back(n + root);
+            notes.push_back(n + tonic);
         return notes;
     };
     const std::vector<SoundFile> files = {

@@ -19,7 +19,7 @@
 #include "tests/support/ScreenDriver.h"
 #include "tests/support/TgaBytes.h"
 #include "tests/support/WorkFolder.h"
-#include "tools/particles/ParticleFileWriter.h"
+#include "tools/make_particles/ParticleFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +128,9 @@ TEST_F(ParticleRenderTest, ARunningSystemShowsInTheScreenshot) {
     camera.SetEye({0, -250, 40});
     camera.SetAt({0, 0, 40});
     engine->SetCamera(&camera);
-    ParticleSystem* system = particles->StartSystem(def);
-    ASSERT_NE(system, nullptr);
-    system->matrix = platform::Translation(0, 0, 0);
+    ParticleSystem* running = particles->StartSystem(def);
+    ASSERT_NE(running, nullptr);
+    running->matrix = platform::Translation(0, 0, 0);
     // The first frame shows nothing: no particle yet.
     RenderFrame();
     ASSERT_TRUE(Screenshot(device.get()));

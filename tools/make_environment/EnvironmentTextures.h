@@ -2,7 +2,7 @@
 // each sky preset's tinted island and water textures.
 #pragma once
 
-#include "tools/environment/SkyLook.h"
+#include "tools/make_environment/SkyLook.h"
 
 #include <cstdint>
 #include <string>

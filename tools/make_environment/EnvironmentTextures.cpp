@@ -1,5 +1,5 @@
 // The environment's textures, painted from tileable value noise so that every texture wraps without a seam.
-#include "tools/environment/EnvironmentTextures.h"
+#include "tools/make_environment/EnvironmentTextures.h"
 #include "tools/common/TgaWriter.h"
 
 #include <algorithm>
