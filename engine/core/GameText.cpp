@@ -8,6 +8,7 @@ const char* const kGameTexts[] = {
     "Mission complete - press N to continue",
     "Resupply delivered",
     "Commander",
+    "%s destroyed %s",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

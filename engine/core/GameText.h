@@ -15,6 +15,9 @@ enum class GameTextId {
     kResupplyDelivered,
     // The name of the commander's dialogue channel (missions, briefing, war map).
     kCommanderChannel,
+    // The HUD line of a unit destroyed by a player of a networked game: the player's name, then the unit
+    // type's name.
+    kKillLine,
     kCount
 };
 
