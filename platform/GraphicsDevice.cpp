@@ -288,6 +288,53 @@ const char* PrimitiveTypeName(PrimitiveType type) {
     return "?";
 }
 
+RenderStateValues InitialRenderStates(bool depthBuffer) {
+    RenderStateValues v{};
+    auto set = [&v](RenderState s, uint32_t value) { v[static_cast<int>(s)] = value; };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    set(RenderState::Lighting, 1);
+    set(RenderState::ShadeMode, static_cast<uint32_t>(ShadeMode::Gouraud));
+    set(RenderState::FillMode, static_cast<uint32_t>(FillMode::Solid));
+    set(RenderState::CullMode, static_cast<uint32_t>(CullMode::CounterClockwise));
+    set(RenderState::ZEnable, depthBuffer ? 1 : 0);
+    set(RenderState::ZWriteEnable, 1);
+    set(RenderState::ZFunc, static_cast<uint32_t>(CompareFunc::LessEqual));
+    set(RenderState::SrcBlend, static_cast<uint32_t>(BlendFactor::One));
+    set(RenderState::DestBlend, static_cast<uint32_t>(BlendFactor::Zero));
+    set(RenderState::AlphaFunc, static_cast<uint32_t>(CompareFunc::Always));
+    set(RenderState::FogStart, bits(0.0f));
+    set(RenderState::FogEnd, bits(1.0f));
+    set(RenderState::ColorVertex, 1);
+    set(RenderState::DiffuseMaterialSource, static_cast<uint32_t>(MaterialSource::Color1));
+    set(RenderState::AmbientMaterialSource, static_cast<uint32_t>(MaterialSource::Material));
+    return v;
+}
+
+StageStateValues InitialStageStates(int stage) {
+    StageStateValues v{};
+    auto set = [&v](TextureStageState s, uint32_t value) { v[static_cast<int>(s)] = value; };
+    set(TextureStageState::ColorOp,
+        static_cast<uint32_t>(stage == 0 ? TextureOp::Modulate : TextureOp::Disable));
+    set(TextureStageState::AlphaOp,
+        static_cast<uint32_t>(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable));
+    set(TextureStageState::ColorArg1, static_cast<uint32_t>(TextureArg::Texture));
+    set(TextureStageState::ColorArg2, static_cast<uint32_t>(TextureArg::Current));
+    set(TextureStageState::AlphaArg1, static_cast<uint32_t>(TextureArg::Texture));
+    set(TextureStageState::AlphaArg2, static_cast<uint32_t>(TextureArg::Current));
+    set(TextureStageState::TexCoordIndex, static_cast<uint32_t>(stage));
+    set(TextureStageState::TextureTransformFlags, static_cast<uint32_t>(TextureTransform::Disable));
+    set(TextureStageState::AddressU, static_cast<uint32_t>(TextureAddress::Wrap));
+    set(TextureStageState::AddressV, static_cast<uint32_t>(TextureAddress::Wrap));
+    set(TextureStageState::MagFilter, static_cast<uint32_t>(TextureFilter::Point));
+    set(TextureStageState::MinFilter, static_cast<uint32_t>(TextureFilter::Point));
+    set(TextureStageState::MipFilter, static_cast<uint32_t>(TextureFilter::None));
+    return v;
+}
+
 std::string VertexFormat::Describe() const {
     std::string text = position == VertexPosition::XyzRhw ? "XyzRhw" : "Xyz";
     if (normal)

@@ -10,6 +10,7 @@
 
 #include "platform/MathTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -191,6 +192,14 @@ enum class TextureAddress : uint32_t { Wrap = 1, Mirror, Clamp };
 enum class TextureFilter : uint32_t { None = 0, Point, Linear };
 // Texture coordinates pass through the stage's texture transform, keeping this many of the results.
 enum class TextureTransform : uint32_t { Disable = 0, Count1, Count2, Count3, Count4 };
+
+using RenderStateValues = std::array<uint32_t, static_cast<int>(RenderState::Count)>;
+using StageStateValues = std::array<uint32_t, static_cast<int>(TextureStageState::Count)>;
+// The states a device starts with and returns to at Reset; the depth test is on when the device has a
+// depth buffer. Stage 0 modulates the texture with the vertex colour and takes the texture's alpha; later
+// stages are off.
+RenderStateValues InitialRenderStates(bool depthBuffer);
+StageStateValues InitialStageStates(int stage);
 
 // Human-readable name of a state's value ("LessEqual", "SrcAlpha", "1", "0xFF102030", "8000").
 std::string RenderStateValueName(RenderState state, uint32_t value);
