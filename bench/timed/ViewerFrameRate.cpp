@@ -1,18 +1,31 @@
-// Frames per second of the model viewer on the real backends (SDL2, OpenGL; Mesa under Xvfb) at 640 x 480
-// and 1024 x 768, against an empty frame (the shell clearing and presenting with nothing to draw) measured
-// in the same run, printed as the ratio of frame times: what the game costs over the bare frame.
-//
+// Frames per second of the game's own drawing on the real backends (SDL2, OpenGL; Mesa under Xvfb) at
+// 640 x 480 and 1024 x 768, as ratios of frame times measured in the same run:
+//   - against the bare frame, a plain SDL2 and OpenGL program that only clears and swaps: korvane's empty
+//     frame (the shell and the device with nothing to draw), the model viewer (korvane -viewer on the
+//     fighter) and the main menu;
+//   - against a minimal OpenGL program drawing the same frame: each of the viewer's and the menu's frames is
+//     recorded once from the running game (every draw with its vertices, states and texture pictures),
+//     then drawn by platform::sdl::RunFrameReplay as a small hand-written program would draw it (textures
+//     uploaded once, draws that share their states merged, states set when they change). Its picture is
+//     compared with the game's, so both are known to draw the same pixels.
 // Each measurement runs in a child process of this program with its own copy of the game folder (linked
-// entries) and its own settings store, so runs share nothing. Run it under a display, e.g.
+// entries) and its own settings store (windowed, WaitForVSync 0, the logo skipped), so runs share nothing;
+// the kinds of run alternate, five rounds, and the medians are compared. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_ViewerFrameRate [frames]
 #include "engine/core/Engine.h"
 #include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Shell.h"
 #include "engine/defs/IniErrors.h"
 #include "game/Game.h"
+#include "platform/FrameRecorder.h"
+#include "platform/GraphicsFactory.h"
 #include "platform/ModalDialog.h"
+#include "platform/RecordedFrame.h"
 #include "platform/ShellOpen.h"
 #include "platform/net/EnetPeerSession.h"
+#include "platform/sdl/GlFrameReplay.h"
+#include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
 #include "tests/support/GameRun.h"
@@ -21,11 +34,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,14 +49,58 @@ namespace fs = std::filesystem;
 
 // Frames left out at the start (loading, the first uploads), then the frames timed.
 constexpr int kWarmUpFrames = 30;
+constexpr int kRounds = 5;
 int g_timedFrames = 300;
 int g_frameCount = 0;
 std::chrono::steady_clock::time_point g_start;
 
+// Recording: the frame recorded (half-way through where the timed frames would be), and where it goes.
+bool g_recordMode = false;
+std::string g_recordPath;
+platform::FrameRecorder* g_recorder = nullptr;
+
+bool SavePicture(const platform::FrameImage& picture, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    uint32_t size[2] = {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height)};
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    for (int y = 0; y < picture.height; ++y)
+        out.write(reinterpret_cast<const char*>(picture.bytes.data()) +
+                      static_cast<size_t>(y) * picture.pitch,
+                  static_cast<std::streamsize>(picture.width) * 4);
+    return static_cast<bool>(out);
+}
+
+bool LoadPicture(const std::string& path, platform::FrameImage& picture) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t size[2] = {};
+    if (!in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] == 0 || size[1] == 0 ||
+        size[0] > 16384 || size[1] > 16384)
+        return false;
+    picture.width = static_cast<int>(size[0]);
+    picture.height = static_cast<int>(size[1]);
+    picture.pitch = picture.width * 4;
+    picture.bytes.resize(static_cast<size_t>(picture.pitch) * picture.height);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(picture.bytes.data()),
+                                     static_cast<std::streamsize>(picture.bytes.size())));
+}
+
+void FrameRecorded(const platform::RecordedFrame& frame, const platform::FrameImage& picture) {
+    bool saved = frame.Save(g_recordPath) && SavePicture(picture, g_recordPath + ".picture");
+    std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
+                static_cast<int>(frame.textures.size()));
+    std::fflush(stdout);
+    std::_Exit(saved ? 0 : 1);
+}
+
 // Counts a frame; after the warm-up starts the clock, after the timed frames prints the rate and ends the
-// process (teardown is not part of the measurement).
+// process (teardown is not part of the measurement). Recording asks for the frame half-way instead.
 void CountFrame() {
     ++g_frameCount;
+    if (g_recordMode) {
+        if (g_frameCount == kWarmUpFrames + g_timedFrames / 2 && g_recorder)
+            g_recorder->RecordNextFrame(FrameRecorded);
+        return;
+    }
     if (g_frameCount == kWarmUpFrames)
         g_start = std::chrono::steady_clock::now();
     if (g_frameCount == kWarmUpFrames + g_timedFrames) {
@@ -53,7 +111,7 @@ void CountFrame() {
     }
 }
 
-// The bare frame: an engine with no managers and an empty draw list.
+// The engine's empty frame: no managers and an empty draw list, on the real device.
 class EmptyFrame : public Engine {
 public:
     bool Init() override { return true; }
@@ -87,6 +145,11 @@ void EndAtFatalError(const char* message) {
     std::_Exit(1);
 }
 
+// The log goes to the parent, which shows the lines that prove real drawing (device, textures).
+void LogToParent(const char* line) {
+    std::printf("log %s", line);
+}
+
 Engine* CreateTimed() {
     if (g_emptyMode)
         return new EmptyFrame;
@@ -101,18 +164,28 @@ void DestroyedTimed() {
     g_game = nullptr;
 }
 
-int RunChild(bool empty, int frames, const std::vector<std::string>& gameArgs) {
+// Runs korvane's shell with the backends its main() installs (the video-mode dialog answered at once).
+int RunGameChild(bool empty, const std::vector<std::string>& gameArgs) {
     g_emptyMode = empty;
-    g_timedFrames = frames;
-    // The backends korvane's main() installs.
     platform::SetShellOpener(platform::XdgOpen);
     platform::sdl::InstallSdlErrorBox();
     platform::sdl::InstallSdlWindow();
+    if (g_recordMode)
+        platform::SetGraphicsSystemFactory([]() -> std::unique_ptr<platform::GraphicsSystem> {
+            auto system = std::make_unique<platform::sdl::GlGraphicsSystem>();
+            if (!system->Valid())
+                return nullptr;
+            return std::make_unique<platform::FrameRecordingSystem>(
+                std::move(system), [](platform::FrameRecorder* recorder) { g_recorder = recorder; });
+        });
+    else
+        platform::sdl::InstallSdlGraphics();
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     platform::sdl::InstallSdlInput();
     platform::sdl::UseSdlSound();
     platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
     SetFatalHook(EndAtFatalError);
+    SetLogSink(LogToParent);
     OpenIniErrorLog();
     std::vector<std::string> args{"korvane"};
     args.insert(args.end(), gameArgs.begin(), gameArgs.end());
@@ -122,12 +195,71 @@ int RunChild(bool empty, int frames, const std::vector<std::string>& gameArgs) {
     argv.push_back(nullptr);
     static const GameFactory factory{CreateTimed, PreInitTimed, DestroyedTimed};
     ShellMain(static_cast<int>(args.size()), argv.data(), factory);
-    std::fprintf(stderr, "the frame loop ended before %d frames\n", kWarmUpFrames + frames);
+    std::fprintf(stderr, "the frame loop ended before %d frames\n", kWarmUpFrames + g_timedFrames);
     return 1;
 }
 
-// Runs one measurement in a child process; returns its frame rate, or 0 when it failed.
-double Measure(const std::string& self, bool empty, int width, int height, int frames) {
+// Replays a recorded frame (or, without one, the bare clear-and-swap frame of that size). With the game's
+// picture beside the recording, prints how many pixels differ from it.
+int RunReplayChild(const std::string& path, int width, int height) {
+    platform::RecordedFrame frame;
+    if (path.empty()) {
+        frame.width = width;
+        frame.height = height;
+        frame.cleared = true;
+        frame.clearColour = 0xFF000000;
+    } else {
+        std::string error;
+        if (!frame.Load(path, &error)) {
+            std::fprintf(stderr, "%s %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    platform::FrameImage game, replayed;
+    bool compare = !path.empty() && LoadPicture(path + ".picture", game);
+    platform::sdl::FrameReplayResult result =
+        platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, compare ? &replayed : nullptr);
+    if (!result.ok) {
+        std::fprintf(stderr, "replay failed: %s\n", result.error.c_str());
+        return 1;
+    }
+    std::printf("fps %.3f\ncalls %d\n", result.framesPerSecond, result.drawCalls);
+    if (compare && game.width == replayed.width && game.height == replayed.height) {
+        long differing = 0;
+        for (int y = 0; y < game.height; ++y)
+            for (int x = 0; x < game.width; ++x) {
+                platform::Argb a = game.Pixel(x, y), b = replayed.Pixel(x, y);
+                for (int shift = 0; shift < 24; shift += 8)
+                    if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                 static_cast<int>((b >> shift) & 0xFF)) > 8) {
+                        ++differing;
+                        break;
+                    }
+            }
+        std::printf("differing %.4f\n",
+                    static_cast<double>(differing) / (static_cast<double>(game.width) * game.height));
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+enum class Case { Bare, Empty, Viewer, ViewerMinimal, Menu, MenuMinimal, Count };
+constexpr int kCaseCount = static_cast<int>(Case::Count);
+const char* const kCaseNames[kCaseCount] = {
+    "bare SDL2 + OpenGL clear loop",  "korvane, empty frame", "korvane -viewer (fighter)",
+    "minimal GL, the viewer's frame", "korvane, main menu",   "minimal GL, the menu's frame",
+};
+
+struct ChildOutput {
+    double fps = 0;
+    int calls = -1;
+    double differing = -1;
+    int draws = -1;
+    std::vector<std::string> log;
+};
+
+// Runs one child in a fresh copy of the game folder and settings store and reads what it prints.
+ChildOutput RunChild(const std::string& self, const std::string& arguments, int width, int height) {
     e2e::GameRun run;
     run.Set("FullScreen", 0);
     run.Set("SkipLogo", 1);
@@ -135,20 +267,55 @@ double Measure(const std::string& self, bool empty, int width, int height, int f
     run.Set("WaitForVSync", 0);
     run.Set("ScreenWidth", width);
     run.Set("ScreenHeight", height);
-    // The command-line viewer frees the cursor; so does the bare frame, so that neither pays for holding the
+    // Presentation unpaced: the frame rate is what the drawing costs.
+    run.Set("WaitForVSync", 0);
+    // The command-line viewer frees the cursor; so do the other cases, so that none pays for holding the
     // cursor at the window's centre every frame.
     run.Set("ShowCursor", 1);
 
     std::string command = "cd '" + run.work.Path() + "' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
-                          self + "' --child " + (empty ? "empty " : "viewer ") + std::to_string(frames) +
-                          " 2>/dev/null";
-    std::string output;
-    e2e::RunCommand(command, &output);
-    double fps = 0;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        std::sscanf(line.c_str(), "fps %lf", &fps);
-    return fps;
+                          self + "' --child " + arguments + " 2>/dev/null";
+    std::string text;
+    int code = e2e::RunCommand(command, &text);
+    ChildOutput output;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), "fps %lf", &output.fps);
+        std::sscanf(line.c_str(), "calls %d", &output.calls);
+        std::sscanf(line.c_str(), "differing %lf", &output.differing);
+        std::sscanf(line.c_str(), "recorded %d", &output.draws);
+        if (line.rfind("log ", 0) == 0)
+            output.log.push_back(line.substr(4) + "\n");
+    }
+    if (code != 0)
+        output.draws = -1;
+    return output;
+}
+
+std::string Frames() {
+    return std::to_string(g_timedFrames);
+}
+
+std::string CaseArguments(Case c, const std::string& viewerFrame, const std::string& menuFrame, int width,
+                          int height) {
+    std::string size = std::to_string(width) + " " + std::to_string(height);
+    switch (c) {
+    case Case::Bare:
+        return "replay " + Frames() + " " + size + " -";
+    case Case::Empty:
+        return "empty " + Frames();
+    case Case::Viewer:
+        return "viewer " + Frames();
+    case Case::ViewerMinimal:
+        return "replay " + Frames() + " " + size + " '" + viewerFrame + "'";
+    case Case::Menu:
+        return "menu " + Frames();
+    case Case::MenuMinimal:
+        return "replay " + Frames() + " " + size + " '" + menuFrame + "'";
+    case Case::Count:
+        break;
+    }
+    return "";
 }
 
 double Median(std::vector<double> values) {
@@ -156,48 +323,125 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+// Shows the recording's log lines that prove the real device and data: the device made, the textures read.
+void ShowRecordingLog(const char* what, const ChildOutput& output) {
+    int textures = 0;
+    for (const std::string& line : output.log) {
+        if (line.find("CreateDevice") != std::string::npos ||
+            line.find("Can't createtexture") != std::string::npos)
+            std::printf("      %s log: %s", what, line.c_str());
+        if (line.find("-Successfully loaded texture") != std::string::npos) {
+            if (textures < 3)
+                std::printf("      %s log: %s", what, line.c_str());
+            ++textures;
+        }
+    }
+    std::printf("      %s: %d textures loaded, %d draws recorded in one frame\n", what, textures,
+                output.draws);
+}
+
+int RunParent(const std::string& self) {
+    std::printf(
+        "korvane's frames against a bare SDL2 + OpenGL frame and against a minimal OpenGL program drawing "
+        "the same frame; %d frames per run, medians of %d rounds; load average %s\n",
+        g_timedFrames, kRounds, LoadAverage().c_str());
+    int failures = 0;
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1024, 768}}) {
+        std::printf("  %d x %d\n", width, height);
+        TempFolder frames;
+        std::string viewerFrame = frames / "viewer.frame", menuFrame = frames / "menu.frame";
+        ChildOutput viewerRecord =
+            RunChild(self, "record-viewer " + Frames() + " '" + viewerFrame + "'", width, height);
+        ChildOutput menuRecord =
+            RunChild(self, "record-menu " + Frames() + " '" + menuFrame + "'", width, height);
+        ShowRecordingLog("viewer", viewerRecord);
+        ShowRecordingLog("menu", menuRecord);
+        if (viewerRecord.draws <= 0 || menuRecord.draws <= 0) {
+            std::printf("    recording failed\n");
+            ++failures;
+            continue;
+        }
+        std::vector<double> fps[kCaseCount];
+        int calls[kCaseCount] = {};
+        double differing[kCaseCount] = {};
+        bool failed = false;
+        for (int round = 0; round < kRounds && !failed; ++round)
+            for (int c = 0; c < kCaseCount; ++c) {
+                ChildOutput out =
+                    RunChild(self, CaseArguments(static_cast<Case>(c), viewerFrame, menuFrame, width, height),
+                             width, height);
+                if (out.fps <= 0) {
+                    std::printf("    %s: measurement failed\n", kCaseNames[c]);
+                    failed = true;
+                    break;
+                }
+                fps[c].push_back(out.fps);
+                calls[c] = out.calls;
+                differing[c] = out.differing;
+            }
+        if (failed) {
+            ++failures;
+            continue;
+        }
+        double median[kCaseCount];
+        for (int c = 0; c < kCaseCount; ++c)
+            median[c] = Median(fps[c]);
+        double bare = median[static_cast<int>(Case::Bare)];
+        for (int c = 0; c < kCaseCount; ++c) {
+            std::printf("    %-32s %8.1f fps   frame time / bare frame = %5.2f", kCaseNames[c], median[c],
+                        bare / median[c]);
+            if (calls[c] >= 0 && c != static_cast<int>(Case::Bare))
+                std::printf("   (%d draw calls; %.2f%% of its pixels differ from the game's)", calls[c],
+                            differing[c] * 100);
+            std::printf("\n");
+        }
+        double viewerRatio =
+            median[static_cast<int>(Case::ViewerMinimal)] / median[static_cast<int>(Case::Viewer)];
+        double menuRatio = median[static_cast<int>(Case::MenuMinimal)] / median[static_cast<int>(Case::Menu)];
+        std::printf(
+            "    frame time / minimal GL drawing the same frame:  viewer %5.2f   main menu %5.2f   (draw "
+            "calls: viewer %d recorded, menu %d recorded)\n",
+            viewerRatio, menuRatio, viewerRecord.draws, menuRecord.draws);
+    }
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
+    return failures ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--child") {
-        bool empty = std::string(argv[2]) == "empty";
-        std::vector<std::string> gameArgs;
-        if (!empty)
-            gameArgs = {"-viewer", "Models/Fighter.zk3", "Models/FighterBank.zk3"};
-        return RunChild(empty, std::atoi(argv[3]), gameArgs);
+        std::string mode = argv[2];
+        g_timedFrames = std::max(10, std::atoi(argv[3]));
+        const std::vector<std::string> viewer{"-viewer", "Models/Fighter.zk3", "Models/FighterBank.zk3"};
+        if (mode == "empty")
+            return RunGameChild(true, {});
+        if (mode == "viewer")
+            return RunGameChild(false, viewer);
+        if (mode == "menu")
+            return RunGameChild(false, {});
+        if ((mode == "record-viewer" || mode == "record-menu") && argc >= 5) {
+            g_recordMode = true;
+            g_recordPath = argv[4];
+            return RunGameChild(false, mode == "record-viewer" ? viewer : std::vector<std::string>{});
+        }
+        if (mode == "replay" && argc >= 7)
+            return RunReplayChild(std::string(argv[6]) == "-" ? "" : argv[6], std::atoi(argv[4]),
+                                  std::atoi(argv[5]));
+        std::fprintf(stderr, "unknown child mode %s\n", mode.c_str());
+        return 1;
     }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "timed_ViewerFrameRate needs a display (run it under xvfb-run)\n");
         return 1;
     }
-    int frames = argc >= 2 ? std::atoi(argv[1]) : 300;
-    if (frames < 10)
-        frames = 10;
-    std::string self = fs::canonical("/proc/self/exe").string();
-    std::printf("model viewer (korvane -viewer Models/Fighter.zk3 Models/FighterBank.zk3) against the empty "
-                "frame, %d frames each\n",
-                frames);
-    // The machine may be busy with other work: the two kinds of run alternate, five rounds each, and the
-    // medians are compared.
-    constexpr int kRounds = 5;
-    int failures = 0;
-    for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1024, 768}}) {
-        std::vector<double> empty, viewer;
-        for (int round = 0; round < kRounds; ++round) {
-            empty.push_back(Measure(self, true, width, height, frames));
-            viewer.push_back(Measure(self, false, width, height, frames));
-        }
-        double emptyFps = Median(empty), viewerFps = Median(viewer);
-        if (*std::min_element(empty.begin(), empty.end()) <= 0 ||
-            *std::min_element(viewer.begin(), viewer.end()) <= 0) {
-            std::printf("  %4d x %-4d  measurement failed\n", width, height);
-            ++failures;
-            continue;
-        }
-        std::printf(
-            "  %4d x %-4d  viewer %8.1f fps   empty frame %8.1f fps   viewer frame time / empty frame "
-            "time = %6.2f   (medians of %d runs)\n",
-            width, height, viewerFps, emptyFps, emptyFps / viewerFps, kRounds);
-    }
-    return failures ? 1 : 0;
+    g_timedFrames = argc >= 2 ? std::max(10, std::atoi(argv[1])) : 300;
+    return RunParent(fs::canonical("/proc/self/exe").string());
 }
