@@ -199,6 +199,7 @@ bool GlDevice::Initialise() {
     m_textureUnits = std::clamp(static_cast<int>(units), 1, kMaxTextureStages);
     if (!BuildTargets())
         return false;
+    m_backBufferKept = ProbeBackBufferKept();
     SDL_GL_SetSwapInterval(m_params.presentImmediately ? 0 : 1);
     DefaultStates();
     ApplyAllStates();
@@ -248,6 +249,31 @@ bool GlDevice::BuildTargets() {
     return complete;
 }
 
+bool GlDevice::ProbeBackBufferKept() {
+    // Two frames of different colours are swapped; each must still be in the back buffer after its swap.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool kept = true;
+    for (uint32_t colour : {0xFF5A3C1Eu, 0xFF1E5A3Cu}) {
+        float c[4];
+        GlColour(colour, c);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(m_window);
+        uint8_t pixel[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, pixel);
+        uint32_t read = uint32_t(pixel[0]) | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16 | 0xFF000000u;
+        kept = kept && read == colour;
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(m_window);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    return kept;
+}
+
 void GlDevice::DestroyTargets() {
     if (m_framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -261,40 +287,9 @@ void GlDevice::DestroyTargets() {
 }
 
 void GlDevice::DefaultStates() {
-    auto rs = [this](RenderState s, uint32_t v) { m_renderStates[static_cast<int>(s)] = v; };
-    m_renderStates.fill(0);
-    rs(RenderState::Lighting, 1);
-    rs(RenderState::ShadeMode, V(ShadeMode::Gouraud));
-    rs(RenderState::FillMode, V(FillMode::Solid));
-    rs(RenderState::CullMode, V(CullMode::CounterClockwise));
-    rs(RenderState::ZEnable, m_params.autoDepthStencil ? 1 : 0);
-    rs(RenderState::ZWriteEnable, 1);
-    rs(RenderState::ZFunc, V(CompareFunc::LessEqual));
-    rs(RenderState::SrcBlend, V(BlendFactor::One));
-    rs(RenderState::DestBlend, V(BlendFactor::Zero));
-    rs(RenderState::AlphaFunc, V(CompareFunc::Always));
-    rs(RenderState::FogStart, FloatBits(0.0f));
-    rs(RenderState::FogEnd, FloatBits(1.0f));
-    rs(RenderState::ColorVertex, 1);
-    rs(RenderState::DiffuseMaterialSource, V(MaterialSource::Color1));
-    rs(RenderState::AmbientMaterialSource, V(MaterialSource::Material));
-    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
-        auto& s = m_stageStates[stage];
-        auto set = [&s](TextureStageState state, uint32_t v) { s[static_cast<int>(state)] = v; };
-        set(TextureStageState::ColorOp, V(stage == 0 ? TextureOp::Modulate : TextureOp::Disable));
-        set(TextureStageState::AlphaOp, V(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable));
-        set(TextureStageState::ColorArg1, V(TextureArg::Texture));
-        set(TextureStageState::ColorArg2, V(TextureArg::Current));
-        set(TextureStageState::AlphaArg1, V(TextureArg::Texture));
-        set(TextureStageState::AlphaArg2, V(TextureArg::Current));
-        set(TextureStageState::TexCoordIndex, static_cast<uint32_t>(stage));
-        set(TextureStageState::TextureTransformFlags, V(TextureTransform::Disable));
-        set(TextureStageState::AddressU, V(TextureAddress::Wrap));
-        set(TextureStageState::AddressV, V(TextureAddress::Wrap));
-        set(TextureStageState::MagFilter, V(TextureFilter::Point));
-        set(TextureStageState::MinFilter, V(TextureFilter::Point));
-        set(TextureStageState::MipFilter, V(TextureFilter::None));
-    }
+    m_renderStates = InitialRenderStates(m_params.autoDepthStencil);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage)
+        m_stageStates[stage] = InitialStageStates(stage);
     m_textures.fill(nullptr);
     m_transforms.fill(Matrix::Identity());
     m_material = Material{};
@@ -307,7 +302,9 @@ void GlDevice::DefaultStates() {
 }
 
 void GlDevice::ApplyAllStates() {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    m_applied = AppliedState{};
+    glMatrixMode(GL_MODELVIEW);
+    BindTarget();
     glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
     glDepthRange(0.0, 1.0);
     glHint(GL_FOG_HINT, GL_NICEST);
@@ -432,11 +429,23 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
     return DeviceResult::Ok;
 }
 
+unsigned GlDevice::BindTarget() {
+    // A window exactly the back buffer's size is drawn into directly; any other is shown the offscreen
+    // buffer, scaled.
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableW, &drawableH);
+    m_direct =
+        m_params.windowed && drawableW == m_params.backBufferWidth && drawableH == m_params.backBufferHeight;
+    unsigned target = m_direct ? 0 : m_framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    return target;
+}
+
 DeviceResult GlDevice::BeginScene() {
     if (m_inScene)
         return DeviceResult::InvalidCall;
     m_inScene = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    BindTarget();
     return DeviceResult::Ok;
 }
 
@@ -452,6 +461,14 @@ DeviceResult GlDevice::Present() {
         return DeviceResult::InvalidCall;
     if (TestCooperativeLevel() != DeviceResult::Ok)
         return DeviceResult::DeviceLost;
+    if (m_direct) {
+        SDL_GL_SwapWindow(m_window);
+        if (!m_params.presentImmediately)
+            m_pacer.FramePresented(m_window);
+        m_presentedOnce = true;
+        m_presentedDirect = true;
+        return DeviceResult::Ok;
+    }
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(m_window, &drawableW, &drawableH);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
@@ -471,11 +488,13 @@ DeviceResult GlDevice::Present() {
         m_pacer.FramePresented(m_window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     m_presentedOnce = true;
+    m_presentedDirect = false;
     return DeviceResult::Ok;
 }
 
 void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    bool direct = BindTarget() == 0;
+    bool depthBuffer = direct ? m_params.autoDepthStencil : m_depthBuffer != 0;
     GLbitfield mask = 0;
     if (clearFlags & kClearTarget) {
         float c[4];
@@ -483,11 +502,13 @@ void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil)
         glClearColor(c[0], c[1], c[2], c[3]);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if ((clearFlags & kClearZBuffer) && m_depthBuffer) {
+    if ((clearFlags & kClearZBuffer) && depthBuffer) {
         glClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((clearFlags & kClearStencil) && m_depthBuffer) {
+    // The window's depth buffer carries stencil bits that nothing draws with: clearing them with the depth
+    // spares the driver keeping them apart.
+    if (((clearFlags & kClearStencil) || (direct && (mask & GL_DEPTH_BUFFER_BIT))) && depthBuffer) {
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
@@ -499,7 +520,8 @@ void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil)
 }
 
 void GlDevice::SetRenderState(RenderState state, uint32_t value) {
-    if (state >= RenderState::Count)
+    // Every state is applied when set, so the GL context already has a value that does not change.
+    if (state >= RenderState::Count || m_renderStates[static_cast<int>(state)] == value)
         return;
     m_renderStates[static_cast<int>(state)] = value;
     ApplyRenderState(state);
@@ -572,8 +594,7 @@ DeviceResult GlDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertex) {
 void GlDevice::ApplyLight() {
     // GL places a light with the model-view matrix current when it is set: the view alone keeps it in
     // world space. A directional light's GL position points towards the light, against its direction.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&m_transforms[static_cast<int>(TransformKind::View)].m[0][0]);
+    LoadMatrix(GL_MODELVIEW, m_transforms[static_cast<int>(TransformKind::View)]);
     float c[4];
     GlColour(m_light.diffuse, c);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
@@ -602,14 +623,49 @@ void GlDevice::ApplyLight() {
     m_lightDirty = false;
 }
 
+void GlDevice::LoadMatrix(unsigned mode, const Matrix& matrix) {
+    Matrix* applied = mode == GL_PROJECTION ? &m_applied.projection
+                      : mode == GL_TEXTURE  ? &m_applied.stages[m_applied.activeUnit].textureMatrix
+                                            : &m_applied.modelView;
+    if (m_applied.known && std::memcmp(applied, &matrix, sizeof matrix) == 0)
+        return;
+    *applied = matrix;
+    if (mode != GL_MODELVIEW)
+        glMatrixMode(mode);
+    glLoadMatrixf(&matrix.m[0][0]);
+    if (mode != GL_MODELVIEW)
+        glMatrixMode(GL_MODELVIEW);
+}
+
+void GlDevice::Switch(unsigned cap, bool on, bool& applied) {
+    if (m_applied.known && applied == on)
+        return;
+    applied = on;
+    Enable(cap, on);
+}
+
+void GlDevice::ClientArray(unsigned array, bool on, bool& applied) {
+    if (m_applied.known && applied == on)
+        return;
+    applied = on;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+}
+
+void GlDevice::ActiveUnit(int unit) {
+    if (m_applied.known && m_applied.activeUnit == unit)
+        return;
+    m_applied.activeUnit = unit;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+}
+
 void GlDevice::ApplyFixedTransforms(bool pretransformed) {
-    glMatrixMode(GL_PROJECTION);
     // Screen-space vertices are never cut away by depth: overlays are drawn with depths far above 1 (their
     // sort order), which clamp to the far plane instead.
-    if (pretransformed)
-        glEnable(GL_DEPTH_CLAMP);
-    else
-        glDisable(GL_DEPTH_CLAMP);
+    Switch(GL_DEPTH_CLAMP, pretransformed, m_applied.depthClamp);
     if (pretransformed) {
         // Screen pixels with y down and depth in [0, 1] to GL's clip space. Pixel centres lie on whole
         // coordinates for the game and half-way for GL, hence the half-pixel shift.
@@ -617,40 +673,48 @@ void GlDevice::ApplyFixedTransforms(bool pretransformed) {
               h = static_cast<float>(m_params.backBufferHeight);
         Matrix screen = {
             {{2.0f / w, 0, 0, 0}, {0, -2.0f / h, 0, 0}, {0, 0, 2, 0}, {-1 + 1 / w, 1 - 1 / h, -1, 1}}};
-        glLoadMatrixf(&screen.m[0][0]);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        LoadMatrix(GL_PROJECTION, screen);
+        LoadMatrix(GL_MODELVIEW, Matrix::Identity());
         return;
     }
     // Row-vector matrices loaded as they are are GL's column-major matrices.
-    Matrix projection = m_transforms[static_cast<int>(TransformKind::Projection)] * kDepthRemap;
-    glLoadMatrixf(&projection.m[0][0]);
+    LoadMatrix(GL_PROJECTION, m_transforms[static_cast<int>(TransformKind::Projection)] * kDepthRemap);
     if (m_lightDirty)
         ApplyLight();
-    glMatrixMode(GL_MODELVIEW);
-    Matrix modelView = m_transforms[static_cast<int>(TransformKind::World)] *
-                       m_transforms[static_cast<int>(TransformKind::View)];
-    glLoadMatrixf(&modelView.m[0][0]);
+    LoadMatrix(GL_MODELVIEW, m_transforms[static_cast<int>(TransformKind::World)] *
+                                 m_transforms[static_cast<int>(TransformKind::View)]);
 }
 
-void GlDevice::ApplyStages() {
+void GlDevice::ApplyStages(const uint8_t* base) {
+    if (m_applied.textureDeletions != GlTexture::Deletions()) {
+        for (AppliedStage& stage : m_applied.stages)
+            stage.texture = 0;
+        m_applied.textureDeletions = GlTexture::Deletions();
+    }
     // A disabled stage switches off every later one.
     bool on = true;
     for (int stage = 0; stage < m_textureUnits; ++stage) {
         const auto& s = m_stageStates[stage];
         auto get = [&s](TextureStageState state) { return s[static_cast<int>(state)]; };
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + stage));
-        glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + stage));
+        AppliedStage& applied = m_applied.stages[stage];
         GlTexture* texture = m_textures[stage];
         if (on && (get(TextureStageState::ColorOp) == V(TextureOp::Disable) || !texture))
             on = false;
         if (!on) {
-            glDisable(GL_TEXTURE_2D);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            // Units already off need no call at all.
+            if (m_applied.known && !applied.enabled && !applied.coordArray)
+                continue;
+            ActiveUnit(stage);
+            Switch(GL_TEXTURE_2D, false, applied.enabled);
+            ClientArray(GL_TEXTURE_COORD_ARRAY, false, applied.coordArray);
             continue;
         }
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture->GetName());
+        ActiveUnit(stage);
+        Switch(GL_TEXTURE_2D, true, applied.enabled);
+        if (!m_applied.known || applied.texture != texture->GetName()) {
+            applied.texture = texture->GetName();
+            glBindTexture(GL_TEXTURE_2D, texture->GetName());
+        }
         // Filtering and addressing belong to the stage; GL keeps them in the texture object, so they are
         // applied to whichever texture the stage draws with.
         uint32_t minF = get(TextureStageState::MinFilter), magF = get(TextureStageState::MagFilter),
@@ -669,31 +733,75 @@ void GlDevice::ApplyStages() {
         texture->ApplySampling(minFilter, magF == V(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST,
                                wrap(get(TextureStageState::AddressU)),
                                wrap(get(TextureStageState::AddressV)));
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        SetCombiner(false, get(TextureStageState::ColorOp), get(TextureStageState::ColorArg1),
-                    get(TextureStageState::ColorArg2));
-        SetCombiner(true, get(TextureStageState::AlphaOp), get(TextureStageState::AlphaArg1),
-                    get(TextureStageState::AlphaArg2));
+        std::array<uint32_t, 6> combiner = {
+            get(TextureStageState::ColorOp),   get(TextureStageState::ColorArg1),
+            get(TextureStageState::ColorArg2), get(TextureStageState::AlphaOp),
+            get(TextureStageState::AlphaArg1), get(TextureStageState::AlphaArg2)};
+        if (!m_applied.known || !applied.combinerKnown || applied.combiner != combiner) {
+            if (!applied.combinerKnown)
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            SetCombiner(false, combiner[0], combiner[1], combiner[2]);
+            SetCombiner(true, combiner[3], combiner[4], combiner[5]);
+            applied.combiner = combiner;
+            applied.combinerKnown = true;
+        }
 
         int set = static_cast<int>(get(TextureStageState::TexCoordIndex) & 0xFFFF);
         int offset = m_format.TexCoordOffset(set);
+        ClientArray(GL_TEXTURE_COORD_ARRAY, offset >= 0, applied.coordArray);
         if (offset >= 0) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(m_format.texCoordSize[set], GL_FLOAT, static_cast<GLsizei>(m_streamStride),
-                              m_stream + offset);
+            ArrayPointer wanted{base + offset, m_format.texCoordSize[set], static_cast<int>(m_streamStride)};
+            if (!m_applied.known || applied.coords != wanted) {
+                applied.coords = wanted;
+                glTexCoordPointer(wanted.size, GL_FLOAT, wanted.stride, wanted.pointer);
+            }
         } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glMultiTexCoord4f(static_cast<GLenum>(GL_TEXTURE0 + stage), 0, 0, 0, 1);
         }
-        glMatrixMode(GL_TEXTURE);
-        if (stage == 0 && get(TextureStageState::TextureTransformFlags) != V(TextureTransform::Disable))
-            glLoadMatrixf(&m_transforms[static_cast<int>(TransformKind::Texture0)].m[0][0]);
-        else
-            glLoadIdentity();
+        bool transformed =
+            stage == 0 && get(TextureStageState::TextureTransformFlags) != V(TextureTransform::Disable);
+        LoadMatrix(GL_TEXTURE, transformed ? m_transforms[static_cast<int>(TransformKind::Texture0)]
+                                           : Matrix::Identity());
     }
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glMatrixMode(GL_MODELVIEW);
+    ActiveUnit(0);
+}
+
+void GlDevice::ApplyMaterial(bool lighting, unsigned colourMaterial) {
+    // While colour material is on, GL overwrites the material colours it tracks with each vertex colour:
+    // the material is known only together with the colour-material mode it was set under.
+    if (!lighting) {
+        if (!m_applied.known || m_applied.colourMaterialMode != 0) {
+            Switch(GL_COLOR_MATERIAL, false, m_applied.colourMaterial);
+            m_applied.colourMaterialMode = 0;
+            m_applied.materialKnown = false;
+        }
+        return;
+    }
+    Material material = m_material;
+    if (!m_renderStates[static_cast<int>(RenderState::SpecularEnable)])
+        material.specular = ColorValue{};
+    if (m_applied.known && m_applied.materialKnown && m_applied.colourMaterialMode == colourMaterial &&
+        std::memcmp(&material, &m_applied.material, sizeof material) == 0)
+        return;
+    // The material is set with colour material off, so that no vertex colour overrides it.
+    Switch(GL_COLOR_MATERIAL, false, m_applied.colourMaterial);
+    float c[4];
+    GlColour(material.diffuse, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
+    GlColour(material.ambient, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
+    GlColour(material.specular, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
+    GlColour(material.emissive, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.power, 0.0f, 128.0f));
+    if (colourMaterial) {
+        glColorMaterial(GL_FRONT_AND_BACK, colourMaterial);
+        Switch(GL_COLOR_MATERIAL, true, m_applied.colourMaterial);
+    }
+    m_applied.material = material;
+    m_applied.materialKnown = true;
+    m_applied.colourMaterialMode = colourMaterial;
 }
 
 bool GlDevice::PrepareDraw(uint32_t firstVertex) {
@@ -702,66 +810,64 @@ bool GlDevice::PrepareDraw(uint32_t firstVertex) {
     const uint8_t* base = m_stream + static_cast<size_t>(firstVertex) * m_streamStride;
     bool pretransformed = m_format.position == VertexPosition::XyzRhw;
     auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
+    int stride = static_cast<int>(m_streamStride);
 
     ApplyFixedTransforms(pretransformed);
-    const uint8_t* saved = m_stream;
-    m_stream = base;
-    ApplyStages();
-    m_stream = saved;
+    ApplyStages(base);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(m_streamStride), base);
+    ClientArray(GL_VERTEX_ARRAY, true, m_applied.vertexArray);
+    ArrayPointer vertices{base, 3, stride};
+    if (!m_applied.known || m_applied.vertices != vertices) {
+        m_applied.vertices = vertices;
+        glVertexPointer(3, GL_FLOAT, stride, base);
+    }
+    ClientArray(GL_NORMAL_ARRAY, m_format.normal, m_applied.normalArray);
     if (m_format.normal) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, static_cast<GLsizei>(m_streamStride), base + m_format.NormalOffset());
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
+        ArrayPointer normals{base + m_format.NormalOffset(), 3, stride};
+        if (!m_applied.known || m_applied.normals != normals) {
+            m_applied.normals = normals;
+            glNormalPointer(GL_FLOAT, stride, normals.pointer);
+        }
+    } else if (!m_applied.known || !m_applied.defaultNormal) {
+        m_applied.defaultNormal = true;
         glNormal3f(0, 0, 1);
     }
+    ClientArray(GL_COLOR_ARRAY, m_format.diffuse, m_applied.colourArray);
     if (m_format.diffuse) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(m_streamStride),
-                       base + m_format.DiffuseOffset());
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
+        ArrayPointer colours{base + m_format.DiffuseOffset(), 4, stride};
+        if (!m_applied.known || m_applied.colours != colours) {
+            m_applied.colours = colours;
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, colours.pointer);
+        }
+        // Drawing from a colour array leaves GL's current colour undefined.
+        m_applied.whiteColour = false;
+    } else if (!m_applied.known || !m_applied.whiteColour) {
+        m_applied.whiteColour = true;
         glColor4f(1, 1, 1, 1);
     }
+    if (m_format.normal)
+        m_applied.defaultNormal = false;
 
     bool lighting = !pretransformed && rs(RenderState::Lighting) != 0;
-    Enable(GL_LIGHTING, lighting);
-    if (lighting) {
-        float c[4];
-        glDisable(GL_COLOR_MATERIAL);
-        GlColour(m_material.diffuse, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
-        GlColour(m_material.ambient, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
-        ColorValue specular = rs(RenderState::SpecularEnable) ? m_material.specular : ColorValue{};
-        GlColour(specular, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
-        GlColour(m_material.emissive, c);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_material.power, 0.0f, 128.0f));
-        // Vertex colours feed the material only when the vertices have them.
-        if (m_format.diffuse && rs(RenderState::ColorVertex)) {
-            bool diffuse = rs(RenderState::DiffuseMaterialSource) == V(MaterialSource::Color1);
-            bool ambient = rs(RenderState::AmbientMaterialSource) == V(MaterialSource::Color1);
-            if (diffuse || ambient) {
-                glColorMaterial(GL_FRONT_AND_BACK, diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
-                                                   : diffuse          ? GL_DIFFUSE
-                                                                      : GL_AMBIENT);
-                glEnable(GL_COLOR_MATERIAL);
-            }
-        }
-    } else {
-        glDisable(GL_COLOR_MATERIAL);
+    Switch(GL_LIGHTING, lighting, m_applied.lighting);
+    unsigned colourMaterial = 0;
+    // Vertex colours feed the material only when the vertices have them.
+    if (lighting && m_format.diffuse && rs(RenderState::ColorVertex)) {
+        bool diffuse = rs(RenderState::DiffuseMaterialSource) == V(MaterialSource::Color1);
+        bool ambient = rs(RenderState::AmbientMaterialSource) == V(MaterialSource::Color1);
+        colourMaterial = diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
+                         : diffuse          ? GL_DIFFUSE
+                         : ambient          ? GL_AMBIENT
+                                            : 0;
     }
+    ApplyMaterial(lighting, colourMaterial);
 
     // Linear fog on eye-space depth (GL's default fog coordinate), never on screen-space vertices.
     bool fog = !pretransformed && rs(RenderState::FogEnable) != 0 &&
                (rs(RenderState::FogVertexMode) != V(FogMode::None) ||
                 rs(RenderState::FogTableMode) != V(FogMode::None));
-    Enable(GL_FOG, fog);
+    Switch(GL_FOG, fog, m_applied.fog);
+    m_applied.known = true;
     return true;
 }
 
@@ -837,15 +943,18 @@ std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height, in
 }
 
 bool GlDevice::GetFrontBufferData(FrameImage& out) {
-    if (!m_presentedOnce || !m_framebuffer)
+    if (!m_presentedOnce || (!m_presentedDirect && !m_framebuffer))
         return false;
     int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
     while (glGetError() != GL_NO_ERROR) {
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    // A frame drawn straight into the window is still in its back buffer (the device draws so only where
+    // swaps keep it), one drawn offscreen in the offscreen buffer; either until the next frame is drawn.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_presentedDirect ? 0 : m_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_direct ? 0 : m_framebuffer);
     out.width = w;
     out.height = h;
     out.pitch = w * 4;

@@ -1,9 +1,10 @@
-// The graphics device on OpenGL 2.1 (compatibility profile, fixed function) through SDL2. The scene is drawn
-// into an offscreen back buffer of the chosen size, which Present scales onto the window and keeps for
-// read-back; unless the device presents immediately, presentation waits for the display's refresh (and is
-// paced to it where the driver does not wait). Direct3D conventions are translated here, once: depth range,
-// culling, pre-transformed vertices, light direction, fog, colour material, alpha reference, per-stage
-// filtering.
+// The graphics device on OpenGL 2.1 (compatibility profile, fixed function) through SDL2. A window of the
+// back buffer's own size (windowed play) is drawn into directly where its back buffer survives a swap;
+// otherwise the scene is drawn into an offscreen back buffer of the chosen size, which Present scales onto
+// the window and keeps for read-back. Unless the device presents immediately, presentation waits for the
+// display's refresh (and is paced to it where the driver does not wait). Draws send only the GL state that
+// changed since the last draw. Direct3D conventions are translated here, once: depth range, culling,
+// pre-transformed vertices, light direction, fog, colour material, alpha reference, per-stage filtering.
 #pragma once
 
 #include "platform/GraphicsDevice.h"
@@ -59,12 +60,24 @@ private:
     void ApplyAllStates();
     void ApplyRenderState(RenderState state);
     bool BuildTargets();
+    // Whether the window's back buffer still holds a frame after it was swapped (copying swaps keep it):
+    // only then is the window drawn into directly, so the presented frame can still be read back.
+    bool ProbeBackBufferKept();
+    // Binds what this frame draws into: the window itself when it is the back buffer's size and the device
+    // windowed, else the offscreen buffer. Returns the framebuffer bound.
+    unsigned BindTarget();
     void DestroyTargets();
     // Everything that depends on more than one state or on the vertex format, just before a draw.
     bool PrepareDraw(uint32_t firstVertex);
-    void ApplyStages();
+    void ApplyStages(const uint8_t* base);
     void ApplyFixedTransforms(bool pretransformed);
     void ApplyLight();
+    void ApplyMaterial(bool lighting, unsigned colourMaterial);
+    // Each sends its GL call only when the value differs from what the context has.
+    void LoadMatrix(unsigned mode, const Matrix& matrix);
+    void Switch(unsigned cap, bool on, bool& applied);
+    void ClientArray(unsigned array, bool on, bool& applied);
+    void ActiveUnit(int unit);
 
     SDL_Window* m_window;
     SDL_GLContext m_context;
@@ -75,6 +88,9 @@ private:
     unsigned m_depthBuffer = 0;
     FramePacer m_pacer;
     bool m_presentedOnce = false;
+    bool m_backBufferKept = false;
+    bool m_direct = false;
+    bool m_presentedDirect = false;
     bool m_inScene = false;
     int m_textureUnits = 1;
 
@@ -94,6 +110,42 @@ private:
     uint32_t m_indexBytes = 0;
     uint32_t m_streamBytes = 0;
     uint32_t m_baseVertex = 0;
+
+    // What the GL context holds of the states the draws set, so that a draw sends only what changed.
+    // Nothing is known (everything is sent) until the first draw after the states were all applied.
+    struct ArrayPointer {
+        const void* pointer = nullptr;
+        int size = 0;
+        int stride = 0;
+        bool operator==(const ArrayPointer&) const = default;
+    };
+    struct AppliedStage {
+        bool enabled = false;
+        unsigned texture = 0;
+        bool combinerKnown = false;
+        std::array<uint32_t, 6> combiner{};
+        bool coordArray = false;
+        ArrayPointer coords;
+        Matrix textureMatrix;
+    };
+    struct AppliedState {
+        bool known = false;
+        uint64_t textureDeletions = 0;
+        int activeUnit = 0;
+        bool depthClamp = false;
+        Matrix projection, modelView;
+        std::array<AppliedStage, kMaxTextureStages> stages{};
+        bool vertexArray = false, normalArray = false, colourArray = false;
+        ArrayPointer vertices, normals, colours;
+        bool defaultNormal = false, whiteColour = false;
+        bool lighting = false;
+        bool colourMaterial = false;
+        unsigned colourMaterialMode = 0;
+        bool materialKnown = false;
+        Material material;
+        bool fog = false;
+    };
+    AppliedState m_applied;
 };
 
 } // namespace platform::sdl

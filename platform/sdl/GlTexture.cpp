@@ -22,9 +22,19 @@ GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
+namespace {
+uint64_t g_deletions = 0;
+} // namespace
+
 GlTexture::~GlTexture() {
-    if (m_name)
+    if (m_name) {
         glDeleteTextures(1, &m_name);
+        ++g_deletions;
+    }
+}
+
+uint64_t GlTexture::Deletions() {
+    return g_deletions;
 }
 
 void GlTexture::UnlockLevel(int level) {

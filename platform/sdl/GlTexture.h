@@ -16,6 +16,9 @@ public:
     void UnlockLevel(int level) override;
 
     unsigned GetName() const { return m_name; }
+    // How many texture objects were deleted so far: a name the device remembers as bound may have been
+    // deleted (and given out again) once this changes.
+    static uint64_t Deletions();
     // Sets the GL sampling parameters of the object when they differ from those last set.
     void ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT);
 

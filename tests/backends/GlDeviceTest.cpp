@@ -282,6 +282,58 @@ TEST_F(GlDeviceTest, ColourMaterialOnlyWithVertexColours) {
     EXPECT_EQ(Frame().Pixel(4, 4) & 0xFFFFFF, 0x00FF00u) << "without vertex colours the material holds";
 }
 
+TEST_F(GlDeviceTest, StatesKeptBetweenDrawsFollowEveryChange) {
+    // The device sends only what changed since the last draw: a texture deleted and replaced (its GL name
+    // given out again), a material after colour material, a moved world matrix must all still show.
+    DecodedImage green;
+    green.width = green.height = 1;
+    green.pixels = {0xFF00FF00};
+    DecodedImage red = green;
+    red.pixels = {0xFFFF0000};
+    std::string error;
+    device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::Modulate));
+    {
+        TextureFromFile first;
+        ASSERT_TRUE(CreateTextureFromImage(*device, green, 1, 1, PixelFormat::A8R8G8B8, first, error))
+            << error;
+        device->SetTexture(0, first.texture.get());
+        DrawScreen(FullQuad(0xFFFFFFFF), PrimitiveType::TriangleStrip);
+        device->SetTexture(0, nullptr);
+    }
+    TextureFromFile second;
+    ASSERT_TRUE(CreateTextureFromImage(*device, red, 1, 1, PixelFormat::A8R8G8B8, second, error)) << error;
+    device->SetTexture(0, second.texture.get());
+    DrawScreen(FullQuad(0xFFFFFFFF), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(10, 10) & 0xFFFFFF, 0xFF0000u) << "the replacing texture";
+    device->SetTexture(0, nullptr);
+
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(RenderState::Lighting, 1);
+    device->SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
+    device->SetRenderState(RenderState::AmbientMaterialSource, V(MaterialSource::Color1));
+    device->LightEnable(0, false);
+    Material material;
+    material.ambient = {0, 0, 1, 1};
+    device->SetMaterial(material);
+    std::vector<WorldVertex> left = {{-1, 1, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                     {0, 1, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                     {-1, -1, 0.5f, 0, 0, -1, 0xFFFF0000}};
+    DrawWorld(left, kWorldNoColour); // blue, from the material
+    Matrix moved;
+    moved.m[3][0] = 1; // one unit right: the right half
+    device->SetTransform(TransformKind::World, moved);
+    DrawWorld(left, kWorldFormat); // red, from the vertices
+    device->SetTransform(TransformKind::World, Matrix{});
+    std::vector<WorldVertex> bottom = {{-1, -0.5f, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                       {1, -0.5f, 0.5f, 0, 0, -1, 0xFFFF0000},
+                                       {-1, -1, 0.5f, 0, 0, -1, 0xFFFF0000}};
+    DrawWorld(bottom, kWorldNoColour); // blue again: the same material after colour material
+    FrameImage frame = Frame();
+    EXPECT_EQ(frame.Pixel(4, 4) & 0xFFFFFF, 0x0000FFu) << "the material";
+    EXPECT_EQ(frame.Pixel(kWidth / 2 + 4, 4) & 0xFFFFFF, 0xFF0000u) << "the moved draw with vertex colours";
+    EXPECT_EQ(frame.Pixel(4, kHeight - 3) & 0xFFFFFF, 0x0000FFu) << "the material once more";
+}
+
 TEST_F(GlDeviceTest, TextureFormatsUploadAsTheirColours) {
     DecodedImage image;
     image.width = 2;
