@@ -20,24 +20,57 @@ namespace {
 constexpr uint32_t kVertexBytes = kScreenVertexBytes;
 constexpr uint32_t kQuadBytes = 4 * kVertexBytes;
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+// The shared buffers start with room for this many glyph quads and grow (doubling) up to the most that
+// 16-bit indices can name; a longer text is drawn in several calls.
+constexpr int kFirstQuadCapacity = 256;
+constexpr int kMaxQuadCapacity = 16384;
+
+// The glyph's quad with its top-left corner at (x, y), pixel-aligned as the font's texels are.
+void WriteGlyphQuad(ScreenVertex* v, float x, float y, float z, platform::Argb colour, const Glyph* glyph) {
+    float left = x + 0.5f;
+    float top = y + 0.5f;
+    float right = std::floor(x + glyph->width + 0.5f) + 0.5f;
+    float bottom = std::floor(y + glyph->height + 0.5f) + 0.5f;
+    v[0] = {left, top, z, 0.5f, colour, glyph->leftU, glyph->topV};
+    v[1] = {right, top, z, 0.5f, colour, glyph->rightU, glyph->topV};
+    v[2] = {left, bottom, z, 0.5f, colour, glyph->leftU, glyph->bottomV};
+    v[3] = {right, bottom, z, 0.5f, colour, glyph->rightU, glyph->bottomV};
+}
 
 } // namespace
 
 TextManager::TextManager(TextureManager* textures, platform::GraphicsDevice* device)
     : m_textures(textures), m_device(device ? device : g_device) {
     m_format = ScreenVertexFormat();
+    ReserveQuads(kFirstQuadCapacity);
+}
+
+bool TextManager::ReserveQuads(int quads) {
     if (!m_device)
-        return;
-    m_indices = m_device->CreateIndexBuffer(sizeof kQuadIndices, platform::kUsageWriteOnly,
-                                            platform::MemoryPool::Managed);
-    m_vertices = m_device->CreateVertexBuffer(kQuadBytes, platform::kUsageWriteOnly, m_format,
-                                              platform::MemoryPool::Managed);
-    if (m_indices) {
-        if (void* bits = m_indices->Lock(0, sizeof kQuadIndices, 0)) {
-            std::memcpy(bits, kQuadIndices, sizeof kQuadIndices);
-            m_indices->Unlock();
-        }
-    }
+        return false;
+    quads = std::min(quads, kMaxQuadCapacity);
+    if (m_vertices && m_indices && m_quadCapacity >= quads)
+        return true;
+    int capacity = std::max(m_quadCapacity, kFirstQuadCapacity);
+    while (capacity < quads)
+        capacity *= 2;
+    capacity = std::min(capacity, kMaxQuadCapacity);
+    auto indices = m_device->CreateIndexBuffer(static_cast<uint32_t>(capacity) * sizeof kQuadIndices,
+                                               platform::kUsageWriteOnly, platform::MemoryPool::Managed);
+    auto vertices =
+        m_device->CreateVertexBuffer(static_cast<uint32_t>(capacity) * kQuadBytes, platform::kUsageWriteOnly,
+                                     m_format, platform::MemoryPool::Managed);
+    auto* bits = indices ? static_cast<uint16_t*>(indices->Lock(0, 0, 0)) : nullptr;
+    if (!bits || !vertices)
+        return m_vertices && m_indices;
+    for (int q = 0; q < capacity; ++q)
+        for (int i = 0; i < 6; ++i)
+            bits[q * 6 + i] = static_cast<uint16_t>(q * 4 + kQuadIndices[i]);
+    indices->Unlock();
+    m_indices = std::move(indices);
+    m_vertices = std::move(vertices);
+    m_quadCapacity = capacity;
+    return true;
 }
 
 TextManager::~TextManager() {
@@ -154,15 +187,11 @@ bool TextManager::DrawGlyph(float x, float y, float z, platform::Argb colour, co
     auto* v = static_cast<ScreenVertex*>(m_vertices->Lock(0, kQuadBytes, 0));
     if (!v)
         return false;
-    float left = x + 0.5f;
-    float top = y + 0.5f;
-    float right = std::floor(x + glyph->width + 0.5f) + 0.5f;
-    float bottom = std::floor(y + glyph->height + 0.5f) + 0.5f;
-    v[0] = {left, top, z, 0.5f, colour, glyph->leftU, glyph->topV};
-    v[1] = {right, top, z, 0.5f, colour, glyph->rightU, glyph->topV};
-    v[2] = {left, bottom, z, 0.5f, colour, glyph->leftU, glyph->bottomV};
-    v[3] = {right, bottom, z, 0.5f, colour, glyph->rightU, glyph->bottomV};
+    WriteGlyphQuad(v, x, y, z, colour, glyph);
     m_vertices->Unlock();
+    m_device->SetVertexFormat(m_format);
+    m_device->SetStreamSource(m_vertices.get(), kVertexBytes);
+    m_device->SetIndices(m_indices.get(), 0);
     m_device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
     g_drawCallCounter.Add(1);
     return true;
@@ -180,6 +209,12 @@ int TextManager::Render(RenderItem* item) {
     const Font* font = text->GetFont();
     if (!font)
         return 0;
+    const char* characters = text->GetText();
+    int passes = text->shadow ? 2 : 1;
+    // Every glyph of both passes goes into the shared buffer, then one draw call takes them all (the
+    // shadow's quads first, so the text lies over its shadow as if drawn after it).
+    if (!ReserveQuads(static_cast<int>(std::strlen(characters)) * passes) || !m_vertices || !m_indices)
+        return 0;
     m_device->SetVertexFormat(m_format);
     m_device->SetStreamSource(m_vertices.get(), kVertexBytes);
     m_device->SetIndices(m_indices.get(), 0);
@@ -191,14 +226,30 @@ int TextManager::Render(RenderItem* item) {
                                       RenderStateCache::kVertexColours);
     }
 
+    ScreenVertex* vertices = nullptr;
+    int queued = 0;
+    int triangles = 0;
+    auto flush = [&]() {
+        if (vertices) {
+            m_vertices->Unlock();
+            vertices = nullptr;
+        }
+        if (queued == 0)
+            return;
+        m_device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0,
+                                       static_cast<uint32_t>(queued * 4), 0,
+                                       static_cast<uint32_t>(queued * 2));
+        g_drawCallCounter.Add(1);
+        triangles += queued * 2;
+        queued = 0;
+    };
+
     float originX = text->x;
     float originY = text->y;
     if (text->centred) {
         originX -= text->GetWidth() / 2;
         originY -= text->GetHeight() / 2;
     }
-    const char* characters = text->GetText();
-    int triangles = 0;
     for (int pass = text->shadow ? 0 : 1; pass < 2; ++pass) {
         platform::Argb colour = pass == 0 ? text->GetShadowColor() : text->GetColor();
         float startX = pass == 0 ? originX + static_cast<float>(text->shadowOffsetX) : originX;
@@ -209,9 +260,15 @@ int TextManager::Render(RenderItem* item) {
             penY = std::floor(penY);
             int c = static_cast<unsigned char>(*p);
             if (const Glyph* glyph = FindGlyph(font, c)) {
-                if (DrawGlyph(penX + static_cast<float>(text->shadowOffsetX),
-                              penY + static_cast<float>(text->shadowOffsetY), 0.5f, colour, glyph))
-                    triangles += 2;
+                if (queued == m_quadCapacity)
+                    flush();
+                if (!vertices)
+                    vertices = static_cast<ScreenVertex*>(m_vertices->Lock(0, 0, 0));
+                if (!vertices)
+                    return triangles;
+                WriteGlyphQuad(vertices + queued * 4, penX + static_cast<float>(text->shadowOffsetX),
+                               penY + static_cast<float>(text->shadowOffsetY), 0.5f, colour, glyph);
+                ++queued;
                 penX += glyph->width - 2;
                 if (p[1])
                     penX += GetKerning(font, c, static_cast<unsigned char>(p[1]));
@@ -221,5 +278,6 @@ int TextManager::Render(RenderItem* item) {
             }
         }
     }
+    flush();
     return triangles;
 }

@@ -1,7 +1,7 @@
 // Fonts and text overlays. The TextManager owns the bitmap fonts (a texture with its compiled-in glyph
 // table and optional kerning table) and every TextObject. A visible text holds one screen-overlay item of
-// the engine's draw list; the engine calls the manager's Render for it, which draws the text glyph by glyph
-// as pre-transformed quads through one shared four-vertex buffer, with an optional drop shadow.
+// the engine's draw list; the engine calls the manager's Render for it, which writes the text's glyphs (and
+// its optional drop shadow) as pre-transformed quads into one shared buffer and draws them in one call.
 // Lifetime: a child of the engine from Engine::Init until the engine deletes its children.
 #pragma once
 
@@ -55,7 +55,8 @@ public:
     const Glyph* FindGlyph(const Font* font, int character) const;
     // The pen adjustment in pixels between two characters; 0 without a table or a matching pair.
     float GetKerning(const Font* font, int character, int next) const;
-    // Draws one glyph quad with its top-left corner at (x, y); returns false when nothing could be drawn.
+    // Draws one glyph quad with its top-left corner at (x, y) on its own; returns false when nothing could be
+    // drawn.
     bool DrawGlyph(float x, float y, float z, platform::Argb colour, const Glyph* glyph);
 
     // Advances every text object's fade; the update is not passed on.
@@ -68,6 +69,10 @@ public:
     const std::vector<TextObject*>& GetTexts() const { return m_texts; }
 
 private:
+    // Makes the shared buffers hold at least quads glyph quads (at most the largest size); false when there
+    // are no buffers.
+    bool ReserveQuads(int quads);
+
     TextureManager* m_textures;
     platform::GraphicsDevice* m_device;
     std::vector<std::unique_ptr<Font>> m_fonts;
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<platform::IndexBuffer> m_indices;
     std::unique_ptr<platform::VertexBuffer> m_vertices;
     platform::VertexFormat m_format;
+    int m_quadCapacity = 0;
 };

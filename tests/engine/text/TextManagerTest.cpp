@@ -45,30 +45,44 @@ protected:
         fixtureFont = text->AddFont("DebugFont.tga", g_fixtureGlyphs, g_fixtureKerning);
         ASSERT_EQ(fixtureFont, 2);
     }
-    // Draws one text object through its draw item and returns the quads it drew.
-    std::vector<Quad> Draw(TextObject* object, int* triangles = nullptr) {
+    // Draws one text object through its draw item and returns the quads it drew, in drawing order.
+    std::vector<Quad> Draw(TextObject* object, int* triangles = nullptr, int* calls = nullptr) {
         device->ClearCalls();
         int drawn = object->GetRenderItem() ? text->Render(object->GetRenderItem()) : 0;
         if (triangles)
             *triangles = drawn;
+        if (calls)
+            *calls = 0;
         std::vector<Quad> quads;
         for (const RecordedCall& call : device->Calls()) {
             if (call.kind != CallKind::DrawIndexedPrimitive)
                 continue;
+            if (calls)
+                ++*calls;
             EXPECT_EQ(call.vertexStride, 28u);
-            EXPECT_EQ(call.indices, (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
-            const uint8_t* v = call.vertices.data();
-            auto f = [&](int vertex, int offset) {
-                float value;
-                std::memcpy(&value, v + vertex * 28 + offset, 4);
-                return value;
-            };
-            platform::Argb colour;
-            std::memcpy(&colour, v + 16, 4);
-            EXPECT_EQ(f(0, 8), 0.5f);  // z
-            EXPECT_EQ(f(0, 12), 0.5f); // rhw
-            quads.push_back(
-                {f(0, 0), f(0, 4), f(3, 0), f(3, 4), colour, f(0, 20), f(0, 24), f(3, 20), f(3, 24)});
+            size_t count = call.indices.size() / 6;
+            EXPECT_EQ(call.indices.size(), count * 6);
+            EXPECT_GE(call.vertices.size(), count * 4 * 28);
+            for (size_t q = 0; q < count && (q + 1) * 4 * 28 <= call.vertices.size(); ++q) {
+                // Each quad is two triangles over its own four vertices.
+                const uint16_t b = static_cast<uint16_t>(q * 4);
+                EXPECT_EQ(std::vector<uint16_t>(call.indices.begin() + static_cast<long>(q * 6),
+                                                call.indices.begin() + static_cast<long>(q * 6 + 6)),
+                          (std::vector<uint16_t>{b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3),
+                                                 uint16_t(b + 2), uint16_t(b + 1)}));
+                const uint8_t* v = call.vertices.data() + q * 4 * 28;
+                auto f = [&](int vertex, int offset) {
+                    float value;
+                    std::memcpy(&value, v + vertex * 28 + offset, 4);
+                    return value;
+                };
+                platform::Argb colour;
+                std::memcpy(&colour, v + 16, 4);
+                EXPECT_EQ(f(0, 8), 0.5f);  // z
+                EXPECT_EQ(f(0, 12), 0.5f); // rhw
+                quads.push_back(
+                    {f(0, 0), f(0, 4), f(3, 0), f(3, 4), colour, f(0, 20), f(0, 24), f(3, 20), f(3, 24)});
+            }
         }
         return quads;
     }
@@ -190,6 +204,34 @@ TEST_F(TextManagerTest, GlyphQuadsWithAndWithoutShadow) {
     EXPECT_FLOAT_EQ(quads[0].top, 18.5f);
     EXPECT_FLOAT_EQ(quads[2].left, 13.5f);
     delete object;
+}
+
+TEST_F(TextManagerTest, EachTextIsOneDrawCallUpToTheLargestBuffer) {
+    // Short, longer than the first buffer (it grows), and longer than 16-bit indices can name (two calls).
+    struct Case {
+        int characters;
+        int calls;
+    } cases[] = {{2, 1}, {300, 1}, {9000, 2}};
+    for (const Case& c : cases) {
+        TextObject* object = text->CreateText(fixtureFont, 16);
+        object->SetText(std::string(static_cast<size_t>(c.characters), 'A').c_str());
+        object->shadow = true;
+        object->x = 10;
+        object->y = 20;
+        int triangles = 0, calls = 0;
+        std::vector<Quad> quads = Draw(object, &triangles, &calls);
+        EXPECT_EQ(calls, c.calls) << c.characters;
+        ASSERT_EQ(quads.size(), static_cast<size_t>(2 * c.characters)) << c.characters;
+        EXPECT_EQ(triangles, 4 * c.characters);
+        // Shadows first, each A one advance (10 - 2) after the last; then the text, 1 pixel up and left.
+        size_t last = quads.size() - 1, lastShadow = static_cast<size_t>(c.characters) - 1;
+        EXPECT_FLOAT_EQ(quads[lastShadow].left, 12.5f + 8.0f * static_cast<float>(lastShadow));
+        EXPECT_EQ(quads[lastShadow].colour, object->GetShadowColor());
+        EXPECT_FLOAT_EQ(quads[last].left, 11.5f + 8.0f * static_cast<float>(lastShadow));
+        EXPECT_FLOAT_EQ(quads[last].top, 21.5f);
+        EXPECT_EQ(quads[last].colour, object->GetColor());
+        delete object;
+    }
 }
 
 TEST_F(TextManagerTest, LineBreaksReturnToTheLeftEdgeOneFontHeightLower) {
