@@ -292,18 +292,19 @@ ChildOutput RunChild(const std::string& self, const std::string& arguments, int 
     return output;
 }
 
-std::string Frames() {
-    return std::to_string(g_timedFrames);
+std::string Frames(int times = 1) {
+    return std::to_string(g_timedFrames * times);
 }
 
 std::string CaseArguments(Case c, const std::string& viewerFrame, const std::string& menuFrame, int width,
                           int height) {
     std::string size = std::to_string(width) + " " + std::to_string(height);
     switch (c) {
+    // The bare and the empty frame are several times faster: more of them take about as long.
     case Case::Bare:
-        return "replay " + Frames() + " " + size + " -";
+        return "replay " + Frames(4) + " " + size + " -";
     case Case::Empty:
-        return "empty " + Frames();
+        return "empty " + Frames(4);
     case Case::Viewer:
         return "viewer " + Frames();
     case Case::ViewerMinimal:
@@ -348,10 +349,12 @@ void ShowRecordingLog(const char* what, const ChildOutput& output) {
 }
 
 int RunParent(const std::string& self) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf(
         "korvane's frames against a bare SDL2 + OpenGL frame and against a minimal OpenGL program drawing "
-        "the same frame; %d frames per run, medians of %d rounds; load average %s\n",
-        g_timedFrames, kRounds, LoadAverage().c_str());
+        "the same frame; %d frames per run (%d for the bare and the empty frame), medians of %d rounds; load "
+        "average %s\n",
+        g_timedFrames, 4 * g_timedFrames, kRounds, LoadAverage().c_str());
     int failures = 0;
     for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1024, 768}}) {
         std::printf("  %d x %d\n", width, height);
