@@ -1,4 +1,5 @@
-// The 2 MB network heap: block headers, next-fit allocation, merging on free.
+// The 2 MB network heap: block headers, next-fit allocation, merging on free. Beside the heap, a bitmap
+// marks where each block starts, so that freeing finds the block before it without walking the heap.
 #include "engine/core/MemoryManager.h"
 
 #include <cstdlib>
@@ -17,6 +18,47 @@ std::mutex g_memLock;
 uint8_t* g_heap = nullptr;
 uint8_t* g_rover = nullptr;
 uint32_t g_freeBlocks = 0;
+
+// One bit per 4-byte step of the heap, set where a block starts; a second level has one bit per word of
+// the first, set while that word has any bit set.
+constexpr uint32_t kStepBytes = 4;
+constexpr uint32_t kStarts = kMemHeapSize / kStepBytes;
+constexpr uint32_t kStartWords = kStarts / 64;
+constexpr uint32_t kSummaryWords = kStartWords / 64;
+uint64_t g_starts[kStartWords];
+uint64_t g_startSummary[kSummaryWords];
+
+void MarkStart(const uint8_t* block) {
+    uint32_t bit = static_cast<uint32_t>(block - g_heap) / kStepBytes;
+    g_starts[bit / 64] |= uint64_t{1} << (bit % 64);
+    g_startSummary[bit / 4096] |= uint64_t{1} << ((bit / 64) % 64);
+}
+
+void ClearStart(const uint8_t* block) {
+    uint32_t bit = static_cast<uint32_t>(block - g_heap) / kStepBytes;
+    uint32_t word = bit / 64;
+    g_starts[word] &= ~(uint64_t{1} << (bit % 64));
+    if (g_starts[word] == 0)
+        g_startSummary[word / 64] &= ~(uint64_t{1} << (word % 64));
+}
+
+// The block that starts last before block (which is not the heap's first).
+uint8_t* PreviousBlock(const uint8_t* block) {
+    uint32_t bit = static_cast<uint32_t>(block - g_heap) / kStepBytes;
+    uint32_t word = bit / 64;
+    uint64_t below = g_starts[word] & ((uint64_t{1} << (bit % 64)) - 1);
+    if (below == 0) {
+        // The nearest earlier word with a start: first within this word's summary word, then earlier ones.
+        uint32_t summary = word / 64;
+        uint64_t earlier = g_startSummary[summary] & ((uint64_t{1} << (word % 64)) - 1);
+        while (earlier == 0)
+            earlier = g_startSummary[--summary];
+        word = summary * 64 + 63 - static_cast<uint32_t>(__builtin_clzll(earlier));
+        below = g_starts[word];
+    }
+    uint32_t previous = word * 64 + 63 - static_cast<uint32_t>(__builtin_clzll(below));
+    return g_heap + static_cast<size_t>(previous) * kStepBytes;
+}
 
 uint32_t ReadHeader(const uint8_t* block) {
     uint32_t header;
@@ -56,6 +98,9 @@ int MemInit() {
     WriteHeader(g_heap, (kMemHeapSize - kHeaderSize) | kLastBit);
     g_rover = g_heap;
     g_freeBlocks = 1;
+    std::memset(g_starts, 0, sizeof g_starts);
+    std::memset(g_startSummary, 0, sizeof g_startSummary);
+    MarkStart(g_heap);
     return 0;
 }
 
@@ -91,6 +136,7 @@ void* MemAllocNoLock(int bytes) {
             if (remainder > kSplitThreshold) {
                 uint8_t* rest = block + m + kHeaderSize;
                 WriteHeader(rest, remainder | (ReadHeader(block) & kLastBit));
+                MarkStart(rest);
                 WriteHeader(block, (m + kHeaderSize) | kUsedBit);
                 g_rover = rest;
             } else {
@@ -115,15 +161,15 @@ void MemFreeNoLock(void* pointer) {
         uint8_t* next = block + BlockSize(block);
         if (!IsUsed(next)) {
             WriteHeader(block, (BlockSize(block) + BlockSize(next)) | (ReadHeader(next) & kLastBit));
+            ClearStart(next);
             --g_freeBlocks;
         }
     }
     if (block != g_heap) {
-        uint8_t* previous = g_heap;
-        while (previous + BlockSize(previous) != block)
-            previous += BlockSize(previous);
+        uint8_t* previous = PreviousBlock(block);
         if (!IsUsed(previous)) {
             WriteHeader(previous, (BlockSize(previous) + BlockSize(block)) | (ReadHeader(block) & kLastBit));
+            ClearStart(block);
             --g_freeBlocks;
             block = previous;
         }
