@@ -2,7 +2,12 @@
 // measured in the same run: the round trip of one reliable message (send until acknowledged; for ENet,
 // until echoed) and a run of reliable ordered messages until the receiver reports the last one in order.
 // The program starts itself twice more as the receiving peers (--peer-session, --peer-enet).
-#include "RatioReporter.h"
+//
+// Both sides of both wait the same way: blocked until something arrives or a millisecond passes (ENet's
+// in enet_host_service, the session's in WaitForMessages), never busy and never in fixed sleeps. Every
+// iteration is timed on its own; the repetitions of the four benchmarks are interleaved at random, and the
+// medians of all iterations are compared, so that the machine's load spreads over both sides alike.
+#include <benchmark/benchmark.h>
 
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
@@ -11,13 +16,17 @@
 #include "platform/net/EnetReference.h"
 #include "tests/support/ChildProcess.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +36,48 @@ constexpr int kProbe = 0x0703;
 constexpr int kRunLength = 1000;
 constexpr int kPayload = 32;
 constexpr uint32_t kPeerLifetimeMs = 600000;
+// How long a waiting side blocks at most before it looks again (resend timers, time limits).
+constexpr uint32_t kWaitMs = 1;
+constexpr int kRoundTrips = 1000;
+constexpr int kRuns = 20;
+constexpr int kRepetitions = 5;
+
+// Every iteration's time in microseconds, by benchmark, over all repetitions.
+std::map<std::string, std::vector<double>> g_samples;
+
+// Times one iteration into the benchmark's samples.
+class IterationTimer {
+public:
+    explicit IterationTimer(const char* name) : m_samples(g_samples[name]) {}
+    void Start() { m_start = std::chrono::steady_clock::now(); }
+    void Stop() {
+        m_samples.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - m_start).count());
+    }
+
+private:
+    std::vector<double>& m_samples;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Updates the session until done() holds or limitMs passes, blocking for arrivals in between.
+template <typename Done> bool UpdateUntil(NetSession& session, Done done, uint32_t limitMs) {
+    for (uint32_t start = platform::TimeGetTime();;) {
+        session.Update(0);
+        if (done())
+            return true;
+        if (platform::TimeGetTime() - start >= limitMs)
+            return false;
+        session.WaitForMessages(kWaitMs);
+    }
+}
 
 // The receiving session: acknowledges everything and answers the last message of each in-order run.
 class RunCounter : public SceneNode {
@@ -68,7 +119,7 @@ int RunSessionPeer(int port) {
                 session.Update(0);
                 if (getppid() == 1)
                     break;
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                session.WaitForMessages(kWaitMs);
             }
         }
         session.RemoveListener(&counter);
@@ -79,8 +130,9 @@ int RunSessionPeer(int port) {
 
 // This program again in the given peer role; it ends with the benchmark, however that ends.
 std::unique_ptr<e2e::ChildProcess> Spawn(const char* role, int port) {
-    return std::make_unique<e2e::ChildProcess>("/proc/self/exe",
-                                               std::vector<std::string>{role, std::to_string(port)}, ".");
+    static const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    return std::make_unique<e2e::ChildProcess>(self, std::vector<std::string>{role, std::to_string(port)},
+                                               ".");
 }
 
 int RandomPort() {
@@ -158,63 +210,123 @@ size_t PendingToHost(Fixture& f) {
 
 void SessionRoundTrip(benchmark::State& state) {
     Fixture& f = *g_fixture;
+    IterationTimer timer("SessionRoundTrip");
     uint8_t buffer[6 + kPayload] = {};
     for (auto _ : state) {
+        timer.Start();
         if (!f.session->Send(kProbe, f.hostId, buffer, sizeof buffer,
                              NET_SEND_RELIABLE | NET_SEND_HIGH_PRIORITY, 0)) {
             state.SkipWithError("send failed");
             break;
         }
-        uint32_t start = platform::TimeGetTime();
-        while (PendingToHost(f) != 0 && platform::TimeGetTime() - start < 2000)
-            f.session->Update(0);
+        if (!UpdateUntil(
+                *f.session, [&] { return PendingToHost(f) == 0; }, 2000)) {
+            state.SkipWithError("no acknowledgement");
+            break;
+        }
+        timer.Stop();
     }
 }
-BENCHMARK(SessionRoundTrip)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SessionRoundTrip)
+    ->Iterations(kRoundTrips)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void EnetRoundTrip(benchmark::State& state) {
-    for (auto _ : state)
+    IterationTimer timer("EnetRoundTrip");
+    for (auto _ : state) {
+        timer.Start();
         if (!g_fixture->enet.RoundTrip(6 + kPayload, 2000)) {
             state.SkipWithError("no echo");
             break;
         }
+        timer.Stop();
+    }
 }
-BENCHMARK(EnetRoundTrip)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EnetRoundTrip)
+    ->Iterations(kRoundTrips)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void SessionOrderedRun(benchmark::State& state) {
     Fixture& f = *g_fixture;
+    IterationTimer timer("SessionOrderedRun");
     uint8_t buffer[6 + kPayload] = {};
     for (auto _ : state) {
+        timer.Start();
         f.runDone = false;
         for (int i = 0; i < kRunLength; ++i) {
             NetPutU32(buffer + 6, static_cast<uint32_t>(i));
             NetPutU32(buffer + 10, kRunLength);
-            while (PendingToHost(f) >= NetSession::kMaxPending / 2)
-                f.session->Update(0);
+            // No more in flight than the session keeps for resending, as ENet keeps to its own window.
+            if (PendingToHost(f) >= NetSession::kMaxPending)
+                UpdateUntil(
+                    *f.session, [&] { return PendingToHost(f) < NetSession::kMaxPending; }, 10000);
             f.session->Send(kRunMessage, f.hostId, buffer, sizeof buffer,
                             NET_SEND_RELIABLE | NET_SEND_ORDERED, 0);
+            // What arrived is taken and what was sent leaves every 64 messages, as ENet's client services
+            // its host every 64 packets.
+            if (i % 64 == 63)
+                f.session->Update(0);
         }
-        uint32_t start = platform::TimeGetTime();
-        while (!f.runDone && platform::TimeGetTime() - start < 10000)
-            f.session->Update(0);
-        if (!f.runDone || !f.runInOrder) {
+        // The run leaves now, as ENet's flush sends its run.
+        f.session->Update(0);
+        if (!UpdateUntil(
+                *f.session, [&] { return f.runDone; }, 10000) ||
+            !f.runInOrder) {
             state.SkipWithError("run not confirmed in order");
             break;
         }
+        timer.Stop();
     }
     state.SetItemsProcessed(state.iterations() * kRunLength);
 }
-BENCHMARK(SessionOrderedRun)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionOrderedRun)
+    ->Iterations(kRuns)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void EnetOrderedRun(benchmark::State& state) {
-    for (auto _ : state)
+    IterationTimer timer("EnetOrderedRun");
+    for (auto _ : state) {
+        timer.Start();
         if (!g_fixture->enet.SendRun(kRunLength, 6 + kPayload, 10000)) {
             state.SkipWithError("run not confirmed in order");
             break;
         }
+        timer.Stop();
+    }
     state.SetItemsProcessed(state.iterations() * kRunLength);
 }
-BENCHMARK(EnetOrderedRun)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EnetOrderedRun)
+    ->Iterations(kRuns)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The medians of every iteration and their ratios.
+void PrintMedians() {
+    std::printf("\nmedians of every iteration (%d round trips, %d runs of %d ordered messages per side):\n",
+                kRoundTrips * kRepetitions, kRuns * kRepetitions, kRunLength);
+    for (const char* name : {"SessionRoundTrip", "EnetRoundTrip", "SessionOrderedRun", "EnetOrderedRun"})
+        std::printf("  %-20s %10.1f us  (%zu iterations)\n", name, Median(g_samples[name]),
+                    g_samples[name].size());
+    double enetTrip = Median(g_samples["EnetRoundTrip"]), enetRun = Median(g_samples["EnetOrderedRun"]);
+    std::printf("ratios (median time):\n");
+    if (enetTrip > 0)
+        std::printf("  session round trip / ENet round trip                   = %6.3f\n",
+                    Median(g_samples["SessionRoundTrip"]) / enetTrip);
+    if (enetRun > 0)
+        std::printf("  session ordered run / ENet ordered run                 = %6.3f\n",
+                    Median(g_samples["SessionOrderedRun"]) / enetRun);
+}
 
 } // namespace
 
@@ -233,10 +345,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not start the peers on 127.0.0.1\n");
         code = 1;
     } else {
-        code = RunWithRatios(
-            argc, argv,
-            {{"SessionRoundTrip/iterations:500/real_time", "EnetRoundTrip/iterations:500/real_time"},
-             {"SessionOrderedRun/iterations:10/real_time", "EnetOrderedRun/iterations:10/real_time"}});
+        // The repetitions of the four benchmarks run in a random order, not one benchmark after the other.
+        std::vector<char*> args(argv, argv + argc);
+        std::string interleave = "--benchmark_enable_random_interleaving=true";
+        args.insert(args.begin() + 1, interleave.data());
+        int count = static_cast<int>(args.size());
+        benchmark::Initialize(&count, args.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        PrintMedians();
     }
     fixture.session.reset();
     fixture.sessionPeer.reset();

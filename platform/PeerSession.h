@@ -74,6 +74,9 @@ public:
     // The session is over for this machine: the host left, this machine was dropped, or Close was called.
     // Every player's departure has been reported before.
     virtual void OnSessionTerminated() = 0;
+    // Ends a run of reports the transport delivered together (what one look at the network found), so
+    // that a handler handing them to another thread can wake it once for all of them.
+    virtual void OnDeliveryDone() {}
 };
 
 // Send options.

@@ -10,8 +10,8 @@ NetMessageQueue::~NetMessageQueue() {
         }
 }
 
-bool NetMessageQueue::Push(NetMessage* message) {
-    std::lock_guard lock(m_lock);
+bool NetMessageQueue::Push(NetMessage* message, bool wake) {
+    std::unique_lock lock(m_lock);
     if (m_count >= kMaxMessages)
         return false;
     Node* node = m_free;
@@ -27,7 +27,19 @@ bool NetMessageQueue::Push(NetMessage* message) {
         m_head = node;
     m_tail = node;
     ++m_count;
+    bool waiting = wake && m_waiting > 0 && m_count == 1;
+    lock.unlock();
+    if (waiting)
+        m_arrived.notify_all();
     return true;
+}
+
+void NetMessageQueue::Wake() {
+    std::unique_lock lock(m_lock);
+    bool waiting = m_waiting > 0 && m_count > 0;
+    lock.unlock();
+    if (waiting)
+        m_arrived.notify_all();
 }
 
 NetMessage* NetMessageQueue::Pop() {
@@ -48,4 +60,13 @@ NetMessage* NetMessageQueue::Pop() {
 int NetMessageQueue::Count() {
     std::lock_guard lock(m_lock);
     return m_count;
+}
+
+bool NetMessageQueue::WaitForMessage(uint32_t timeoutMs) {
+    std::unique_lock lock(m_lock);
+    ++m_waiting;
+    bool arrived =
+        m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_count > 0; });
+    --m_waiting;
+    return arrived;
 }

@@ -3,21 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 struct NetMessage;
 struct PendingPacket;
 
-// The last sequence numbers received on one channel; a number among them is a duplicate.
+// The sequence numbers received on one channel, each in the slot of its value modulo kSize, where the next
+// one kSize further on replaces it: as a sender's numbers rise, the last kSize of them are known. A number
+// found in its slot is a duplicate. Sequence numbers are never 0, so an empty slot matches none.
 class SequenceHistory {
 public:
     static constexpr int kSize = 1024;
-    bool Contains(uint32_t sequence) const;
-    void Add(uint32_t sequence);
+    bool Contains(uint32_t sequence) const { return m_entries[sequence % kSize] == sequence; }
+    void Add(uint32_t sequence) { m_entries[sequence % kSize] = sequence; }
 
 private:
     uint32_t m_entries[kSize] = {};
-    int m_next = 0;
 };
 
 class NetPlayer {
@@ -42,7 +44,8 @@ public:
     std::vector<NetMessage*> reorder; // ordered packets that arrived early
     uint32_t nextOrdered = 1;         // next expected ordered sequence
     uint32_t nextSend[2] = {1, 1};    // next sequence number per channel
-    std::vector<PendingPacket*> pending[2];
+    // Oldest first; acknowledgements mostly take the oldest.
+    std::deque<PendingPacket*> pending[2];
 
     NetPlayer* next = nullptr;
 };

@@ -106,6 +106,9 @@ public:
 
     // Ages the found hosts, delivers received messages, resends unacknowledged packets, updates children.
     void Update(float dt) override;
+    // Blocks the calling thread until a received message waits for Update or timeoutMs passes; true when
+    // one waits. For a program that has nothing to do until the network answers.
+    bool WaitForMessages(uint32_t timeoutMs);
 
     // The multiplayer data-file checksum: the first call scans the game folder, later calls reuse it.
     void ComputeFileChecksum(int* files, uint32_t* checksum, int* bytes);
@@ -140,6 +143,7 @@ private:
     void OnPlayerDestroyed(platform::PeerId id) override;
     void OnReceive(platform::PeerId sender, const uint8_t* data, size_t size) override;
     void OnSessionTerminated() override;
+    void OnDeliveryDone() override;
 
     ErrorResult CreatePeer(platform::PeerProvider provider, bool withAddressData);
     void CreateHostAddress();

@@ -179,10 +179,15 @@ void NetSession::OnReceive(platform::PeerId sender, const uint8_t* data, size_t 
     message->size = static_cast<int>(size);
     message->id = id;
     std::memcpy(message->Data(), data, size);
-    if (!m_queue.Push(message)) {
+    // The main thread is woken once the transport's whole run of deliveries is queued.
+    if (!m_queue.Push(message, false)) {
         Log("NetSession: received queue full, message 0x%04x from %u dropped", id, sender);
         MemFree(message);
     }
+}
+
+void NetSession::OnDeliveryDone() {
+    m_queue.Wake();
 }
 
 void NetSession::FlushReceived() {
@@ -232,13 +237,13 @@ void NetSession::Update(float dt) {
         AgeFoundHosts();
     }
 
-    while (NetMessage* message = m_queue.Pop()) {
-        if (!message->isLocal) {
+    size_t first = m_delayed.size();
+    m_queue.PopAll(m_delayed);
+    for (size_t i = first; i < m_delayed.size(); ++i)
+        if (!m_delayed[i]->isLocal) {
             g_netReceivedCounter.Add(1);
-            g_netBytesReceivedCounter.Add(static_cast<float>(message->size));
+            g_netBytesReceivedCounter.Add(static_cast<float>(m_delayed[i]->size));
         }
-        m_delayed.push_back(message);
-    }
     // Each message is taken out of the list before it is processed, so a Disconnect made by a listener
     // (which flushes the list) never frees the message in hand; the loop then stops.
     uint32_t generation = m_generation;
@@ -260,6 +265,10 @@ void NetSession::Update(float dt) {
     }
 
     SceneNode::Update(dt);
+}
+
+bool NetSession::WaitForMessages(uint32_t timeoutMs) {
+    return !m_delayed.empty() || m_queue.WaitForMessage(timeoutMs);
 }
 
 void NetSession::AgeFoundHosts() {

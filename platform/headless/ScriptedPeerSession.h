@@ -46,6 +46,7 @@ public:
     void RemovePlayer(PeerId id);
     void Receive(PeerId sender, const std::vector<uint8_t>& bytes) {
         handler.OnReceive(sender, bytes.data(), bytes.size());
+        handler.OnDeliveryDone();
     }
 
     PeerSessionHandler& handler;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -89,12 +90,21 @@ bool EnetSession::SendTo(PeerId target, const uint8_t* data, size_t size, int op
     if (target == m_localId)
         return true;
     if (m_state == State::Hosting) {
-        std::vector<uint8_t> packet = HostDataMessage(m_localId, data, size);
+        ENetPeer* peers[kHostPeerSlots];
+        size_t count = 0;
         for (auto& [peer, remote] : m_remotes)
-            if (remote.id != 0 && (target == 0 || target == remote.id))
-                SendDataLocked(peer, packet);
+            if (remote.id != 0 && (target == 0 || target == remote.id) && count < kHostPeerSlots)
+                peers[count++] = peer;
+        if (count > 0)
+            if (ENetPacket* packet = DataPacket(kHostDataHeaderSize, data, size)) {
+                WriteHostDataHeader(packet->data, m_localId);
+                SendPacketLocked(packet, peers, count);
+            }
     } else if (m_hostPeer) {
-        SendDataLocked(m_hostPeer, MemberDataMessage(target, options, data, size));
+        if (ENetPacket* packet = DataPacket(kMemberDataHeaderSize, data, size)) {
+            WriteMemberDataHeader(packet->data, target, options);
+            SendPacketLocked(packet, &m_hostPeer, 1);
+        }
     }
     if (options & kPeerSendHighPriority)
         enet_host_flush(m_host);
@@ -197,9 +207,17 @@ void EnetSession::SendControlLocked(ENetPeer* peer, const std::vector<uint8_t>& 
         enet_packet_destroy(packet);
 }
 
-void EnetSession::SendDataLocked(ENetPeer* peer, const std::vector<uint8_t>& bytes) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
-    if (packet && enet_peer_send(peer, kDataChannel, packet) != 0)
+ENetPacket* EnetSession::DataPacket(size_t headerSize, const uint8_t* payload, size_t size) {
+    ENetPacket* packet = enet_packet_create(nullptr, headerSize + size, ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && size)
+        std::memcpy(packet->data + headerSize, payload, size);
+    return packet;
+}
+
+void EnetSession::SendPacketLocked(ENetPacket* packet, ENetPeer* const* peers, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        enet_peer_send(peers[i], kDataChannel, packet);
+    if (packet->referenceCount == 0)
         enet_packet_destroy(packet);
 }
 
@@ -330,6 +348,8 @@ void EnetSession::Deliver(std::vector<Event>& events) {
             break;
         }
     }
+    if (!events.empty())
+        m_handler.OnDeliveryDone();
 }
 
 } // namespace platform

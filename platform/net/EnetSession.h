@@ -40,6 +40,9 @@ public:
 
 private:
     enum class State { Idle, Connecting, Joined, Ended, Hosting };
+    // ENet connections a host keeps at most: more than the game ever admits, so that a refused joiner always
+    // gets its answer (ENet itself ignores a connection silently when no slot is free).
+    static constexpr size_t kHostPeerSlots = 32;
     // A search query is sent again this often unless the caller says.
     static constexpr uint32_t kDefaultRetryMs = 500;
     // A peer (a joiner, or the host a joiner is connected to) that has not answered for this long is gone.
@@ -88,7 +91,11 @@ private:
     // Every player's departure, then the end of the session; the roster is emptied.
     void ReportEndLocked(std::vector<Event>& out);
     void SendControlLocked(ENetPeer* peer, const std::vector<uint8_t>& bytes);
-    void SendDataLocked(ENetPeer* peer, const std::vector<uint8_t>& bytes);
+    // A data message made in place in an ENet packet: the header's bytes, then the payload. Null when ENet
+    // cannot make it.
+    static ENetPacket* DataPacket(size_t headerSize, const uint8_t* payload, size_t size);
+    // Sends the packet to each peer; destroys it when none took it.
+    static void SendPacketLocked(ENetPacket* packet, ENetPeer* const* peers, size_t count);
     void StartWorkerLocked();
     void Run();
     static void WaitForTraffic(const ENetSocket (&sockets)[2]);

@@ -8,13 +8,6 @@ namespace platform {
 
 using namespace enetwire;
 
-namespace {
-
-// More ENet slots than the game ever admits, so that a refused joiner always gets its answer: ENet itself
-// ignores a connection silently when no slot is free.
-constexpr size_t kHostPeerSlots = 32;
-} // namespace
-
 bool EnetSession::Host(uint16_t port, const std::string& sessionName, int maxPlayers) {
     std::lock_guard lock(m_lock);
     if (m_host || !EnsureEnet())
@@ -124,10 +117,16 @@ void EnetSession::RelayLocked(PeerId sender, ENetPeer* from, PeerId target, cons
     }
     if (target == m_localId)
         return;
-    std::vector<uint8_t> packet = HostDataMessage(sender, payload, size);
+    ENetPeer* peers[kHostPeerSlots];
+    size_t count = 0;
     for (auto& [peer, remote] : m_remotes)
-        if (remote.id != 0 && peer != from && (target == 0 || target == remote.id))
-            SendDataLocked(peer, packet);
+        if (remote.id != 0 && peer != from && (target == 0 || target == remote.id) && count < kHostPeerSlots)
+            peers[count++] = peer;
+    if (count > 0)
+        if (ENetPacket* packet = DataPacket(kHostDataHeaderSize, payload, size)) {
+            WriteHostDataHeader(packet->data, sender);
+            SendPacketLocked(packet, peers, count);
+        }
 }
 
 void EnetSession::ApplyJoinDecisionLocked(ENetPeer* peer, uint32_t token, PeerPlayerInfo joiner,

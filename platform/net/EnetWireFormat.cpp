@@ -152,21 +152,33 @@ std::vector<uint8_t> EndMessage() {
     return {kEnd};
 }
 
+void WriteHostDataHeader(uint8_t* out, PeerId sender) {
+    out[0] = kData;
+    for (int i = 0; i < 4; ++i)
+        out[1 + i] = static_cast<uint8_t>(sender >> (8 * i));
+}
+
+void WriteMemberDataHeader(uint8_t* out, PeerId target, int options) {
+    out[0] = kData;
+    for (int i = 0; i < 4; ++i)
+        out[1 + i] = static_cast<uint8_t>(target >> (8 * i));
+    out[5] = static_cast<uint8_t>(options);
+}
+
 std::vector<uint8_t> HostDataMessage(PeerId sender, const uint8_t* payload, size_t size) {
-    ByteWriter out;
-    out.WriteU8(kData);
-    out.WriteU32(sender);
-    out.WriteBytes(payload, size);
-    return out.Take();
+    std::vector<uint8_t> bytes(kHostDataHeaderSize + size);
+    WriteHostDataHeader(bytes.data(), sender);
+    if (size)
+        std::memcpy(bytes.data() + kHostDataHeaderSize, payload, size);
+    return bytes;
 }
 
 std::vector<uint8_t> MemberDataMessage(PeerId target, int options, const uint8_t* payload, size_t size) {
-    ByteWriter out;
-    out.WriteU8(kData);
-    out.WriteU32(target);
-    out.WriteU8(static_cast<uint8_t>(options));
-    out.WriteBytes(payload, size);
-    return out.Take();
+    std::vector<uint8_t> bytes(kMemberDataHeaderSize + size);
+    WriteMemberDataHeader(bytes.data(), target, options);
+    if (size)
+        std::memcpy(bytes.data() + kMemberDataHeaderSize, payload, size);
+    return bytes;
 }
 
 } // namespace platform::enetwire

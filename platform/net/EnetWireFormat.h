@@ -77,5 +77,10 @@ std::vector<uint8_t> EndMessage();
 std::vector<uint8_t> HostDataMessage(PeerId sender, const uint8_t* payload, size_t size);
 // A joiner's datagram for the host to deliver: target 0 is every player.
 std::vector<uint8_t> MemberDataMessage(PeerId target, int options, const uint8_t* payload, size_t size);
+// The same two messages written in place: the header's bytes, then the payload follows.
+constexpr size_t kHostDataHeaderSize = 5;
+constexpr size_t kMemberDataHeaderSize = 6;
+void WriteHostDataHeader(uint8_t* out, PeerId sender);
+void WriteMemberDataHeader(uint8_t* out, PeerId target, int options);
 
 } // namespace platform::enetwire
