@@ -38,9 +38,9 @@ constexpr int kPayload = 32;
 constexpr uint32_t kPeerLifetimeMs = 600000;
 // How long a waiting side blocks at most before it looks again (resend timers, time limits).
 constexpr uint32_t kWaitMs = 1;
-constexpr int kRoundTrips = 1000;
-constexpr int kRuns = 20;
-constexpr int kRepetitions = 5;
+constexpr int kRoundTrips = 500;
+constexpr int kRuns = 10;
+constexpr int kRepetitions = 10;
 
 // Every iteration's time in microseconds, by benchmark, over all repetitions.
 std::map<std::string, std::vector<double>> g_samples;
@@ -60,11 +60,17 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-double Median(std::vector<double> values) {
+// The value that a fraction q of the values lie at or below (q 1: the largest).
+double Quantile(std::vector<double> values, double q) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    size_t index = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
+    return values[index];
+}
+
+double Median(const std::vector<double>& values) {
+    return Quantile(values, 0.5);
 }
 
 // Updates the session until done() holds or limitMs passes, blocking for arrivals in between.
@@ -208,24 +214,64 @@ size_t PendingToHost(Fixture& f) {
     return pending;
 }
 
-void SessionRoundTrip(benchmark::State& state) {
-    Fixture& f = *g_fixture;
-    IterationTimer timer("SessionRoundTrip");
+bool SessionRoundTripOnce(Fixture& f) {
     uint8_t buffer[6 + kPayload] = {};
+    return f.session->Send(kProbe, f.hostId, buffer, sizeof buffer,
+                           NET_SEND_RELIABLE | NET_SEND_HIGH_PRIORITY, 0) &&
+           UpdateUntil(
+               *f.session, [&] { return PendingToHost(f) == 0; }, 2000);
+}
+
+bool SessionRunOnce(Fixture& f) {
+    uint8_t buffer[6 + kPayload] = {};
+    f.runDone = false;
+    for (int i = 0; i < kRunLength; ++i) {
+        NetPutU32(buffer + 6, static_cast<uint32_t>(i));
+        NetPutU32(buffer + 10, kRunLength);
+        // No more in flight than the session keeps for resending, as ENet keeps to its own window; looked at
+        // every 16 messages, with room for 16 more.
+        constexpr size_t kRoom = NetSession::kMaxPending - 16;
+        if (i % 16 == 0 && PendingToHost(f) > kRoom)
+            UpdateUntil(
+                *f.session, [&] { return PendingToHost(f) <= kRoom; }, 10000);
+        f.session->Send(kRunMessage, f.hostId, buffer, sizeof buffer, NET_SEND_RELIABLE | NET_SEND_ORDERED,
+                        0);
+        // Every 64 messages the network is looked at without waiting, what arrived is taken and what was sent
+        // leaves, as ENet's client services its host every 64 packets.
+        if (i % 64 == 63) {
+            f.session->WaitForMessages(0);
+            f.session->Update(0);
+        }
+    }
+    // The run leaves now, as ENet's flush sends its run.
+    f.session->Update(0);
+    return UpdateUntil(
+               *f.session, [&] { return f.runDone; }, 10000) &&
+           f.runInOrder;
+}
+
+// Each benchmark starts with one untimed iteration: after the other benchmarks' turn, both sides' first
+// exchange wakes processes and caches that sat idle.
+template <typename Once>
+void TimedIterations(benchmark::State& state, const char* name, Once once, const char* failure) {
+    IterationTimer timer(name);
+    if (!once()) {
+        state.SkipWithError(failure);
+        return;
+    }
     for (auto _ : state) {
         timer.Start();
-        if (!f.session->Send(kProbe, f.hostId, buffer, sizeof buffer,
-                             NET_SEND_RELIABLE | NET_SEND_HIGH_PRIORITY, 0)) {
-            state.SkipWithError("send failed");
-            break;
-        }
-        if (!UpdateUntil(
-                *f.session, [&] { return PendingToHost(f) == 0; }, 2000)) {
-            state.SkipWithError("no acknowledgement");
+        if (!once()) {
+            state.SkipWithError(failure);
             break;
         }
         timer.Stop();
     }
+}
+
+void SessionRoundTrip(benchmark::State& state) {
+    TimedIterations(
+        state, "SessionRoundTrip", [] { return SessionRoundTripOnce(*g_fixture); }, "no acknowledgement");
 }
 BENCHMARK(SessionRoundTrip)
     ->Iterations(kRoundTrips)
@@ -235,15 +281,8 @@ BENCHMARK(SessionRoundTrip)
     ->Unit(benchmark::kMicrosecond);
 
 void EnetRoundTrip(benchmark::State& state) {
-    IterationTimer timer("EnetRoundTrip");
-    for (auto _ : state) {
-        timer.Start();
-        if (!g_fixture->enet.RoundTrip(6 + kPayload, 2000)) {
-            state.SkipWithError("no echo");
-            break;
-        }
-        timer.Stop();
-    }
+    TimedIterations(
+        state, "EnetRoundTrip", [] { return g_fixture->enet.RoundTrip(6 + kPayload, 2000); }, "no echo");
 }
 BENCHMARK(EnetRoundTrip)
     ->Iterations(kRoundTrips)
@@ -253,36 +292,8 @@ BENCHMARK(EnetRoundTrip)
     ->Unit(benchmark::kMicrosecond);
 
 void SessionOrderedRun(benchmark::State& state) {
-    Fixture& f = *g_fixture;
-    IterationTimer timer("SessionOrderedRun");
-    uint8_t buffer[6 + kPayload] = {};
-    for (auto _ : state) {
-        timer.Start();
-        f.runDone = false;
-        for (int i = 0; i < kRunLength; ++i) {
-            NetPutU32(buffer + 6, static_cast<uint32_t>(i));
-            NetPutU32(buffer + 10, kRunLength);
-            // No more in flight than the session keeps for resending, as ENet keeps to its own window.
-            if (PendingToHost(f) >= NetSession::kMaxPending)
-                UpdateUntil(
-                    *f.session, [&] { return PendingToHost(f) < NetSession::kMaxPending; }, 10000);
-            f.session->Send(kRunMessage, f.hostId, buffer, sizeof buffer,
-                            NET_SEND_RELIABLE | NET_SEND_ORDERED, 0);
-            // What arrived is taken and what was sent leaves every 64 messages, as ENet's client services
-            // its host every 64 packets.
-            if (i % 64 == 63)
-                f.session->Update(0);
-        }
-        // The run leaves now, as ENet's flush sends its run.
-        f.session->Update(0);
-        if (!UpdateUntil(
-                *f.session, [&] { return f.runDone; }, 10000) ||
-            !f.runInOrder) {
-            state.SkipWithError("run not confirmed in order");
-            break;
-        }
-        timer.Stop();
-    }
+    TimedIterations(
+        state, "SessionOrderedRun", [] { return SessionRunOnce(*g_fixture); }, "run not confirmed in order");
     state.SetItemsProcessed(state.iterations() * kRunLength);
 }
 BENCHMARK(SessionOrderedRun)
@@ -293,15 +304,9 @@ BENCHMARK(SessionOrderedRun)
     ->Unit(benchmark::kMillisecond);
 
 void EnetOrderedRun(benchmark::State& state) {
-    IterationTimer timer("EnetOrderedRun");
-    for (auto _ : state) {
-        timer.Start();
-        if (!g_fixture->enet.SendRun(kRunLength, 6 + kPayload, 10000)) {
-            state.SkipWithError("run not confirmed in order");
-            break;
-        }
-        timer.Stop();
-    }
+    TimedIterations(
+        state, "EnetOrderedRun", [] { return g_fixture->enet.SendRun(kRunLength, 6 + kPayload, 10000); },
+        "run not confirmed in order");
     state.SetItemsProcessed(state.iterations() * kRunLength);
 }
 BENCHMARK(EnetOrderedRun)
@@ -316,8 +321,9 @@ void PrintMedians() {
     std::printf("\nmedians of every iteration (%d round trips, %d runs of %d ordered messages per side):\n",
                 kRoundTrips * kRepetitions, kRuns * kRepetitions, kRunLength);
     for (const char* name : {"SessionRoundTrip", "EnetRoundTrip", "SessionOrderedRun", "EnetOrderedRun"})
-        std::printf("  %-20s %10.1f us  (%zu iterations)\n", name, Median(g_samples[name]),
-                    g_samples[name].size());
+        std::printf("  %-20s %10.1f us  (%zu iterations; 90%% below %.1f us, slowest %.1f us)\n", name,
+                    Median(g_samples[name]), g_samples[name].size(), Quantile(g_samples[name], 0.9),
+                    Quantile(g_samples[name], 1.0));
     double enetTrip = Median(g_samples["EnetRoundTrip"]), enetRun = Median(g_samples["EnetOrderedRun"]);
     std::printf("ratios (median time):\n");
     if (enetTrip > 0)

@@ -1,6 +1,9 @@
 // The choice of peer-session transport and the address helpers every transport shares.
 #include "platform/PeerSession.h"
 
+#include <chrono>
+#include <thread>
+
 #include <atomic>
 #include <cstdio>
 
@@ -8,6 +11,12 @@ namespace platform {
 
 namespace {
 std::atomic<PeerSessionFactory> g_peerSessionFactory{nullptr};
+}
+
+void PeerSession::ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bool()>& ready) {
+    if (ready && ready())
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
 }
 
 std::string PeerAddress::ToText() const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -130,6 +131,12 @@ public:
     virtual bool SendTo(PeerId target, const uint8_t* data, size_t size, int options) = 0;
     // Sends every waiting datagram now.
     virtual void Flush() = 0;
+    // For a caller with nothing to do until the network answers: waits until traffic arrives or timeoutMs
+    // passes, then services the network on the calling thread, reporting what it found to the handler
+    // there, in order with the worker's reports. Meanwhile the worker leaves the network to the caller.
+    // ready is asked first, once every report the worker had in hand is delivered; when it holds, the call
+    // returns at once. Must not be called from the handler. This default only waits.
+    virtual void ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bool()>& ready);
 
     // Leaves the session (a host ends it for everyone), cancels a search or a join, and stops the worker.
     // Reports the departure of every player and the end of the session before returning, when there was

@@ -107,7 +107,8 @@ public:
     // Ages the found hosts, delivers received messages, resends unacknowledged packets, updates children.
     void Update(float dt) override;
     // Blocks the calling thread until a received message waits for Update or timeoutMs passes; true when
-    // one waits. For a program that has nothing to do until the network answers.
+    // one waits. For a program that has nothing to do until the network answers; meanwhile the transport
+    // services the network on this thread, so the handler's reports come from it too.
     bool WaitForMessages(uint32_t timeoutMs);
 
     // The multiplayer data-file checksum: the first call scans the game folder, later calls reuse it.
@@ -156,6 +157,10 @@ private:
     bool PostPlayerMessage(int id, NetPlayer* player);
     void DeletePlayerLocked(NetPlayer* player);
 
+    // An acknowledgement from the player: its packet is no longer pending.
+    void ProcessAck(uint32_t sender, uint32_t header);
+    // Something arrived for Update: a queued message or an acknowledgement.
+    bool HasArrivals();
     void ProcessMessage(NetMessage* message);
     void ProcessReliable(NetMessage* message, uint32_t header);
     void DeliverInOrder(NetPlayer* player);
@@ -172,6 +177,15 @@ private:
 
     std::unique_ptr<platform::PeerSession> m_peer;
     NetMessageQueue m_queue;
+    // Acknowledgements as they arrive (sender and header): they need no message record, only Update's look
+    // at the pending packets.
+    struct ArrivedAck {
+        uint32_t sender;
+        uint32_t header;
+    };
+    std::mutex m_ackLock;
+    std::vector<ArrivedAck> m_acks;
+    std::vector<ArrivedAck> m_acksInHand; // Update's, kept for its capacity
     std::deque<NetMessage*> m_delayed;
     // Raised by every Disconnect, so that a delivery loop notices a disconnect made by a listener.
     uint32_t m_generation = 0;

@@ -65,49 +65,56 @@ bool NetSession::Send(int id, uint32_t target, uint8_t* buffer, int length, int 
     if (!(flags & NET_SEND_RELIABLE))
         return m_peer->SendTo(target, buffer, static_cast<size_t>(length), options);
 
+    // The player lock is held to the end: the records stay, and nothing else changes the players' lists.
+    std::lock_guard players(m_playerLock);
     NetPlayer* targets[kMaxPlayers] = {};
     int count = 0;
-    if (target != 0) {
-        NetPlayer* player = FindPlayer(target);
-        if (!player)
+    for (NetPlayer* player = m_players; player && count < kMaxPlayers; player = player->next) {
+        if (target != 0 && player->id != target)
+            continue;
+        if (target != 0 && player->gone)
             return false;
-        if (player->gone) {
-            ReleasePlayerRecord(player);
-            return false;
-        }
-        targets[count++] = player;
-    } else {
-        count = GetPlayers(targets, kMaxPlayers);
+        if (!player->gone)
+            targets[count++] = player;
+        if (target != 0)
+            break;
     }
+    if (target != 0 && count == 0)
+        return false;
     int channel = (flags & NET_SEND_ORDERED) ? NetPlayer::kOrdered : NetPlayer::kPlain;
 
     // Every target's record is made before anything is sent, so that a refusal leaves no partial send.
     PendingPacket* records[kMaxPlayers] = {};
     bool refused = false;
+    MemLock();
     for (int i = 0; i < count && !refused; ++i) {
         NetPlayer* player = targets[i];
         if ((flags & NET_SEND_NO_LOOPBACK) && player->isLocal)
             continue;
         if (static_cast<int>(player->pending[channel].size()) >= kMaxPending) {
+            refused = true;
+            MemUnlock();
             Log("NetSession: too many unacknowledged packets for player %u, message 0x%04x refused",
                 player->id, id);
-            refused = true;
+            MemLock();
             break;
         }
-        void* block = MemAlloc(static_cast<int>(sizeof(PendingPacket)) + length);
+        void* block = MemAllocNoLock(static_cast<int>(sizeof(PendingPacket)) + length);
         if (!block) {
-            Log("NetSession: network heap exhausted, message 0x%04x refused", id);
             refused = true;
+            MemUnlock();
+            Log("NetSession: network heap exhausted, message 0x%04x refused", id);
+            MemLock();
             break;
         }
         records[i] = new (block) PendingPacket;
     }
-    if (refused) {
+    if (refused)
         for (PendingPacket* record : records)
-            MemFree(record);
-        ReleasePlayers(targets, count);
+            MemFreeNoLock(record);
+    MemUnlock();
+    if (refused)
         return false;
-    }
     for (int i = 0; i < count; ++i) {
         PendingPacket* record = records[i];
         if (!record)
@@ -123,7 +130,6 @@ bool NetSession::Send(int id, uint32_t target, uint8_t* buffer, int length, int 
         m_peer->SendTo(player->id, record->Data(), static_cast<size_t>(length), options);
         player->pending[channel].push_back(record);
     }
-    ReleasePlayers(targets, count);
     return true;
 }
 
@@ -170,6 +176,11 @@ void NetSession::OnReceive(platform::PeerId sender, const uint8_t* data, size_t 
         Log("NetSession: dropped message 0x%04x with header 0x%08x from %u", id, header, sender);
         return;
     }
+    if (isAck) {
+        std::lock_guard lock(m_ackLock);
+        m_acks.push_back({sender, header});
+        return;
+    }
     NetMessage* message = AllocateMessage(static_cast<int>(size));
     if (!message) {
         Log("NetSession: network heap exhausted, message 0x%04x from %u dropped", id, sender);
@@ -190,7 +201,20 @@ void NetSession::OnDeliveryDone() {
     m_queue.Wake();
 }
 
+bool NetSession::HasArrivals() {
+    {
+        std::lock_guard lock(m_ackLock);
+        if (!m_acks.empty())
+            return true;
+    }
+    return m_queue.Count() > 0;
+}
+
 void NetSession::FlushReceived() {
+    {
+        std::lock_guard lock(m_ackLock);
+        m_acks.clear();
+    }
     auto discard = [this](NetMessage* message) {
         if (NetPlayer* player = message->Player())
             ReleasePlayerRecord(player);
@@ -237,6 +261,17 @@ void NetSession::Update(float dt) {
         AgeFoundHosts();
     }
 
+    {
+        std::lock_guard lock(m_ackLock);
+        m_acksInHand.swap(m_acks);
+    }
+    for (const ArrivedAck& ack : m_acksInHand) {
+        g_netReceivedCounter.Add(1);
+        g_netBytesReceivedCounter.Add(static_cast<float>(kNetAckSize));
+        ProcessAck(ack.sender, ack.header);
+    }
+    m_acksInHand.clear();
+
     size_t first = m_delayed.size();
     m_queue.PopAll(m_delayed);
     for (size_t i = first; i < m_delayed.size(); ++i)
@@ -268,7 +303,13 @@ void NetSession::Update(float dt) {
 }
 
 bool NetSession::WaitForMessages(uint32_t timeoutMs) {
-    return !m_delayed.empty() || m_queue.WaitForMessage(timeoutMs);
+    if (!m_delayed.empty() || HasArrivals())
+        return true;
+    if (!m_peer)
+        return m_queue.WaitForMessage(timeoutMs);
+    // The transport looks at the network on this thread, so what arrives is queued without a handover.
+    m_peer->ServiceWhileWaiting(timeoutMs, [this] { return HasArrivals(); });
+    return HasArrivals();
 }
 
 void NetSession::AgeFoundHosts() {
@@ -307,19 +348,7 @@ void NetSession::ProcessMessage(NetMessage* message) {
     }
     uint32_t header = message->Header();
     if (header & kNetHeaderAck) {
-        if (NetPlayer* player = FindPlayer(message->sender)) {
-            uint32_t sequence = header >> kNetSequenceShift;
-            auto& list =
-                player->pending[(header & kNetHeaderOrdered) ? NetPlayer::kOrdered : NetPlayer::kPlain];
-            auto found = std::find_if(list.begin(), list.end(), [&](const PendingPacket* record) {
-                return record->sequence == sequence;
-            });
-            if (found != list.end()) {
-                MemFree(*found);
-                list.erase(found);
-            }
-            ReleasePlayerRecord(player);
-        }
+        ProcessAck(message->sender, header);
         MemFree(message);
         return;
     }
@@ -335,6 +364,28 @@ void NetSession::ProcessMessage(NetMessage* message) {
     if (player)
         ReleasePlayerRecord(player);
     MemFree(message);
+}
+
+void NetSession::ProcessAck(uint32_t sender, uint32_t header) {
+    PendingPacket* acknowledged = nullptr;
+    {
+        std::lock_guard lock(m_playerLock);
+        for (NetPlayer* player = m_players; player; player = player->next)
+            if (player->id == sender) {
+                uint32_t sequence = header >> kNetSequenceShift;
+                auto& list =
+                    player->pending[(header & kNetHeaderOrdered) ? NetPlayer::kOrdered : NetPlayer::kPlain];
+                auto found = std::find_if(list.begin(), list.end(), [&](const PendingPacket* record) {
+                    return record->sequence == sequence;
+                });
+                if (found != list.end()) {
+                    acknowledged = *found;
+                    list.erase(found);
+                }
+                break;
+            }
+    }
+    MemFree(acknowledged);
 }
 
 // A reliable packet is acknowledged only once it is known to be delivered or kept: one that cannot be kept

@@ -232,39 +232,103 @@ void EnetSession::StartWorkerLocked() {
     });
 }
 
+void EnetSession::PushReceivedLocked(PeerId sender, const uint8_t* payload, size_t size) {
+    Event event = Event::Of(Event::Receive);
+    event.player.id = sender;
+    if (m_receiving && payload >= m_receiving->data &&
+        payload + size <= m_receiving->data + m_receiving->dataLength) {
+        event.offset = static_cast<size_t>(payload - m_receiving->data);
+        event.size = size;
+        event.packet.reset(m_receiving);
+        m_receiving = nullptr;
+    } else {
+        event.bytes.assign(payload, payload + size);
+    }
+    Push(std::move(event));
+}
+
+void EnetSession::SocketsLocked(ENetSocket (&sockets)[2]) const {
+    sockets[0] = m_host ? m_host->socket : ENET_SOCKET_NULL;
+    sockets[1] = m_discovery;
+}
+
 void EnetSession::Run() {
     std::vector<Event> batch;
     while (!m_stop) {
         ENetSocket sockets[2];
         {
-            std::lock_guard lock(m_lock);
-            sockets[0] = m_host ? m_host->socket : ENET_SOCKET_NULL;
-            sockets[1] = m_discovery;
+            std::unique_lock lock(m_lock);
+            // While a caller services the network itself, and shortly after, the worker leaves it alone.
+            if (CallerServicingLocked()) {
+                m_workerWake.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs));
+                continue;
+            }
+            SocketsLocked(sockets);
         }
-        WaitForTraffic(sockets);
+        WaitForTraffic(sockets, kWorkerWaitMs);
         {
-            std::lock_guard lock(m_lock);
-            PumpLocked();
-            batch.swap(m_events);
+            std::lock_guard delivery(m_deliveryLock);
+            {
+                std::lock_guard lock(m_lock);
+                if (CallerServicingLocked())
+                    continue;
+                PumpLocked();
+                batch.swap(m_events);
+            }
+            Deliver(batch);
         }
-        Deliver(batch);
         batch.clear();
     }
 }
 
-// Sleeps until a socket is readable or a millisecond passes; no lock is held, so sends go on. Waits on the
+void EnetSession::ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bool()>& ready) {
+    ENetSocket sockets[2];
+    {
+        // Whatever the worker took from ENet reaches the handler before ready is asked.
+        std::lock_guard delivery(m_deliveryLock);
+        std::lock_guard lock(m_lock);
+        m_callerServicing = true;
+        SocketsLocked(sockets);
+    }
+    if (!ready || !ready()) {
+        WaitForTraffic(sockets, timeoutMs);
+        std::lock_guard delivery(m_deliveryLock);
+        {
+            std::lock_guard lock(m_lock);
+            PumpLocked();
+            m_callerBatch.swap(m_events);
+        }
+        Deliver(m_callerBatch);
+        m_callerBatch.clear();
+    }
+    std::lock_guard lock(m_lock);
+    m_callerServicing = false;
+    m_callerLeft = true;
+    m_callerLeftMs = EnetNowMs();
+}
+
+bool EnetSession::CallerServicingLocked() {
+    if (m_callerServicing)
+        return true;
+    if (m_callerLeft && EnetNowMs() - m_callerLeftMs <= kCallerGraceMs)
+        return true;
+    m_callerLeft = false;
+    return false;
+}
+
+// Sleeps until a socket is readable or the time passes; no lock is held, so sends go on. Waits on the
 // descriptors with poll, not with ENet, whose calls all stay under the lock.
-void EnetSession::WaitForTraffic(const ENetSocket (&sockets)[2]) {
+void EnetSession::WaitForTraffic(const ENetSocket (&sockets)[2], uint32_t timeoutMs) {
     pollfd fds[2];
     nfds_t count = 0;
     for (ENetSocket socket : sockets)
         if (socket != ENET_SOCKET_NULL)
             fds[count++] = pollfd{socket, POLLIN, 0};
     if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerWaitMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return;
     }
-    ::poll(fds, count, static_cast<int>(kWorkerWaitMs));
+    ::poll(fds, count, static_cast<int>(timeoutMs));
 }
 
 void EnetSession::PumpLocked() {
@@ -292,11 +356,14 @@ void EnetSession::OnEnetEventLocked(ENetEvent& event) {
             OnMemberConnectLocked();
         break;
     case ENET_EVENT_TYPE_RECEIVE:
+        m_receiving = event.packet;
         if (m_state == State::Hosting)
             OnHostReceiveLocked(event.peer, event.packet->data, event.packet->dataLength);
         else if (event.peer == m_hostPeer)
             OnMemberReceiveLocked(event.packet->data, event.packet->dataLength);
-        enet_packet_destroy(event.packet);
+        if (m_receiving)
+            enet_packet_destroy(m_receiving);
+        m_receiving = nullptr;
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
         if (m_state == State::Hosting)
@@ -341,7 +408,11 @@ void EnetSession::Deliver(std::vector<Event>& events) {
             m_handler.OnPlayerDestroyed(event.player.id);
             break;
         case Event::Receive:
-            m_handler.OnReceive(event.player.id, event.bytes.data(), event.bytes.size());
+            if (event.packet)
+                m_handler.OnReceive(event.player.id, event.packet->data + event.offset, event.size);
+            else
+                m_handler.OnReceive(event.player.id, event.bytes.data(), event.bytes.size());
+            event.packet.reset();
             break;
         case Event::Ended:
             m_handler.OnSessionTerminated();

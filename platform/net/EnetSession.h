@@ -15,7 +15,10 @@
 #include <enet/enet.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -36,6 +39,7 @@ public:
     bool Connect(const FoundSession& session) override;
     bool SendTo(PeerId target, const uint8_t* data, size_t size, int options) override;
     void Flush() override;
+    void ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bool()>& ready) override;
     void Close() override;
 
 private:
@@ -48,7 +52,11 @@ private:
     // A peer (a joiner, or the host a joiner is connected to) that has not answered for this long is gone.
     static constexpr uint32_t kPeerTimeoutMinimumMs = 2000;
     static constexpr uint32_t kPeerTimeoutMaximumMs = 5000;
+    static constexpr uint32_t kCallerGraceMs = 2;
 
+    struct PacketDestroyer {
+        void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
+    };
     // What the worker found, for the handler.
     struct Event {
         enum Kind {
@@ -65,7 +73,12 @@ private:
         FoundSession found;
         PeerPlayerInfo player;
         ConnectOutcome outcome = ConnectOutcome::Failed;
+        // A received datagram: size bytes at offset in the ENet packet it came in (the event owns the
+        // packet), or the bytes themselves.
         std::vector<uint8_t> bytes;
+        std::unique_ptr<ENetPacket, PacketDestroyer> packet;
+        size_t offset = 0;
+        size_t size = 0;
         ENetPeer* peer = nullptr;
         uint32_t token = 0;
 
@@ -84,6 +97,9 @@ private:
     // EnetSession.cpp: the shared machinery.
     PeerId NextId();
     void Push(Event event) { m_events.push_back(std::move(event)); }
+    // A datagram for the handler from the player: its payload lies in the packet being received, which
+    // the event takes over.
+    void PushReceivedLocked(PeerId sender, const uint8_t* payload, size_t size);
     bool EnsureClientHostLocked();
     void DestroyHostLocked();
     // Services ENet (dropping what arrives) until no peer is connected or a short time has passed.
@@ -98,7 +114,11 @@ private:
     static void SendPacketLocked(ENetPacket* packet, ENetPeer* const* peers, size_t count);
     void StartWorkerLocked();
     void Run();
-    static void WaitForTraffic(const ENetSocket (&sockets)[2]);
+    // Sleeps until a socket is readable or timeoutMs passes.
+    static void WaitForTraffic(const ENetSocket (&sockets)[2], uint32_t timeoutMs);
+    void SocketsLocked(ENetSocket (&sockets)[2]) const;
+    // Whether the worker leaves the network to a caller of ServiceWhileWaiting now.
+    bool CallerServicingLocked();
     void PumpLocked();
     void OnEnetEventLocked(ENetEvent& event);
     void Deliver(std::vector<Event>& events);
@@ -136,8 +156,17 @@ private:
     PeerSessionHandler& m_handler;
     const PeerSessionConfig m_config;
 
+    // Held by whichever thread services the network (the worker, or a caller in ServiceWhileWaiting) from
+    // before it takes what ENet found until the handler has had it, so that reports keep their order.
+    std::mutex m_deliveryLock;
     // Guards every ENet call and everything below; never held while the handler runs.
     std::mutex m_lock;
+    // Set while a caller services the network itself, and when it last did; the worker waits on the
+    // condition meanwhile and for kCallerGraceMs after, as the caller is likely to be back soon.
+    bool m_callerServicing = false;
+    uint32_t m_callerLeftMs = 0;
+    bool m_callerLeft = false;
+    std::condition_variable m_workerWake;
     ENetHost* m_host = nullptr;
     ENetSocket m_discovery = ENET_SOCKET_NULL;
     State m_state = State::Idle;
@@ -160,6 +189,10 @@ private:
     uint32_t m_nextToken = 0;
     std::mt19937_64 m_random;
     std::vector<Event> m_events;
+    // The packet of the ENet event being handled, until a received datagram's event takes it.
+    ENetPacket* m_receiving = nullptr;
+    // What a caller in ServiceWhileWaiting delivers (kept for its capacity).
+    std::vector<Event> m_callerBatch;
 
     std::thread m_worker;
     std::atomic<bool> m_stop{false};

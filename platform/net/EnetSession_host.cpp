@@ -109,12 +109,8 @@ void EnetSession::RelayLocked(PeerId sender, ENetPeer* from, PeerId target, cons
                               size_t size) {
     if (target != 0 && !m_roster.count(target))
         return;
-    if (target == 0 || target == m_localId) {
-        Event event = Event::Of(Event::Receive);
-        event.player.id = sender;
-        event.bytes.assign(payload, payload + size);
-        Push(std::move(event));
-    }
+    if (target == 0 || target == m_localId)
+        PushReceivedLocked(sender, payload, size);
     if (target == m_localId)
         return;
     ENetPeer* peers[kHostPeerSlots];

@@ -122,11 +122,7 @@ void EnetSession::OnMemberReceiveLocked(const uint8_t* data, size_t size) {
             if (!in.ReadU32(sender) || in.AtEnd() || !m_roster.count(sender))
                 break;
             size_t payloadSize = in.Remaining();
-            const uint8_t* payload = in.ReadBytes(payloadSize);
-            Event event = Event::Of(Event::Receive);
-            event.player.id = sender;
-            event.bytes.assign(payload, payload + payloadSize);
-            Push(std::move(event));
+            PushReceivedLocked(sender, in.ReadBytes(payloadSize), payloadSize);
         }
         break;
     default:
