@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,10 @@ public:
         });
     }
     void OnReceive(PeerId sender, const uint8_t* data, size_t size) override {
-        Note([&] { received.emplace_back(sender, std::string(reinterpret_cast<const char*>(data), size)); });
+        Note([&] {
+            received.emplace_back(sender, std::string(reinterpret_cast<const char*>(data), size));
+            receivingThreads.push_back(std::this_thread::get_id());
+        });
     }
     void OnSessionTerminated() override {
         Note([&] { ++terminated; });
@@ -74,6 +78,7 @@ public:
     std::map<PeerId, PeerPlayerInfo> players;
     std::vector<PeerId> destroyed;
     std::vector<std::pair<PeerId, std::string>> received;
+    std::vector<std::thread::id> receivingThreads;
     int terminated = 0;
 
 private:
@@ -241,6 +246,58 @@ TEST_P(EnetPeerSessionTest, DatagramsReachTheirTargetsThroughTheHostAndLoopBack)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(got, want) << e.machine->config.playerName;
     }
+}
+
+TEST_P(EnetPeerSessionTest, AWaitingCallerServicesTheNetworkItselfInOrderWithTheWorker) {
+    Machine host(GetParam(), "Hana", discoveryPort);
+    uint16_t port = HostSomewhere(host, "Coast", 0);
+    Machine joiner(GetParam(), "Ivo", discoveryPort);
+    ASSERT_TRUE(Join(joiner, Search(joiner, port)));
+    ASSERT_TRUE(host.recorder.WaitFor([&] { return host.recorder.players.size() == 2; }));
+    PeerId ivo = 0;
+    {
+        std::lock_guard lock(host.recorder.mutex);
+        for (auto& [id, player] : host.recorder.players)
+            if (player.name == "Ivo")
+                ivo = id;
+    }
+
+    // A caller that is ready returns at once, whatever time it offered.
+    auto start = std::chrono::steady_clock::now();
+    joiner.session->ServiceWhileWaiting(5000, [] { return true; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+
+    // Bursts of numbered datagrams, while the joiner's caller takes turns with its worker: waiting in
+    // ServiceWhileWaiting, then away long enough for the worker to take over.
+    constexpr int kCount = 300;
+    std::thread sender([&] {
+        for (int i = 0; i < kCount; ++i) {
+            std::string text = std::to_string(i);
+            host.session->SendTo(ivo, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                 kPeerSendHighPriority);
+            if (i % 10 == 9)
+                std::this_thread::sleep_for(2ms);
+        }
+    });
+    auto all = [&] {
+        std::lock_guard lock(joiner.recorder.mutex);
+        return joiner.recorder.received.size() >= static_cast<size_t>(kCount);
+    };
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         !all() && std::chrono::steady_clock::now() < end;) {
+        joiner.session->ServiceWhileWaiting(2, nullptr);
+        std::this_thread::sleep_for(4ms);
+    }
+    sender.join();
+    ASSERT_TRUE(joiner.recorder.WaitFor([&] { return joiner.recorder.received.size() >= kCount; }));
+    std::lock_guard lock(joiner.recorder.mutex);
+    std::set<std::thread::id> threads(joiner.recorder.receivingThreads.begin(),
+                                      joiner.recorder.receivingThreads.end());
+    EXPECT_TRUE(threads.count(std::this_thread::get_id())) << "the caller delivered none";
+    EXPECT_GE(threads.size(), 2u) << "the worker delivered none";
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(joiner.recorder.received[static_cast<size_t>(i)].second, std::to_string(i))
+            << "out of order";
 }
 
 TEST_P(EnetPeerSessionTest, RefusesAJoinerWithTheReason) {
