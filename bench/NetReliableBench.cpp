@@ -120,11 +120,15 @@ int RunSessionPeer(int port) {
         if (session.Host(port).code != 0) {
             code = 1;
         } else {
-            for (uint32_t start = platform::TimeGetTime();
-                 platform::TimeGetTime() - start < kPeerLifetimeMs;) {
+            // The parent is looked for ten times a second, not on every pass (a system call each).
+            uint32_t start = platform::TimeGetTime(), parentLooked = start;
+            for (uint32_t now = start; now - start < kPeerLifetimeMs; now = platform::TimeGetTime()) {
                 session.Update(0);
-                if (getppid() == 1)
-                    break;
+                if (now - parentLooked >= 100) {
+                    if (getppid() == 1)
+                        break;
+                    parentLooked = now;
+                }
                 session.WaitForMessages(kWaitMs);
             }
         }
