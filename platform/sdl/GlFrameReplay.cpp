@@ -334,9 +334,9 @@ public:
     }
 
     void Draw() {
-        float c[4];
-        Colour(m_frame.clearColour, c);
-        glClearColor(c[0], c[1], c[2], c[3]);
+        float clear[4];
+        Colour(m_frame.clearColour, clear);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glDepthMask(GL_TRUE);
         m_shadow.Changed(kDepthMask, GLboolean{GL_TRUE});
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
