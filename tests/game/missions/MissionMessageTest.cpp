@@ -254,7 +254,7 @@ TEST_F(MissionMessageTest, TheHostLeadsTheMissionWithItsMessages) {
     players.players = 2;
     missions->SetDifficulty(2);
     missions->StartMultiplayerMission(1, 3, 4);
-    EXPECT_FALSE(session->IsAccepting());
+    EXPECT_FALSE(net.session->IsAccepting());
     EXPECT_EQ(Count("clear ready"), 1);
     EXPECT_EQ(missions->GetState(), MissionState::WaitingForPlayers);
     auto starts = SentPackets(kClientId, MSG_MISSION_START);

@@ -30,6 +30,7 @@
 #include "platform/headless/TestClock.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/MissionFixtures.h"
+#include "tests/support/ScriptedSession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,8 +107,8 @@ public:
     Game& TheGame() { return *game; }
 
 protected:
-    static constexpr uint32_t kHostId = 0x100;
-    static constexpr uint32_t kClientId = 0x200;
+    static constexpr uint32_t kHostId = ScriptedSession::kHostId;
+    static constexpr uint32_t kClientId = ScriptedSession::kClientId;
     static constexpr uint32_t kStrangerId = 0x300;
 
     void SetUp() override {
@@ -141,8 +142,7 @@ protected:
         OpenIniErrorLog();
         CloseIniErrorLog();
         GameDeviceTest::TearDown();
-        session.reset();
-        platform::SetPeerSessionFactory(nullptr);
+        net.End();
         g_loadEverythingAtStart = false;
         _MemShutdown();
     }
@@ -151,53 +151,19 @@ protected:
 
     // A session on the scripted transport: the host (the local player is the host) or a client of it.
     void Host() {
-        platform::headless::ScriptedPeerSession::Install();
-        session = std::make_unique<NetSession>();
-        ASSERT_EQ(session->Host(NetSession::kTcpIpPort).code, 0);
-        Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", true, true);
-        Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", false, false);
-        localId = kHostId;
+        net.Host();
+        localId = net.localId;
     }
     void Join() {
-        platform::headless::ScriptedPeerSession::Install();
-        session = std::make_unique<NetSession>();
-        ASSERT_EQ(session->Connect("127.0.0.1", NetSession::kTcpIpPort).code, 0);
-        Peer()->handler.OnHostFound({7, "Coast", {0x7F000001, 52973}});
-        Peer()->handler.OnConnectComplete(platform::ConnectOutcome::Connected);
-        ASSERT_TRUE(session->IsClient());
-        Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", false, true);
-        Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", true, false);
-        localId = kClientId;
+        net.Join();
+        localId = net.localId;
     }
-    // Plays back what the session sent to its own player (the real transport loops it back), then lets the
-    // session deliver what arrived.
-    void UpdateSession() {
-        if (!session)
-            return;
-        for (; looped < Peer()->sent.size(); ++looped) {
-            const auto sent = Peer()->sent[looped];
-            bool toSelf = sent.target == localId ||
-                          (sent.target == 0 && !(sent.options & platform::kPeerSendNoLoopback));
-            if (toSelf)
-                Peer()->Receive(localId, sent.bytes);
-        }
-        session->Update(0.125f);
-    }
-    static platform::headless::ScriptedPeerSession* Peer() {
-        return platform::headless::ScriptedPeerSession::Last();
-    }
-    // Packets of that id the transport was given for the player, in order; a reliable packet sent again (its
-    // header and sequence number the same) counts once.
+    void UpdateSession() { net.Update(0.125f); }
+    static platform::headless::ScriptedPeerSession* Peer() { return ScriptedSession::Peer(); }
     static std::vector<std::vector<uint8_t>> SentPackets(uint32_t player, int id) {
-        std::vector<std::vector<uint8_t>> seen;
-        for (const auto& sent : Peer()->sent)
-            if (sent.target == player && sent.bytes.size() >= kNetHeaderSize &&
-                NetGetU16(sent.bytes.data()) == static_cast<uint32_t>(id) &&
-                std::find(seen.begin(), seen.end(), sent.bytes) == seen.end())
-                seen.push_back(sent.bytes);
-        return seen;
+        return ScriptedSession::SentPackets(player, id);
     }
-    static int SentTo(uint32_t player, int id) { return static_cast<int>(SentPackets(player, id).size()); }
+    static int SentTo(uint32_t player, int id) { return ScriptedSession::SentTo(player, id); }
 
     // Writes the six mission files (every difficulty gets the same two texts unless given its own) and
     // builds the managers as Game::Init does; the mission manager's Load reads them.
@@ -299,9 +265,8 @@ public:
 public:
     platform::headless::ScriptedInput input;
     InputLayer layer;
-    std::unique_ptr<NetSession> session;
+    ScriptedSession net;
     uint32_t localId = 0;
-    size_t looped = 0;
     EventLog log;
     missionfixtures::RecordingBattlefield battlefield{log};
     missionfixtures::RecordingPlayers players{log};
