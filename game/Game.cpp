@@ -2,6 +2,8 @@
 // line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
+#include "battlefield/bullets/BulletKinds.h"
+#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectKinds.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Ocean.h"
@@ -145,10 +147,13 @@ bool Game::Init() {
 
     m_typeDatabase = new TypeDatabase;
     // The definition kinds are registered here, before LoadAll reads the files.
+    RegisterBulletKinds(*m_typeDatabase);
     RegisterEffectKinds(*m_typeDatabase);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
+    m_bulletManager = new BulletManager(IsSinglePlayerSession);
+    m_bulletManager->Init(*m_typeDatabase);
     m_missionManager = new MissionManager;
     m_missionManager->SetBattlefield(&s_missionBattlefield);
     m_missionManager->Load();
@@ -190,6 +195,7 @@ bool Game::Init() {
     AddChild(m_missionManager);
     AddChild(m_uiManager);
     AddChild(m_typeDatabase);
+    AddChild(m_bulletManager);
     AddChild(m_pathManager);
     AddChild(m_effectManager);
     CheckIniErrors();
@@ -236,6 +242,7 @@ void Game::DeleteUnaddedManagers() {
         }
     };
     deleteUnadded(m_missionManager);
+    deleteUnadded(m_bulletManager);
     deleteUnadded(m_typeDatabase);
     deleteUnadded(m_uiManager);
     deleteUnadded(m_effectManager);
@@ -259,6 +266,7 @@ void Game::Shutdown() {
     Engine::Shutdown();
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
+    m_bulletManager = nullptr;
     m_uiManager = nullptr;
     m_missionManager = nullptr;
     m_pathManager = nullptr;

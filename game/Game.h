@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+class BulletManager;
 class DialogueManager;
 class EffectManager;
 class FlyCamera;
@@ -77,6 +78,9 @@ public:
     TypeDatabase* GetTypeDatabase() const { return m_typeDatabase; }
     // The radio dialogue; made by Init in every mode.
     DialogueManager* GetDialogueManager() const { return m_dialogueManager; }
+    // Every projectile in flight; made and initialised by Init in every mode (the viewer never adds it to
+    // the tree).
+    BulletManager* GetBulletManager() const { return m_bulletManager; }
     // The menu screens; made by Init outside the viewer, null before and in the viewer.
     UIManager* GetUIManager() const { return m_uiManager; }
     // The missions; made and loaded by Init in every mode (the viewer never adds it to the tree).
@@ -109,6 +113,7 @@ protected:
     CommandLine m_commandLine;
     TypeDatabase* m_typeDatabase = nullptr;
     DialogueManager* m_dialogueManager = nullptr;
+    BulletManager* m_bulletManager = nullptr;
     UIManager* m_uiManager = nullptr;
     MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;

@@ -2,6 +2,7 @@
 // playing single sounds.
 #include "battlefield/effects/EffectManager.h"
 
+#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/AmbientSoundsType.h"
 #include "battlefield/effects/EffectType.h"
 #include "battlefield/effects/ParticleEffectType.h"
@@ -263,7 +264,7 @@ float EffectManager::StartParticleSystems(ParticleEffectType* particles, const V
     return life;
 }
 
-void EffectManager::TriggerEffect(EffectType* effect, const Vec3& position, const Vec3&) {
+void EffectManager::TriggerEffect(EffectType* effect, const Vec3& position, const Vec3& velocity) {
     if (!effect)
         return;
     float life = 0;
@@ -287,6 +288,8 @@ void EffectManager::TriggerEffect(EffectType* effect, const Vec3& position, cons
             soundLife == 0)
             endless = true;
     }
+    if (effect->chunkExplosion && g_bulletManager)
+        g_bulletManager->ExplodeChunks(effect->chunkExplosion, position, velocity, false, false);
     StartRipple(effect->rippleEffect, position);
     if (endless && !effect->loggedEndlessOneShot) {
         effect->loggedEndlessOneShot = true;
@@ -350,6 +353,8 @@ int EffectManager::StartInSlot(int index, EffectType* effect, const Matrix& fram
         slot.channels[i].Take(channel);
     }
 
+    if (effect->chunkExplosion && g_bulletManager)
+        g_bulletManager->ExplodeChunks(effect->chunkExplosion, position, velocity, false, false);
     StartRipple(effect->rippleEffect, position);
     return slot.handle;
 }

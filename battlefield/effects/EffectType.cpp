@@ -1,6 +1,7 @@
-// The effect record: its links to a particle effect, sound effects and a ripple.
+// The effect record: its links to a particle effect, sound effects, a chunk explosion and a ripple.
 #include "battlefield/effects/EffectType.h"
 
+#include "battlefield/bullets/ChunkExplosionType.h"
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/effects/RippleEffectType.h"
 #include "battlefield/effects/SoundEffectType.h"
@@ -21,6 +22,8 @@ EffectType::EffectType(IniFile& ini) : TypeInfo(ini) {
     soundEffects.resize(soundNames.size(), nullptr);
     for (size_t i = 0; i < soundNames.size(); ++i)
         AddLink(soundEffects[i], soundNames[i].c_str(), SoundEffectType::kCategory);
+    if (ini.HasEntry("chunkExplosion") && ini.GetString("chunkExplosion", name))
+        AddLink(chunkExplosion, name, ChunkExplosionType::kCategory);
     if (ini.HasEntry("rippleEffect") && ini.GetString("rippleEffect", name))
         AddLink(rippleEffect, name, RippleEffectType::kCategory);
 }

@@ -1,8 +1,24 @@
 // The mission manager's calls into the battlefield's managers, each made when the manager exists.
 #include "game/missions/GameMissionBattlefield.h"
 
+#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Sky.h"
+
+void GameMissionBattlefield::ClearBullets() {
+    if (g_bulletManager)
+        g_bulletManager->Clear();
+}
+
+void GameMissionBattlefield::LoadDefaultImpacts() {
+    if (g_bulletManager)
+        g_bulletManager->LoadDefaultImpacts();
+}
+
+void GameMissionBattlefield::UnloadDefaultImpacts() {
+    if (g_bulletManager)
+        g_bulletManager->UnloadDefaultImpacts();
+}
 
 void GameMissionBattlefield::StopAllEffects() {
     if (g_effectManager)

@@ -1,14 +1,17 @@
 // The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers the
-// game has (the effect manager, the sky) and answers as MissionBattlefield does for those it does not have
-// yet (the unit managers, the bullets: every unit gone, nothing spawned).
+// game has (the bullets, the effect manager, the sky) and answers as MissionBattlefield does for those it
+// does not have yet (the unit managers: every unit gone, nothing spawned).
 #pragma once
 
 #include "game/missions/MissionBattlefield.h"
 
 class GameMissionBattlefield : public MissionBattlefield {
 public:
+    void ClearBullets() override;
     void StopAllEffects() override;
     void LoadAmbientSounds() override;
     void UnloadAmbientSounds() override;
+    void LoadDefaultImpacts() override;
+    void UnloadDefaultImpacts() override;
     void LoadSky(int sky, int clouds) override;
 };

@@ -1,6 +1,7 @@
 // Game::Init on the recording device: the children in update order for a normal start, the command-line
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/environment/Ocean.h"
@@ -127,6 +128,8 @@ protected:
             return "viewer";
         if (dynamic_cast<EffectManager*>(node))
             return "effects";
+        if (dynamic_cast<BulletManager*>(node))
+            return "bullets";
         return typeid(*node).name();
     }
 
@@ -146,7 +149,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "types", "paths", "effects"}));
+                                                  "missions", "ui", "types", "bullets", "paths", "effects"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -166,8 +169,13 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 10);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 11);
+    // The bullets are reached through their global pointer.
+    ASSERT_NE(game->GetBulletManager(), nullptr);
+    EXPECT_EQ(g_bulletManager, game->GetBulletManager());
     game->Shutdown();
+    EXPECT_EQ(g_bulletManager, nullptr);
+    EXPECT_EQ(game->GetBulletManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_effectManager, nullptr);
@@ -215,7 +223,7 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "types", "paths", "effects"}));
+                                                  "missions", "ui", "types", "bullets", "paths", "effects"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -237,6 +245,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetTypeDatabase()->GetParent(), nullptr);
     ASSERT_NE(game->GetMissionManager(), nullptr);
     EXPECT_EQ(game->GetMissionManager()->GetParent(), nullptr);
+    ASSERT_NE(game->GetBulletManager(), nullptr);
+    EXPECT_EQ(game->GetBulletManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -258,6 +268,9 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     // Without looping the animation stops at its end.
     RunFramesFor(5.0f);
     EXPECT_NEAR(instance->GetTime(), 4.0f, 1e-4f);
+    // The unadded bullet manager goes with Shutdown.
+    game->Shutdown();
+    EXPECT_EQ(g_bulletManager, nullptr);
 }
 
 TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera) {
