@@ -10,7 +10,9 @@
 #include "battlefield/bullets/BulletType.h"
 #include "battlefield/bullets/ChunkExplosionType.h"
 #include "battlefield/bullets/ImpactsType.h"
+#include "battlefield/environment/Ocean.h"
 #include "tests/support/EffectsTestFixture.h"
+#include "tests/support/EnvironmentFixtures.h"
 #include "tests/support/ModelFixtures.h"
 
 #include <cstdio>
@@ -101,6 +103,50 @@ private:
     std::vector<TargetCall>& m_log;
 };
 
+// An effect that played: the particle system it started and where.
+struct PlayedEffect {
+    std::string system;
+    platform::Vec3 position;
+};
+
+// The impact world of the flight tests: every impact kind has an effect whose particle system is named after
+// it ("Water Puff" ... "Flesh Puff"); "Default Impacts" names them all but impactNone.
+inline const char* const kImpactSystems[] = {
+    "Air Puff",  "Water Puff", "Sand Puff",  "Rock Puff", "Player Puff", "Plane Puff", "Boat Puff",
+    "Ship Puff", "Tank Puff",  "Flesh Puff", "Own Puff",  "Boom Puff",   "Trail Puff"};
+
+inline const char* const kImpactEffects = "[Particle Effect]\nname = Air Particles\nsystem = Air Puff\n"
+                                          "[Particle Effect]\nname = Water Particles\nsystem = Water Puff\n"
+                                          "[Particle Effect]\nname = Sand Particles\nsystem = Sand Puff\n"
+                                          "[Particle Effect]\nname = Rock Particles\nsystem = Rock Puff\n"
+                                          "[Particle Effect]\nname = Player Particles\nsystem = Player Puff\n"
+                                          "[Particle Effect]\nname = Plane Particles\nsystem = Plane Puff\n"
+                                          "[Particle Effect]\nname = Boat Particles\nsystem = Boat Puff\n"
+                                          "[Particle Effect]\nname = Ship Particles\nsystem = Ship Puff\n"
+                                          "[Particle Effect]\nname = Tank Particles\nsystem = Tank Puff\n"
+                                          "[Particle Effect]\nname = Flesh Particles\nsystem = Flesh Puff\n"
+                                          "[Particle Effect]\nname = Own Particles\nsystem = Own Puff\n"
+                                          "[Particle Effect]\nname = Boom Particles\nsystem = Boom Puff\n"
+                                          "[Particle Effect]\nname = Trail Particles\nsystem = Trail Puff\n"
+                                          "[Effect]\nname = Air\nparticleEffect = Air Particles\n"
+                                          "[Effect]\nname = Water\nparticleEffect = Water Particles\n"
+                                          "[Effect]\nname = Sand\nparticleEffect = Sand Particles\n"
+                                          "[Effect]\nname = Rock\nparticleEffect = Rock Particles\n"
+                                          "[Effect]\nname = Player\nparticleEffect = Player Particles\n"
+                                          "[Effect]\nname = Plane\nparticleEffect = Plane Particles\n"
+                                          "[Effect]\nname = Boat\nparticleEffect = Boat Particles\n"
+                                          "[Effect]\nname = Ship\nparticleEffect = Ship Particles\n"
+                                          "[Effect]\nname = Tank\nparticleEffect = Tank Particles\n"
+                                          "[Effect]\nname = Flesh\nparticleEffect = Flesh Particles\n"
+                                          "[Effect]\nname = Own\nparticleEffect = Own Particles\n"
+                                          "[Effect]\nname = Boom\nparticleEffect = Boom Particles\n"
+                                          "[Effect]\nname = Trail\nparticleEffect = Trail Particles\n";
+
+inline const char* const kDefaultImpacts = "[Impacts]\nname = Default Impacts\nimpactWater = Water\n"
+                                           "impactSand = Sand\nimpactRock = Rock\nimpactPlayer = Player\n"
+                                           "impactAirplane = Plane\nimpactBoat = Boat\nimpactShip = Ship\n"
+                                           "impactTank = Tank\nimpactFlesh = Flesh\n";
+
 } // namespace bullettest
 
 class BulletsTest : public EffectsTest {
@@ -112,9 +158,59 @@ protected:
         modeltest::WriteDescription("Models/Debris.zk3", bullettest::kDebrisModel);
     }
     void TearDown() override {
-        // The manager is a child of the engine; it goes with the engine's children.
+        // The manager and the ocean are children of the engine; they go with the engine's children.
         bullets = nullptr;
+        ocean = nullptr;
         EffectsTest::TearDown();
+    }
+
+    // The particle systems of the impact world, then the database of the projectile text over the impact
+    // effects and "Default Impacts".
+    TypeDatabase& LoadImpactWorld(const std::string& bulletsText) {
+        for (const char* system : bullettest::kImpactSystems)
+            Define(system, 5);
+        return LoadBullets(std::string(bullettest::kDefaultImpacts) + bulletsText,
+                           bullettest::kImpactEffects);
+    }
+    // The fixture level of the environment tests as the ocean (g_ocean), a child of the engine.
+    void MakeOcean() {
+        envtest::WriteFixtureIsland();
+        ocean = new Ocean;
+        engine->AddChild(ocean);
+    }
+    // The recording targets, handed to the manager.
+    void HandOverTargets() { bullets->SetTargets({&airplanes, &player, &infantry, &tanks, &boats}); }
+    // The effects started since the last call (their particle systems and where), in start order; then every
+    // system is stopped. Trail systems are left running unless takeTrails.
+    std::vector<bullettest::PlayedEffect> TakePlayed(bool takeTrails = false) {
+        std::vector<bullettest::PlayedEffect> played;
+        for (int i = 0; i < ParticleManager::kMaxSystems; ++i) {
+            ParticleSystem& system = particles->GetSystem(i);
+            if (!system.active || system.ending || !system.definition)
+                continue;
+            const std::string name = system.definition->name;
+            if (name == "Trail Puff" && !takeTrails)
+                continue;
+            played.push_back({name, {system.matrix.m[3][0], system.matrix.m[3][1], system.matrix.m[3][2]}});
+            particles->EndSystem(&system);
+        }
+        // Ended systems are freed by the next update.
+        particles->Update(0);
+        return played;
+    }
+    static std::vector<std::string> Names(const std::vector<bullettest::PlayedEffect>& played) {
+        std::vector<std::string> names;
+        for (const bullettest::PlayedEffect& effect : played)
+            names.push_back(effect.system);
+        return names;
+    }
+    // The calls of the log as "target call" lines, then the log is emptied.
+    std::vector<std::string> TakeCalls() {
+        std::vector<std::string> lines;
+        for (const bullettest::TargetCall& call : calls)
+            lines.push_back(call.target + " " + call.call);
+        calls.clear();
+        return lines;
     }
 
     // Writes "Bullets.ini" and "Effects.ini" and builds a database of the projectile and effect kinds.
@@ -132,8 +228,11 @@ protected:
         return database ? dynamic_cast<T*>(database->Find(name, category, false)) : nullptr;
     }
     BulletType* Bullet(const char* name) { return FindIn<BulletType>(name, BulletType::kCategory); }
-    // A bullet manager initialised from the database, as the engine's last child.
+    // A bullet manager initialised from the database, as the engine's last child, after an effect manager
+    // (made first when there is none).
     BulletManager& MakeBullets(BulletManager::SinglePlayerQuery isSinglePlayer = nullptr) {
+        if (!manager)
+            MakeManager();
         bullets = new BulletManager(isSinglePlayer);
         engine->AddChild(bullets);
         bullets->Init(*database);
@@ -141,4 +240,11 @@ protected:
     }
 
     BulletManager* bullets = nullptr;
+    Ocean* ocean = nullptr;
+    std::vector<bullettest::TargetCall> calls;
+    bullettest::RecordingTarget airplanes{"airplanes", calls};
+    bullettest::RecordingTarget player{"player", calls};
+    bullettest::RecordingTarget infantry{"infantry", calls};
+    bullettest::RecordingTarget tanks{"tanks", calls};
+    bullettest::RecordingTarget boats{"boats", calls};
 };

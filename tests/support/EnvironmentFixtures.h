@@ -111,6 +111,38 @@ inline float FixtureTerrain(float x) {
     return 0.3f * x + 20;
 }
 
+// Writes a description (the writer's text form) as a zk3 file; fails the test on a bad description.
+// The text form's names have no spaces: an underscore in a node name stands for one.
+inline void SpacesInNames(zk3::Node& node) {
+    std::replace(node.name.begin(), node.name.end(), '_', ' ');
+    for (zk3::Node& child : node.children)
+        SpacesInNames(child);
+}
+inline void WriteModel(const std::string& path, const std::string& description) {
+    zk3::File file;
+    std::string error;
+    ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
+    SpacesInNames(file.root);
+    ASSERT_TRUE(zk3::WriteFile(file, path));
+}
+// A small solid texture (24-bit, or 32-bit with alpha); folders on the way are made.
+inline void WriteTexture(const std::string& path, bool alpha = false) {
+    const std::filesystem::path p(path);
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    const std::string bytes = tga_bytes::Solid(4, 4, alpha ? 32 : 24, alpha ? 0x80FFFFFF : 0xFF808080);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+// "Island.zk3" (kFixtureIsland) with its textures and the four water textures the ocean takes.
+inline void WriteFixtureIsland() {
+    WriteModel("Island.zk3", kFixtureIsland);
+    for (const char* name :
+         {"isle1.tga", "isle3.tga", "sea.tga", "water1.tga", "water2.tga", "water3.tga", "water4.tga"})
+        WriteTexture(name);
+    WriteTexture("wave.tga", true);
+    WriteTexture("foam.tga", true);
+}
+
 // An engine with only the managers the environment uses; the test owns them.
 class EnvironmentEngine : public Engine {
 public:
@@ -159,37 +191,13 @@ protected:
         g_fogStart = savedFog.start;
         g_fogEnd = savedFog.end;
     }
-    // Writes a description (the writer's text form) as a zk3 file; fails the test on a bad description.
-    // The text form's names have no spaces: an underscore in a node name stands for one.
     static void WriteModel(const std::string& path, const std::string& description) {
-        zk3::File file;
-        std::string error;
-        ASSERT_TRUE(zk3::ParseDescription(description, file, error)) << error;
-        SpacesInNames(file.root);
-        ASSERT_TRUE(zk3::WriteFile(file, path));
+        envtest::WriteModel(path, description);
     }
-    static void SpacesInNames(zk3::Node& node) {
-        std::replace(node.name.begin(), node.name.end(), '_', ' ');
-        for (zk3::Node& child : node.children)
-            SpacesInNames(child);
-    }
-    // A small solid texture (24-bit, or 32-bit with alpha); folders on the way are made.
     static void WriteTexture(const std::string& path, bool alpha = false) {
-        const std::filesystem::path p(path);
-        if (p.has_parent_path())
-            std::filesystem::create_directories(p.parent_path());
-        const std::string bytes = tga_bytes::Solid(4, 4, alpha ? 32 : 24, alpha ? 0x80FFFFFF : 0xFF808080);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        envtest::WriteTexture(path, alpha);
     }
-    // "Island.zk3" (kFixtureIsland) with its textures and the four water textures the ocean takes.
-    static void WriteFixtureIsland() {
-        WriteModel("Island.zk3", kFixtureIsland);
-        for (const char* name :
-             {"isle1.tga", "isle3.tga", "sea.tga", "water1.tga", "water2.tga", "water3.tga", "water4.tga"})
-            WriteTexture(name);
-        WriteTexture("wave.tga", true);
-        WriteTexture("foam.tga", true);
-    }
+    static void WriteFixtureIsland() { envtest::WriteFixtureIsland(); }
     static bool Logged(const std::string& line) { return LoggedLine(line); }
     static int CountLogged(const std::string& line) {
         return static_cast<int>(std::count(LogLines().begin(), LogLines().end(), line));
