@@ -177,6 +177,8 @@ protected:
         envtest::WriteFixtureIsland();
         ocean = new Ocean;
         engine->AddChild(ocean);
+        // The first frame keeps "*island" out of the collision tests, as every frame does.
+        ocean->Update(0);
     }
     // The recording targets, handed to the manager.
     void HandOverTargets() { bullets->SetTargets({&airplanes, &player, &infantry, &tanks, &boats}); }
