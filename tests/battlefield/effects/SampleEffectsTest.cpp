@@ -1,6 +1,8 @@
 // The sample data set's effects: "Effects.ini" with the game folder's particle.dat, sounds and ripple
-// texture reads without a data error, every sound loads, each effect names what it should, and no effect
-// that is played as a one-shot holds an endless system or an unlimited loop.
+// texture (and the projectiles its chunk explosions name) reads without a data error, every sound loads, each
+// effect names what it should, and no effect that is played as a one-shot holds an endless system or an
+// unlimited loop.
+#include "battlefield/bullets/BulletKinds.h"
 #include "battlefield/effects/AmbientSoundsType.h"
 #include "battlefield/effects/BubblySoundEffectType.h"
 #include "battlefield/effects/EffectType.h"
@@ -23,10 +25,12 @@ protected:
         const std::filesystem::path game = KORVANE_GAME_DIR;
         std::filesystem::remove_all("Sounds");
         std::filesystem::remove_all("Particles");
-        for (const char* name : {"Sounds", "Particles", "particle.dat", "Effects.ini"})
+        for (const char* name :
+             {"Sounds", "Particles", "particle.dat", "Effects.ini", "Bullets.ini", "Models"})
             std::filesystem::create_symlink(game / name, name);
         ASSERT_TRUE(particles->LoadDefinitions("particle.dat"));
         database = new TypeDatabase;
+        RegisterBulletKinds(*database);
         RegisterEffectKinds(*database);
         database->LoadAll();
     }

@@ -1,0 +1,125 @@
+// The sample data set's projectiles: "Bullets.ini" with the effects, models and textures of the game folder
+// reads without a data error; every kind of the player's ammunition has its round, the enemy's projectiles
+// have the visuals and keys they are made for, and the big explosion throws the airplane debris, whose
+// pieces do not start it again.
+#include "battlefield/effects/EffectType.h"
+#include "engine/model/Model.h"
+#include "tests/support/BulletsTestFixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SampleBulletsTest : public BulletsTest {
+protected:
+    void SetUp() override {
+        BulletsTest::SetUp();
+        const std::filesystem::path game = KORVANE_GAME_DIR;
+        std::filesystem::remove_all("Sounds");
+        std::filesystem::remove_all("Particles");
+        std::filesystem::remove_all("Models");
+        for (const char* name :
+             {"Sounds", "Particles", "particle.dat", "Effects.ini", "Bullets.ini", "Models"})
+            std::filesystem::create_symlink(game / name, name);
+        ASSERT_TRUE(particles->LoadDefinitions("particle.dat"));
+        database = new TypeDatabase;
+        RegisterBulletKinds(*database);
+        RegisterEffectKinds(*database);
+        database->LoadAll();
+    }
+    EffectType* Effect(const char* name) { return FindIn<EffectType>(name, EffectType::kCategory); }
+};
+
+} // namespace
+
+TEST_F(SampleBulletsTest, TheSetReadsWithoutErrors) {
+    EXPECT_EQ(folder.ErrorLines(), std::vector<std::string>{});
+    ImpactsType* defaults = FindIn<ImpactsType>("Default Impacts", "Impacts");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->effects[kImpactNone], nullptr);
+    for (int kind = kImpactWater; kind < kImpactKindCount; ++kind)
+        EXPECT_NE(defaults->effects[kind], nullptr) << ImpactsType::KeyOf(kind);
+    EXPECT_EQ(defaults->effects[kImpactTank], Effect("Impact Metal"));
+    EXPECT_EQ(defaults->effects[kImpactFlesh], Effect("Impact Flesh"));
+    // Every record loads and unloads.
+    for (int i = 0; i < database->GetRecordCount(); ++i)
+        database->GetRecord(i)->Load();
+    for (int i = 0; i < database->GetRecordCount(); ++i)
+        database->GetRecord(i)->Unload();
+}
+
+TEST_F(SampleBulletsTest, EveryAmmunitionKindHasItsRound) {
+    for (const char* ammo : {"30cal", "45cal", "50cal", "40mm", "105mm", "155mm", "203mm", "Bazooka",
+                             "SuperBazooka", "Grenade"}) {
+        const std::string name = std::string(ammo) + " Round";
+        BulletType* round = Bullet(name.c_str());
+        ASSERT_NE(round, nullptr) << name;
+        EXPECT_EQ(round->visual, kBulletSprite) << name;
+        EXPECT_NE(round->texture, nullptr) << name;
+        EXPECT_GT(round->life, 0.0f) << name;
+        EXPECT_GT(round->damage + round->splashDamage, 0.0f) << name;
+    }
+    EXPECT_NE(Bullet("30cal Round")->ribbonTexture, nullptr);
+    EXPECT_EQ(Bullet("Bazooka Round")->trailEffect, Effect("Smoke Trail"));
+}
+
+TEST_F(SampleBulletsTest, TheEnemysProjectilesHaveTheirVisualsAndKeys) {
+    BulletType* mg = Bullet("Aircraft MG");
+    ASSERT_NE(mg, nullptr);
+    EXPECT_EQ(mg->visual, kBulletSprite);
+    EXPECT_NE(mg->ribbonTexture, nullptr);
+    EXPECT_EQ(mg->ribbonStartWidth, mg->ribbonEndWidth);
+    BulletType* cannon = Bullet("Aircraft Cannon");
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_EQ(cannon->visual, kBulletStrip);
+    EXPECT_NE(cannon->texture, nullptr);
+    EXPECT_GT(cannon->ribbonStartWidth, cannon->ribbonEndWidth);
+    for (const char* name : {"Bomb 250", "Dive Bomb", "Aerial Torpedo"}) {
+        BulletType* model = Bullet(name);
+        ASSERT_NE(model, nullptr) << name;
+        EXPECT_EQ(model->visual, kBulletModel) << name;
+        ASSERT_NE(model->model, nullptr) << name;
+        EXPECT_TRUE(model->model->IsNodeDrawable(model->node)) << name;
+        EXPECT_GT(model->splashRadius, 0.0f) << name;
+        EXPECT_EQ(model->explodeEffect, Effect("Explosion Small")) << name;
+    }
+    EXPECT_EQ(Bullet("Bomb 250")->trailEffect, Effect("Bomb Whistle"));
+    EXPECT_FLOAT_EQ(Bullet("Dive Bomb")->scale, 1.2f);
+    EXPECT_TRUE(Bullet("Aerial Torpedo")->isTorpedo);
+    BulletType* shell = Bullet("Naval Shell");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_GT(shell->drag, 0.0f);
+    EXPECT_FALSE(shell->armorPiercing);
+    EXPECT_EQ(Bullet("Mortar Shell")->trailEffect, Effect("Smoke Trail"));
+    BulletType* incendiary = Bullet("Incendiary Round");
+    ASSERT_NE(incendiary, nullptr);
+    ASSERT_NE(incendiary->impacts->effects[kImpactNone], nullptr);
+    // The glow is particles only.
+    EXPECT_NE(incendiary->impacts->effects[kImpactNone]->particleEffect, nullptr);
+    EXPECT_TRUE(incendiary->impacts->effects[kImpactNone]->soundEffects.empty());
+    EXPECT_NE(FindIn<BulletType>("Wreck Splinter", BulletType::kChunkCategory), nullptr);
+}
+
+TEST_F(SampleBulletsTest, TheBigExplosionThrowsTheAirplaneDebrisOnce) {
+    auto* debris = FindIn<ChunkExplosionType>("Plane Debris", ChunkExplosionType::kCategory);
+    ASSERT_NE(debris, nullptr);
+    ASSERT_EQ(debris->chunks.size(), 5u);
+    EXPECT_TRUE(debris->explodeUp);
+    for (BulletType* piece : debris->chunks) {
+        EXPECT_EQ(piece->explodeEffect, nullptr);
+        EXPECT_GT(piece->damage, 0.0f);
+        EXPECT_LT(piece->damage, 20.0f);
+    }
+    EffectType* big = Effect("Explosion Big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->chunkExplosion, debris);
+    MakeBullets();
+    manager->TriggerEffect(big, {0, 3000, 800}, {0, 0, 0});
+    EXPECT_EQ(bullets->CountActive(), 5);
+    for (int i = 0; i < 60; ++i)
+        bullets->Update(0.1f);
+    // Falling into the sea without an ocean here: they expire and nothing threw them again.
+    EXPECT_EQ(bullets->CountActive(), 0);
+}
