@@ -1,7 +1,7 @@
 // Network sessions between processes on 127.0.0.1: each net_peer process holds one NetSession on the real
 // ENet transport. Hosting and joining over TCP/IP and over LAN broadcast, the player limit, a join with no
 // host, messages, a silent player dropped, and the host leaving.
-#include "tests/support/TempFolder.h"
+#include "tests/support/PeerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -29,127 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// One net_peer process with its own settings folder; killed (by its pid) when the test ends.
-class PeerProcess {
-public:
-    explicit PeerProcess(const std::string& name) : m_name(name) {
-        int toChild[2], fromChild[2];
-        // Close-on-exec, so no other peer holds this one's input open: when the test program ends, however it
-        // ends, the peer reads the end of its input and quits.
-        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-        posix_spawn_file_actions_addclose(&actions, toChild[1]);
-        posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
-                env.push_back(*e);
-        env.push_back("XDG_CONFIG_HOME=" + m_home.Path());
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = KORVANE_NET_PEER;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(toChild[0]);
-        close(fromChild[1]);
-        m_in = toChild[1];
-        m_out = fromChild[0];
-        fcntl(m_out, F_SETFL, O_NONBLOCK);
-        Command("name " + name);
-    }
-    ~PeerProcess() {
-        if (m_pid > 0) {
-            Command("quit");
-            for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
-                usleep(10000);
-            if (waitpid(m_pid, nullptr, WNOHANG) == 0) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, nullptr, 0);
-            }
-        }
-        close(m_in);
-        close(m_out);
-    }
-    void Command(const std::string& line) {
-        std::string text = line + "\n";
-        ssize_t written = write(m_in, text.data(), text.size());
-        (void)written;
-    }
-    // Waits until a line starting with prefix arrives (searching from the first line not yet matched);
-    // returns it, or "" after the time limit.
-    std::string WaitFor(const std::string& prefix, std::chrono::milliseconds limit = 8000ms) {
-        auto deadline = Clock::now() + limit;
-        for (;;) {
-            for (size_t i = m_scan; i < m_lines.size(); ++i)
-                if (m_lines[i].rfind(prefix, 0) == 0) {
-                    m_scan = i + 1;
-                    return m_lines[i];
-                }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return "";
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) > 0)
-                ReadAvailable();
-        }
-    }
-    // Every line so far that starts with prefix.
-    std::vector<std::string> Lines(const std::string& prefix) {
-        ReadAvailable();
-        std::vector<std::string> out;
-        for (auto& line : m_lines)
-            if (line.rfind(prefix, 0) == 0)
-                out.push_back(line);
-        return out;
-    }
-    // Waits until n lines start with prefix.
-    bool WaitForCount(const std::string& prefix, size_t n, std::chrono::milliseconds limit = 8000ms) {
-        auto deadline = Clock::now() + limit;
-        while (Lines(prefix).size() < n) {
-            if (Clock::now() > deadline)
-                return false;
-            pollfd p{m_out, POLLIN, 0};
-            poll(&p, 1, 20);
-        }
-        return true;
-    }
-    void Stop() { kill(m_pid, SIGSTOP); }
-    void Resume() { kill(m_pid, SIGCONT); }
-    const std::string& Name() const { return m_name; }
-
-private:
-    void ReadAvailable() {
-        char chunk[4096];
-        ssize_t got;
-        while ((got = read(m_out, chunk, sizeof chunk)) > 0) {
-            m_partial.append(chunk, static_cast<size_t>(got));
-            for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
-                m_lines.push_back(m_partial.substr(0, end));
-                m_partial.erase(0, end + 1);
-            }
-        }
-    }
-    std::string m_name;
-    TempFolder m_home;
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    std::string m_partial;
-    std::vector<std::string> m_lines;
-    size_t m_scan = 0;
-};
-
-int RandomPort() {
-    static std::mt19937 random(std::random_device{}());
-    return static_cast<int>(20000 + random() % 40000);
+PeerProcess::Options NetPeer() {
+    return {KORVANE_NET_PEER, {}};
 }
 
 enum class Provider { TcpIp, Lan };
@@ -159,8 +40,8 @@ protected:
     // Starts the host; for TCP/IP on a free random port, for LAN on a random discovery port at 127.0.0.1.
     std::unique_ptr<PeerProcess> StartHost(const std::string& name) {
         for (int attempt = 0; attempt < 20; ++attempt) {
-            auto host = std::make_unique<PeerProcess>(name);
-            port = RandomPort();
+            auto host = std::make_unique<PeerProcess>(name, NetPeer());
+            port = RandomTestPort();
             if (GetParam() == Provider::Lan) {
                 Configure(*host);
                 host->Command("host ipx");
@@ -179,7 +60,7 @@ protected:
     }
     // Starts a join; the outcome arrives as a status line.
     std::unique_ptr<PeerProcess> StartJoin(const std::string& name, const std::string& hostName) {
-        auto peer = std::make_unique<PeerProcess>(name);
+        auto peer = std::make_unique<PeerProcess>(name, NetPeer());
         if (GetParam() == Provider::Lan) {
             Configure(*peer);
             peer->Command("search ipx");
@@ -275,24 +156,24 @@ INSTANTIATE_TEST_SUITE_P(Providers, NetSessionProcessTest, ::testing::Values(Pro
                          [](const auto& test) { return test.param == Provider::TcpIp ? "TcpIp" : "Lan"; });
 
 TEST(NetSessionProcess, AJoinThatNoHostAnswersFails) {
-    PeerProcess peer("Ivo");
+    PeerProcess peer("Ivo", NetPeer());
     auto start = Clock::now();
-    peer.Command("join tcp 127.0.0.1 " + std::to_string(RandomPort()));
+    peer.Command("join tcp 127.0.0.1 " + std::to_string(RandomTestPort()));
     EXPECT_EQ(peer.WaitFor("result "), "result 0 ");
     EXPECT_EQ(peer.WaitFor("status ", 15000ms), "status 2 Connection Failed");
     EXPECT_GE(Clock::now() - start, 4500ms);
 }
 
 TEST(NetSessionProcess, ReliableOrderedMessagesArriveOnceAndInOrder) {
-    PeerProcess host("Hana");
+    PeerProcess host("Hana", NetPeer());
     int port = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        port = RandomPort();
+        port = RandomTestPort();
         host.Command("host tcp " + std::to_string(port));
         if (host.WaitFor("result ") == "result 0 ")
             break;
     }
-    PeerProcess client("Ivo");
+    PeerProcess client("Ivo", NetPeer());
     client.Command("join tcp 127.0.0.1 " + std::to_string(port));
     ASSERT_EQ(client.WaitFor("status "), "status 1 ");
     for (int i = 0; i < 50; ++i)

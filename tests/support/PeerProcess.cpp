@@ -1,0 +1,138 @@
+// Peer processes for the network tests: spawned with pipes on their standard input and output.
+#include "tests/support/PeerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+} // namespace
+
+PeerProcess::PeerProcess(const std::string& name, const Options& options) : m_name(name) {
+    int toChild[2], fromChild[2];
+    // Close-on-exec, so no other peer holds this one's input open: when the test program ends, however it
+    // ends, the peer reads the end of its input and quits.
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addclose(&actions, toChild[1]);
+    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.push_back(*e);
+    env.push_back("XDG_CONFIG_HOME=" + m_home.Path());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {options.program};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, options.program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    m_in = toChild[1];
+    m_out = fromChild[0];
+    fcntl(m_out, F_SETFL, O_NONBLOCK);
+    Command("name " + name);
+}
+
+PeerProcess::~PeerProcess() {
+    if (m_pid > 0) {
+        Command("quit");
+        for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i)
+            usleep(10000);
+        if (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    close(m_in);
+    close(m_out);
+}
+
+void PeerProcess::Command(const std::string& line) {
+    std::string text = line + "\n";
+    ssize_t written = write(m_in, text.data(), text.size());
+    (void)written;
+}
+
+std::string PeerProcess::WaitFor(const std::string& prefix, std::chrono::milliseconds limit) {
+    auto deadline = Clock::now() + limit;
+    for (;;) {
+        for (size_t i = m_scan; i < m_lines.size(); ++i)
+            if (m_lines[i].rfind(prefix, 0) == 0) {
+                m_scan = i + 1;
+                return m_lines[i];
+            }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return "";
+        pollfd p{m_out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) > 0)
+            ReadAvailable();
+    }
+}
+
+std::vector<std::string> PeerProcess::Lines(const std::string& prefix) {
+    ReadAvailable();
+    std::vector<std::string> out;
+    for (auto& line : m_lines)
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+bool PeerProcess::WaitForCount(const std::string& prefix, size_t n, std::chrono::milliseconds limit) {
+    auto deadline = Clock::now() + limit;
+    while (Lines(prefix).size() < n) {
+        if (Clock::now() > deadline)
+            return false;
+        pollfd p{m_out, POLLIN, 0};
+        poll(&p, 1, 20);
+    }
+    return true;
+}
+
+void PeerProcess::Stop() {
+    kill(m_pid, SIGSTOP);
+}
+
+void PeerProcess::Resume() {
+    kill(m_pid, SIGCONT);
+}
+
+void PeerProcess::ReadAvailable() {
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(m_out, chunk, sizeof chunk)) > 0) {
+        m_partial.append(chunk, static_cast<size_t>(got));
+        for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
+            m_lines.push_back(m_partial.substr(0, end));
+            m_partial.erase(0, end + 1);
+        }
+    }
+}
+
+int RandomTestPort() {
+    static std::mt19937 random(std::random_device{}());
+    return static_cast<int>(20000 + random() % 40000);
+}
