@@ -300,3 +300,21 @@ TEST_F(BulletDefinitionsTest, MissingChunksFileIsADataError) {
     EXPECT_TRUE(nothing->chunks.empty());
     EXPECT_EQ(nothing->magnitude.max, 2.0f);
 }
+
+TEST_F(BulletDefinitionsTest, RecordsGiveBackTheirTexturesRibbonsIncluded) {
+    LoadBullets(std::string("[Bullet]\nname = Ribboned\ngravity = 0\nlife = 1\ndamage = 1\n"
+                            "ribbonTexture = Models\\Tracer.tga\n") +
+                kSprite +
+                "[Bullet]\nname = Streak\ngravity = 0\nlife = 1\ndamage = 1\n"
+                "type = STRIP\ntextureFile = Models\\Tracer.tga\nlength = 5\nwidth = 1\n");
+    EXPECT_EQ(folder.ErrorLines(), std::vector<std::string>{});
+    Texture* tracer = Bullet("Ribboned")->ribbonTexture;
+    ASSERT_NE(tracer, nullptr);
+    // One texture of the file, held by the ribbon and the strip.
+    EXPECT_EQ(Bullet("Streak")->texture, tracer);
+    EXPECT_EQ(tracer->GetRefCount(), 2);
+    ASSERT_NE(textures->GetFirstTexture(), nullptr);
+    delete database;
+    database = nullptr;
+    EXPECT_EQ(textures->GetFirstTexture(), nullptr);
+}
