@@ -9,6 +9,7 @@
 #include "platform/PeerSession.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "tests/support/BulletsTestFixture.h"
+#include "tests/support/ScriptedSession.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,7 @@ using platform::Vec3;
 
 namespace {
 
-constexpr uint32_t kHostId = 0x100;
-constexpr uint32_t kClientId = 0x200;
+constexpr uint32_t kClientId = ScriptedSession::kClientId;
 
 bool SessionIsSinglePlayer() {
     return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
@@ -74,20 +74,11 @@ protected:
     }
     void TearDown() override {
         BulletsTest::TearDown();
-        session.reset();
-        platform::SetPeerSessionFactory(nullptr);
+        network.End();
         _MemShutdown();
     }
-    void Host() {
-        platform::headless::ScriptedPeerSession::Install();
-        session = std::make_unique<NetSession>();
-        ASSERT_EQ(session->Host(NetSession::kTcpIpPort).code, 0);
-        Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", true, true);
-        Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", false, false);
-    }
-    static platform::headless::ScriptedPeerSession* Peer() {
-        return platform::headless::ScriptedPeerSession::Last();
-    }
+    void Host() { network.Host(); }
+    static platform::headless::ScriptedPeerSession* Peer() { return ScriptedSession::Peer(); }
     // The shot messages handed to the transport since the last call.
     std::vector<platform::headless::ScriptedPeerSession::Sent> TakeShots() {
         std::vector<platform::headless::ScriptedPeerSession::Sent> shots;
@@ -100,7 +91,7 @@ protected:
     }
     int Index(const char* name) { return Bullet(name)->GetIndex(); }
 
-    std::unique_ptr<NetSession> session;
+    ScriptedSession network;
     size_t m_seen = 0;
 };
 
@@ -173,7 +164,7 @@ TEST_F(BulletNetworkTest, ASinglePlayerGameAnnouncesNothing) {
     EXPECT_EQ(shots.GetLastSentType(), -1);
     // A session that neither hosts nor joins is single-player too.
     platform::headless::ScriptedPeerSession::Install();
-    session = std::make_unique<NetSession>();
+    network.session = std::make_unique<NetSession>();
     ASSERT_TRUE(shots.FireNoSpin(Bullet("Round"), {}, {1, 0, 0}, true, false));
     EXPECT_EQ(shots.GetLastSentType(), -1);
 }
@@ -184,7 +175,7 @@ TEST_F(BulletNetworkTest, AReceivedShotFliesAsARemoteCopy) {
     HandOverTargets();
     const Vec3 position{100, 200, 300}, velocity{0, 1000, 0};
     Peer()->Receive(kClientId, ShotBytes(Index("Tracer Round"), 1, position, velocity));
-    session->Update(0.01f);
+    network.Update(0.01f);
     ASSERT_EQ(shots.CountActive(), 1);
     const BulletSlot& copy = shots.GetSlot(0);
     EXPECT_EQ(copy.type, Bullet("Tracer Round"));
@@ -264,22 +255,22 @@ TEST_F(BulletNetworkTest, TheListenerIsRegisteredOnceAndGoesWithTheManager) {
     // A second Init does not register twice.
     first.Init(*database);
     Peer()->Receive(kClientId, ShotBytes(Index("Round"), 1, {}, {1, 0, 0}));
-    session->Update(0.01f);
+    network.Update(0.01f);
     EXPECT_EQ(first.CountActive(), 1);
     // Short messages of the id never reach the listener.
     std::vector<uint8_t> shortMessage = ShotBytes(Index("Round"), 1, {}, {});
     shortMessage.resize(20);
     Peer()->Receive(kClientId, shortMessage);
-    session->Update(0.01f);
+    network.Update(0.01f);
     EXPECT_FALSE(LogContains("shot message of 20 bytes"));
     // Deleted, the manager is no listener any more (a message for it would reach a deleted node).
     SceneNode::DeleteNode(bullets);
     bullets = nullptr;
     EXPECT_EQ(g_bulletManager, nullptr);
     Peer()->Receive(kClientId, ShotBytes(Index("Round"), 1, {}, {1, 0, 0}));
-    session->Update(0.01f);
+    network.Update(0.01f);
     BulletManager& second = MakeBullets(SessionIsSinglePlayer);
     Peer()->Receive(kClientId, ShotBytes(Index("Round"), 1, {}, {1, 0, 0}));
-    session->Update(0.01f);
+    network.Update(0.01f);
     EXPECT_EQ(second.CountActive(), 1);
 }
