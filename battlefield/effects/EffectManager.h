@@ -2,9 +2,10 @@
 // an explosion), attach one to a node of a model instance (smoke from a hit airplane, a sinking ship's
 // fire), or start one at a matrix and move it themselves (a projectile's trail). An effect runs its
 // particle systems through the engine's particle manager, its sounds as 3D channels of the sound manager,
-// and may leave a ripple on the water, which the manager draws itself. It also plays single sound effects
-// for anyone (a distance band and a weighted file), the creaking of sinking ships, the islands' breaking
-// waves and the coast's ambient sounds while a mission runs.
+// throws the pieces of its chunk explosion through the bullet manager, and may leave a ripple on the water,
+// which the manager draws itself. It also plays single sound effects for anyone (a distance band and a
+// weighted file), the creaking of sinking ships, the islands' breaking waves and the coast's ambient sounds
+// while a mission runs.
 //
 // Running effects live in 128 slots and are named by handles (0 is no effect); a one-shot effect takes
 // no slot. Sound channels are kept with the generation they had when taken: a channel whose generation
@@ -146,7 +147,9 @@ public:
     // systems (0 for none, negative lives counting as 0).
     float StartParticleSystems(ParticleEffectType* particles, const platform::Vec3& position);
 
-    // A one-shot effect at a point. Its systems and sounds end by themselves; it has no handle.
+    // A one-shot effect at a point. Its systems and sounds end by themselves; it has no handle. Its chunk
+    // explosion's pieces are thrown from the point with the velocity through g_bulletManager (enemy side, not
+    // remote), also with the gore setting off.
     void TriggerEffect(EffectType* effect, const platform::Vec3& position, const platform::Vec3& velocity);
     // An effect that follows a node of an instance, its systems emitting from offset (a point in the
     // node's frame) with the velocity. 0 when the effect is null, the node is not one of the instance's,
@@ -154,7 +157,8 @@ public:
     int StartEffectOnNode(EffectType* effect, const platform::Vec3& velocity, ModelInstance* instance,
                           int node, const platform::Vec3& offset);
     // An effect at a matrix that the caller moves with MoveEffect. 0 when the effect is null or no slot is
-    // free.
+    // free. Here and on a node, a chunk explosion is thrown from the frame's position as in TriggerEffect
+    // (without velocity at a matrix).
     int StartEffectAt(EffectType* effect, const platform::Matrix& matrix);
     // A handle of 0 or of a freed slot is ignored.
     void MoveEffect(int handle, const platform::Matrix& matrix, const platform::Vec3& velocity);
