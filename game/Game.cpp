@@ -8,6 +8,7 @@
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/GameText.h"
@@ -29,6 +30,9 @@
 #include "game/ModelViewer.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/MissionManager.h"
+#include "game/player/GameGunfire.h"
+#include "game/player/GunInfo.h"
+#include "game/player/PlayerManager.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -43,6 +47,8 @@ Game* g_game = nullptr;
 namespace {
 // The battlefield's managers as the missions reach them; lives for the whole run.
 GameMissionBattlefield s_missionBattlefield;
+// The player's shots as the bullet manager flies them; lives for the whole run.
+GameGunfire s_gunfire;
 } // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
@@ -145,10 +151,15 @@ bool Game::Init() {
     m_ocean = new Ocean;
     AddChild(m_ocean);
 
+    // The players come before the definitions: their scoring groups are looked up while the units load.
+    m_playerManager = new PlayerManager;
+    SetPlayerLink(m_playerManager);
+
     m_typeDatabase = new TypeDatabase;
     // The definition kinds are registered here, before LoadAll reads the files.
     RegisterBulletKinds(*m_typeDatabase);
     RegisterEffectKinds(*m_typeDatabase);
+    RegisterGunKind(*m_typeDatabase);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
@@ -156,7 +167,11 @@ bool Game::Init() {
     m_bulletManager->Init(*m_typeDatabase);
     m_missionManager = new MissionManager;
     m_missionManager->SetBattlefield(&s_missionBattlefield);
+    m_missionManager->SetPlayers(m_playerManager);
     m_missionManager->Load();
+    m_playerManager->Init(&s_gunfire, platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
+    m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
+    SetCamera(m_playerManager);
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
@@ -196,6 +211,7 @@ bool Game::Init() {
     AddChild(m_uiManager);
     AddChild(m_typeDatabase);
     AddChild(m_bulletManager);
+    AddChild(m_playerManager);
     AddChild(m_pathManager);
     AddChild(m_effectManager);
     CheckIniErrors();
@@ -243,6 +259,8 @@ void Game::DeleteUnaddedManagers() {
     };
     deleteUnadded(m_missionManager);
     deleteUnadded(m_bulletManager);
+    // The players let go of their guns before the definitions go.
+    deleteUnadded(m_playerManager);
     deleteUnadded(m_typeDatabase);
     deleteUnadded(m_uiManager);
     deleteUnadded(m_effectManager);
@@ -275,6 +293,9 @@ void Game::Shutdown() {
     m_effectManager = nullptr;
     m_flyCamera = nullptr;
     m_modelViewer = nullptr;
+    if (GetPlayerLink() == m_playerManager)
+        SetPlayerLink(nullptr);
+    m_playerManager = nullptr;
     for (TextObject*& line : m_messageLines)
         line = nullptr;
     if (g_setMessageLine == SetGameMessageLine)
@@ -353,10 +374,14 @@ void Game::SetWarMapMode(bool on, int province) {
         m_sky->SetActive(!on);
     if (m_ocean)
         m_ocean->SetActive(!on);
+    if (m_playerManager)
+        m_playerManager->SetActive(!on);
     if (on && m_flyCamera) {
         m_flyCamera->SetActive(true);
         SetCamera(m_flyCamera);
     }
+    if (!on && m_playerManager)
+        SetCamera(m_playerManager);
 }
 
 bool Game::IsWarMapActive() const {

@@ -26,6 +26,7 @@ class MissionManager;
 class ModelViewer;
 class NetSession;
 class PathManager;
+class PlayerManager;
 class Ocean;
 class Sky;
 class TextObject;
@@ -101,6 +102,9 @@ public:
     bool IsViewerMode() const;
     // The free camera: the viewer's, and the war map's.
     FlyCamera* GetFlyCamera() const { return m_flyCamera; }
+    // The players, their seats, guns and scores; made by Init in every mode (the viewer never adds it to the
+    // tree), before the type database.
+    PlayerManager* GetPlayerManager() const { return m_playerManager; }
 
 protected:
     // Deletes the managers Init made but did not add to the tree (the viewer's type database, and any made
@@ -121,6 +125,7 @@ protected:
     Sky* m_sky = nullptr;
     EffectManager* m_effectManager = nullptr;
     FlyCamera* m_flyCamera = nullptr;
+    PlayerManager* m_playerManager = nullptr;
     ModelViewer* m_modelViewer = nullptr;
     TextObject* m_messageLines[3] = {};
 };

@@ -9,6 +9,7 @@ const char* const kGameTexts[] = {
     "Resupply delivered",
     "Commander",
     "%s destroyed %s",
+    "Gunner",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

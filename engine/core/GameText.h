@@ -18,6 +18,8 @@ enum class GameTextId {
     // The HUD line of a unit destroyed by a player of a networked game: the player's name, then the unit
     // type's name.
     kKillLine,
+    // The default player name of the front end, also the name of the one category of "Player.ini".
+    kDefaultPlayerName,
     kCount
 };
 

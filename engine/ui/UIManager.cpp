@@ -26,7 +26,6 @@ namespace {
 
 constexpr char kCaret = '_';
 constexpr int kBackspace = 8;
-constexpr const char* kRestrictedCharacters = "\\/:*?<>|";
 
 UIDialog* MakePlainDialog(UIManager* manager, const char* name) {
     return new UIDialog(manager, name);

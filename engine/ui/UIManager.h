@@ -14,6 +14,10 @@ class UIDialog;
 struct UIControl;
 struct UIImage;
 
+// The characters an edit box marked EditRestricted refuses, and a player name may not hold: every one of them
+// would change the meaning of the file name the name becomes.
+inline constexpr const char* kRestrictedCharacters = "\\/:*?<>|";
+
 class UIManager : public SceneNode {
 public:
     // Answers whether the game runs without a network session (host or client); dialogs pause only then.

@@ -6,6 +6,7 @@
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
 #include "game/missions/MissionManager.h"
+#include "game/player/PlayerManager.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
@@ -130,6 +132,8 @@ protected:
             return "effects";
         if (dynamic_cast<BulletManager*>(node))
             return "bullets";
+        if (dynamic_cast<PlayerManager*>(node))
+            return "players";
         return typeid(*node).name();
     }
 
@@ -148,8 +152,9 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "types", "bullets", "paths", "effects"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
+                                      "types", "bullets", "players", "paths", "effects"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -169,10 +174,15 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 11);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 12);
     // The bullets are reached through their global pointer.
     ASSERT_NE(game->GetBulletManager(), nullptr);
     EXPECT_EQ(g_bulletManager, game->GetBulletManager());
+    // The players are the current camera, the bullets' player target and the battlefield's player link.
+    ASSERT_NE(game->GetPlayerManager(), nullptr);
+    EXPECT_EQ(game->GetCamera(), game->GetPlayerManager());
+    EXPECT_EQ(game->GetBulletManager()->GetTarget(kTargetPlayer), game->GetPlayerManager());
+    EXPECT_EQ(GetPlayerLink(), game->GetPlayerManager());
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
     EXPECT_EQ(game->GetBulletManager(), nullptr);
@@ -180,6 +190,9 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_effectManager, nullptr);
     EXPECT_EQ(game->GetEffectManager(), nullptr);
+    EXPECT_EQ(game->GetPlayerManager(), nullptr);
+    EXPECT_EQ(g_playerManager, nullptr);
+    EXPECT_EQ(GetPlayerLink(), nullptr);
 }
 
 TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFirst) {
@@ -222,8 +235,9 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "types", "bullets", "paths", "effects"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
+                                      "types", "bullets", "players", "paths", "effects"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {

@@ -44,6 +44,7 @@ protected:
     void SetUp() override {
         folder.CopyFontTextures();
         WorkFolder::CopyEnvironmentTo(folder.Root());
+        WorkFolder::CopyPlayerFilesTo(folder.Root());
         game = MakeGame();
         g_engine = game.get();
         g_game = game.get();

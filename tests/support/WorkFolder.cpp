@@ -54,6 +54,12 @@ void WorkFolder::CopyEnvironmentTo(const std::string& folder) {
             CopyGameFile(entry.path().filename().string(), folder);
 }
 
+void WorkFolder::CopyPlayerFilesTo(const std::string& folder) {
+    std::filesystem::create_directories(folder + "/Models");
+    for (const char* file : {"Player.ini", "Scoring.ini", "Models/FpTurret.zk3", "Models/MpTurret.zk3"})
+        CopyGameFile(file, folder);
+}
+
 void WorkFolder::CopyGameFile(const std::string& name, const std::string& folder) {
     std::filesystem::copy(std::string(KORVANE_GAME_DIR) + "/" + name, folder + "/" + name,
                           std::filesystem::copy_options::overwrite_existing |

@@ -32,6 +32,9 @@ public:
     // with the textures they and the ocean load (every texture of the folder's root, and "Sky00"), copied
     // into a folder.
     static void CopyEnvironmentTo(const std::string& folder);
+    // Game::Init sets up the players: "Player.ini", "Scoring.ini" and the two turret models of the game
+    // folder, copied into a folder.
+    static void CopyPlayerFilesTo(const std::string& folder);
     // A file or folder of the built game folder, copied into a folder.
     static void CopyGameFile(const std::string& name, const std::string& folder);
 

@@ -367,6 +367,19 @@ int main(int argc, char** argv) {
                  return 0.6 * a * n.Next();
              });
          }},
+        {"Sounds/Guns/BeltRattle.wav",
+         [] {
+             Noise n(40);
+             return Mono(0.12, [&n](double t) {
+                 double a = std::exp(-std::fmod(t, 0.03) * 200);
+                 return 0.25 * a * n.Next();
+             });
+         }},
+        {"Sounds/Guns/EmptyClick.wav",
+         [] {
+             return Mono(0.08,
+                         [](double t) { return 0.5 * std::exp(-t * 120) * std::sin(2 * kPi * 1800 * t); });
+         }},
         {"Sounds/Guns/ShellCasing.wav",
          [] {
              return Mono(0.3,
