@@ -261,6 +261,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetMissionManager()->GetParent(), nullptr);
     ASSERT_NE(game->GetBulletManager(), nullptr);
     EXPECT_EQ(game->GetBulletManager()->GetParent(), nullptr);
+    ASSERT_NE(game->GetPlayerManager(), nullptr);
+    EXPECT_EQ(game->GetPlayerManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -343,6 +345,7 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     game->SetWarMapMode(true, -1);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_TRUE(game->GetFlyCamera()->IsActive());
+    EXPECT_FALSE(game->GetPlayerManager()->IsActive());
     EXPECT_FALSE(game->GetOcean()->IsActive());
     EXPECT_FALSE(level->IsActive());
     EXPECT_FALSE(dome->IsActive());
@@ -350,6 +353,8 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     g_fogColor = 0xFF000000;
     g_fogStart = 1;
     game->SetWarMapMode(false, 0);
+    EXPECT_EQ(game->GetCamera(), game->GetPlayerManager()) << "the battlefield's view again";
+    EXPECT_TRUE(game->GetPlayerManager()->IsActive());
     EXPECT_TRUE(game->GetOcean()->IsActive());
     EXPECT_TRUE(level->IsActive());
     EXPECT_TRUE(dome->IsActive());

@@ -4,6 +4,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
+#include "engine/render/RenderItem.h"
 #include "platform/VectorMath.h"
 #include "platform/headless/TestClock.h"
 #include "tests/support/PlayerFixtures.h"
@@ -399,6 +400,35 @@ TEST_F(PlayerManagerTest, WithoutASeatTheViewTurnsAboveTheIslandInRealTime) {
     EXPECT_NEAR(players->GetIdleSpinAngle(), 4.0f, 0.01f);
     EXPECT_NEAR(players->GetEye().z, 72.0f, 1e-4f);
     game->SetPaused(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerManagerTest, CasingsAreOpaqueDrawItemsThatCopyTheGunsShellNode) {
+    Seat({"Test MG"});
+    input.PressButton(0);
+    Frame(0.01f);
+    input.ReleaseButton(0);
+    ASSERT_EQ(players->CountActiveCasings(), 1);
+    RenderItem* item = players->GetShellCasing(0).drawItem;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->owner, players);
+    EXPECT_EQ(item->mode, kRenderOpaque);
+    EXPECT_GT(item->radius, 0.0f);
+    const Vec3 start = item->position;
+    Frame(0.1f);
+    EXPECT_LT(item->position.z, start.z) << "it falls";
+    EXPECT_GT(players->Render(item), 0);
+    // Zoomed, or with another camera current, no casing is drawn.
+    game->SetCamera(nullptr);
+    EXPECT_EQ(players->Render(item), 0);
+    game->SetCamera(players);
+    // Selecting a gun removes every casing and gives its item back.
+    players->SelectGun(0);
+    EXPECT_EQ(players->CountActiveCasings(), 0);
+    EXPECT_EQ(players->GetShellCasing(0).drawItem, nullptr);
 }
 
 } // namespace
