@@ -1,7 +1,9 @@
 // Damage and scoring: direct hits by angle, splash bounds, god mode, kill credit and points, ammunition
 // statistics, the mission statistics file, the scoring groups; and in the whole game on the recording
 // device: death under a dialog, the kill chatter, and the sample player files loading clean.
+#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/bullets/BulletSlot.h"
+#include "battlefield/bullets/BulletType.h"
 #include "battlefield/mission/ScoringGroup.h"
 #include "engine/core/Settings.h"
 #include "engine/defs/IniErrors.h"
@@ -9,8 +11,10 @@
 #include "engine/sound/DialogueManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/ui/UIManager.h"
+#include "game/player/GameGunfire.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "tests/support/PlayerFixtures.h"
+#include "tests/support/TgaBytes.h"
 #include "tests/support/WaveFixtures.h"
 
 #include <cmath>
@@ -332,6 +336,35 @@ TEST_F(PlayerGameTest, AKillWorthMoreThan200PointsBringsTheChatter) {
     Players().CreditKill(Players().FindScoringGroup("Big"), 0);
     EXPECT_EQ(chatter->GetQueueLength(), 1);
     EXPECT_EQ(Players().GetPlayer(0).score, 401);
+}
+
+TEST_F(PlayerGameTest, ThePlayersShotsFlyThroughTheBulletManagerAsThePlayersSide) {
+    WriteText("Shot.tga", tga_bytes::Solid(8, 8, 32, 0xFFFFFFFF));
+    WriteText("Rounds.ini",
+              "[Bullet]\r\nname = Test Round\r\ngravity = 0\r\nlife = 2\r\ndamage = 7\r\n"
+              "armorPiercing = false\r\ntype = SPRITE\r\ntextureFile = Shot.tga\r\nradius = 4\r\n");
+    ASSERT_NO_THROW(game->Init());
+    EXPECT_FALSE(IniErrorsLogged());
+    auto* round = dynamic_cast<BulletType*>(game->GetTypeDatabase()->Find("Test Round", "Bullet", false));
+    ASSERT_NE(round, nullptr);
+    GameGunfire gunfire;
+    gunfire.Fire(round, {0, 0, 140}, {0, 5000, 0}, 0, {0, 0, 1});
+    gunfire.FireAt(round, {0, 0, 140}, {0, 800, 60}, 1.5f, 6.2831855f, {1, 0, 0});
+    ASSERT_EQ(g_bulletManager->CountActive(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const BulletSlot& slot = g_bulletManager->GetSlot(i);
+        EXPECT_EQ(slot.type, round);
+        EXPECT_TRUE(slot.firedByPlayer);
+        EXPECT_FALSE(slot.remote);
+        float damage = 0;
+        bool piercing = true;
+        gunfire.ShotDamage(slot, damage, piercing);
+        EXPECT_EQ(damage, 7.0f);
+        EXPECT_FALSE(piercing);
+    }
+    EXPECT_EQ(g_bulletManager->GetSlot(0).velocity, (platform::Vec3{0, 5000, 0}));
+    // The player's seat is the bullets' target for enemy shots.
+    EXPECT_EQ(g_bulletManager->GetTarget(kTargetPlayer), game->GetPlayerManager());
 }
 
 } // namespace
