@@ -10,6 +10,8 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/GameText.h"
 #include "engine/core/Log.h"
@@ -160,6 +162,7 @@ bool Game::Init() {
     RegisterBulletKinds(*m_typeDatabase);
     RegisterEffectKinds(*m_typeDatabase);
     RegisterGunKind(*m_typeDatabase);
+    RegisterTankKind(*m_typeDatabase);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
@@ -172,6 +175,11 @@ bool Game::Init() {
     m_playerManager->Init(&s_gunfire, platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
     m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
     SetCamera(m_playerManager);
+    m_tankManager = new TankManager;
+    m_tankManager->SetMissionLink(m_missionManager);
+    m_tankManager->SetTypeDatabase(m_typeDatabase);
+    m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
+    m_tankManager->RegisterNetHandler();
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
@@ -213,6 +221,7 @@ bool Game::Init() {
     AddChild(m_bulletManager);
     AddChild(m_playerManager);
     AddChild(m_pathManager);
+    AddChild(m_tankManager);
     AddChild(m_effectManager);
     CheckIniErrors();
     ResetFrameClock();
@@ -265,6 +274,7 @@ void Game::DeleteUnaddedManagers() {
     deleteUnadded(m_uiManager);
     deleteUnadded(m_effectManager);
     deleteUnadded(m_pathManager);
+    deleteUnadded(m_tankManager);
     deleteUnadded(m_modelViewer);
 }
 
@@ -291,6 +301,7 @@ void Game::Shutdown() {
     m_ocean = nullptr;
     m_sky = nullptr;
     m_effectManager = nullptr;
+    m_tankManager = nullptr;
     m_flyCamera = nullptr;
     m_modelViewer = nullptr;
     if (GetPlayerLink() == m_playerManager)
@@ -376,6 +387,8 @@ void Game::SetWarMapMode(bool on, int province) {
         m_ocean->SetActive(!on);
     if (m_playerManager)
         m_playerManager->SetActive(!on);
+    if (m_tankManager)
+        m_tankManager->SetActive(!on);
     if (on && m_flyCamera) {
         m_flyCamera->SetActive(true);
         SetCamera(m_flyCamera);

@@ -29,6 +29,7 @@ class PathManager;
 class PlayerManager;
 class Ocean;
 class Sky;
+class TankManager;
 class TextObject;
 class TypeDatabase;
 class UIManager;
@@ -96,6 +97,8 @@ public:
     // Effects, single sounds, creaks, ripples and the ambient sounds; made by Init outside the viewer, null
     // before and in the viewer.
     EffectManager* GetEffectManager() const { return m_effectManager; }
+    // The tanks; made by Init in every mode (the viewer never adds it to the tree).
+    TankManager* GetTankManager() const { return m_tankManager; }
     // The model viewer: made by Init when the command line starts it, null otherwise.
     ModelViewer* GetModelViewer() const { return m_modelViewer; }
     // True once the viewer shows a model.
@@ -124,6 +127,7 @@ protected:
     Ocean* m_ocean = nullptr;
     Sky* m_sky = nullptr;
     EffectManager* m_effectManager = nullptr;
+    TankManager* m_tankManager = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     PlayerManager* m_playerManager = nullptr;
     ModelViewer* m_modelViewer = nullptr;

@@ -10,6 +10,7 @@ const char* const kGameTexts[] = {
     "Commander",
     "%s destroyed %s",
     "Gunner",
+    "%s %s, see %s",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

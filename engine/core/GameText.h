@@ -20,6 +20,8 @@ enum class GameTextId {
     kKillLine,
     // The default player name of the front end, also the name of the one category of "Player.ini".
     kDefaultPlayerName,
+    // A data-error line of a unit definition: what is wrong, the definition's name, its ini file.
+    kDefinitionDataError,
     kCount
 };
 

@@ -4,6 +4,8 @@
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
 
 void GameMissionBattlefield::ClearBullets() {
     if (g_bulletManager)
@@ -38,4 +40,19 @@ void GameMissionBattlefield::UnloadAmbientSounds() {
 void GameMissionBattlefield::LoadSky(int sky, int clouds) {
     if (g_sky)
         g_sky->Load(sky, clouds);
+}
+
+float GameMissionBattlefield::UnitValue(const TypeInfo& unit) const {
+    if (const auto* tank = dynamic_cast<const TankType*>(&unit))
+        return tank->unitValue;
+    return MissionBattlefield::UnitValue(unit);
+}
+
+bool GameMissionBattlefield::AllTanksDead() {
+    return !g_tankManager || g_tankManager->AllDead();
+}
+
+void GameMissionBattlefield::ClearTanks() {
+    if (g_tankManager)
+        g_tankManager->Clear();
 }

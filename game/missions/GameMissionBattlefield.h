@@ -1,13 +1,16 @@
 // The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers the
-// game has (the bullets, the effect manager, the sky) and answers as MissionBattlefield does for those it
-// does not have yet (the unit managers: every unit gone, nothing spawned).
+// game has (the bullets, the tanks, the effect manager, the sky) and answers as MissionBattlefield does for
+// those it does not have yet (the unit managers: every unit gone, nothing spawned).
 #pragma once
 
 #include "game/missions/MissionBattlefield.h"
 
 class GameMissionBattlefield : public MissionBattlefield {
 public:
+    float UnitValue(const TypeInfo& unit) const override;
+    bool AllTanksDead() override;
     void ClearBullets() override;
+    void ClearTanks() override;
     void StopAllEffects() override;
     void LoadAmbientSounds() override;
     void UnloadAmbientSounds() override;

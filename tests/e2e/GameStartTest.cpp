@@ -232,6 +232,23 @@ TEST(GameViewer, CursorStaysVisibleOverTheViewerWhileTheMenuHidesIt) {
     EXPECT_EQ(CursorPixelsOverTheWindow(game.Window()), 0);
 }
 
+// The tanks: each model opens with its textures and stands on the grid.
+TEST(GameViewer, OpensBothTankModels) {
+    for (const char* model : {"Models/MediumTank.zk3", "Models/LightTank.zk3"}) {
+        SCOPED_TRACE(model);
+        GameFolderRun run(false);
+        RunningGame game(run, {"-viewer", model});
+        ASSERT_TRUE(game.Start()) << run.Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        e2e::Picture picture;
+        ASSERT_TRUE(game.Screenshot(1, picture)) << run.Log();
+        Region tank = ModelPixels(picture);
+        EXPECT_GT(tank.count, 300);
+        EXPECT_NEAR(tank.CentreX(), picture.width / 2, picture.width / 6);
+        EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
+    }
+}
+
 TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
     GameFolderRun run(false);
     RunningGame game(run, {"-viewer", "Models/Fighter.zk3", "Models/FighterBank.zk3"});

@@ -8,6 +8,9 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
+#include "battlefield/tanks/Tank.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Shell.h"
@@ -27,11 +30,13 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/MissionManager.h"
 #include "game/player/PlayerManager.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
+#include "tests/support/TankFixtures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +139,8 @@ protected:
             return "bullets";
         if (dynamic_cast<PlayerManager*>(node))
             return "players";
+        if (dynamic_cast<TankManager*>(node))
+            return "tanks";
         return typeid(*node).name();
     }
 
@@ -154,7 +161,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "types", "bullets", "players", "paths", "effects"}));
+                                      "types", "bullets", "players", "paths", "tanks", "effects"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -174,7 +181,11 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 12);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 13);
+    // The tanks are reached through their global pointer and answer the bullets' player shots.
+    ASSERT_NE(game->GetTankManager(), nullptr);
+    EXPECT_EQ(g_tankManager, game->GetTankManager());
+    EXPECT_EQ(game->GetBulletManager()->GetTarget(kTargetTanks), game->GetTankManager());
     // The bullets are reached through their global pointer.
     ASSERT_NE(game->GetBulletManager(), nullptr);
     EXPECT_EQ(g_bulletManager, game->GetBulletManager());
@@ -186,6 +197,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
     EXPECT_EQ(game->GetBulletManager(), nullptr);
+    EXPECT_EQ(g_tankManager, nullptr);
+    EXPECT_EQ(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_effectManager, nullptr);
@@ -237,7 +250,7 @@ TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "types", "bullets", "players", "paths", "effects"}));
+                                      "types", "bullets", "players", "paths", "tanks", "effects"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -263,6 +276,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetBulletManager()->GetParent(), nullptr);
     ASSERT_NE(game->GetPlayerManager(), nullptr);
     EXPECT_EQ(game->GetPlayerManager()->GetParent(), nullptr);
+    ASSERT_NE(game->GetTankManager(), nullptr);
+    EXPECT_EQ(game->GetTankManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -284,9 +299,10 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     // Without looping the animation stops at its end.
     RunFramesFor(5.0f);
     EXPECT_NEAR(instance->GetTime(), 4.0f, 1e-4f);
-    // The unadded bullet manager goes with Shutdown.
+    // The unadded bullet and tank managers go with Shutdown.
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
+    EXPECT_EQ(g_tankManager, nullptr);
 }
 
 TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera) {
@@ -349,6 +365,7 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     EXPECT_FALSE(game->GetOcean()->IsActive());
     EXPECT_FALSE(level->IsActive());
     EXPECT_FALSE(dome->IsActive());
+    EXPECT_FALSE(game->GetTankManager()->IsActive());
     // The war map sets its own colours; leaving it puts the sky's back.
     g_fogColor = 0xFF000000;
     g_fogStart = 1;
@@ -358,6 +375,7 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     EXPECT_TRUE(game->GetOcean()->IsActive());
     EXPECT_TRUE(level->IsActive());
     EXPECT_TRUE(dome->IsActive());
+    EXPECT_TRUE(game->GetTankManager()->IsActive());
     EXPECT_EQ(g_fogColor, 0xFFBAD6E3u);
     EXPECT_EQ(g_fogStart, 8000.0f);
 }
@@ -430,6 +448,33 @@ TEST_F(GameInitTest, WithLoadSkyOffTheFrameClearsToBlack) {
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(game->GetSky()->GetInstance(), nullptr);
     EXPECT_EQ(g_fogColor, 0xFF000000u);
+}
+
+TEST_F(GameInitTest, TheMissionsAskTheGamesTankManagerAndReadATanksValue) {
+    modeltest::WriteDescription("Models/Tank.zk3", tanktest::ModelDescription({}));
+    const std::string picture = tga_bytes::Build({}, {0xFF708040, 0xFF708040, 0xFF708040, 0xFF708040});
+    for (const char* texture : {"Models/Tank_512.tga", "Models/Tank_Charred_512.tga", "Models/Tracks.tga"})
+        WriteText(texture, picture);
+    WriteText("Effects.ini", "[Bullet]\r\nname = Test Shell\r\ngravity = 1\r\nlife = 5\r\ndamage = 60\r\n"
+                             "type = SPRITE\r\ntextureFile = Models\\Tracks.tga\r\nradius = 4\r\n");
+    std::string record = tanktest::TankRecord("Game Tank", "Models\\Tank.zk3", "unitValue = 3\r\n");
+    WriteText("Tanks.ini", record);
+    ASSERT_EQ(Init({}), "");
+    auto* type =
+        dynamic_cast<TankType*>(game->GetTypeDatabase()->Find("Game Tank", TankType::kCategory, false));
+    ASSERT_NE(type, nullptr);
+    type->Load();
+    GameMissionBattlefield battlefield;
+    EXPECT_FLOAT_EQ(battlefield.UnitValue(*type), 3.0f);
+    EXPECT_TRUE(battlefield.AllTanksDead());
+    Tank* tank = game->GetTankManager()->SpawnTank(type, -1);
+    EXPECT_FALSE(battlefield.AllTanksDead());
+    RunFramesFor(0.25f);
+    EXPECT_TRUE(tank->Kill(false));
+    EXPECT_TRUE(battlefield.AllTanksDead());
+    battlefield.ClearTanks();
+    EXPECT_EQ(game->GetTankManager()->GetTankCount(), 0);
+    type->Unload();
 }
 
 } // namespace

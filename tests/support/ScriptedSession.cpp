@@ -33,6 +33,10 @@ void ScriptedSession::Join() {
     m_looped = 0;
 }
 
+void ScriptedSession::AddSecondClient() {
+    Peer()->AddPlayer(kSecondClientId, "Oda", "10.0.0.3", false, false);
+}
+
 void ScriptedSession::End() {
     if (!session)
         return;

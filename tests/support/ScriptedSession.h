@@ -1,7 +1,8 @@
 // A network session on the scripted transport for the tests of anything that sends or handles game
 // messages: the local machine hosts (Host) or joins (Join) a session of two players, the host "Hana" and the
-// client "Ivo". Update plays back to the local player what the session sent it (the real transport loops
-// those back) and lets the session deliver; what was sent stays readable by player and message id.
+// client "Ivo" (and, when asked, a second client "Oda"). Update plays back to the local player what the
+// session sent it (the real transport loops those back) and lets the session deliver; what was sent stays
+// readable by player and message id.
 #pragma once
 
 #include "engine/net/NetSession.h"
@@ -16,6 +17,8 @@ class ScriptedSession {
 public:
     static constexpr uint32_t kHostId = 0x100;
     static constexpr uint32_t kClientId = 0x200;
+    // A third player, "Oda", another client, for the tests of packets that must come from the host.
+    static constexpr uint32_t kSecondClientId = 0x300;
 
     ScriptedSession() = default;
     ScriptedSession(const ScriptedSession&) = delete;
@@ -27,6 +30,8 @@ public:
     void Host();
     void Join();
     void End();
+    // "Oda" joins the running session as a further client.
+    void AddSecondClient();
 
     void Update(float seconds = 0.125f);
 

@@ -1,0 +1,231 @@
+// tank_peer <folder>: one battlefield of tanks in a process of its own, on the real network transport,
+// driven by commands on standard input and reporting on standard output, one line each. It works in the
+// folder, which holds the data set (its definitions, models, textures, sounds and particles); the
+// two-process tank tests start a host and a client of it on 127.0.0.1.
+//
+// Commands: "name <player name>", "host <port>", "join <address> <port>", "spawn <type name>|<x> <y> <heading
+// x> <heading y>" (the host: a tank driving from there), "hit <tank> <damage>" (a shot of this machine
+// through the tank's base), "tanks", "quit". Reports: "result <code> <text>", "status <code> <text>",
+// "created <id> <local> <host>", "spawned <index>", "tank <index> <type index> <alive> <on land> <x> <y>
+// <base health>", "tanks <count>", "line <kill line>".
+#include "battlefield/bullets/BulletKinds.h"
+#include "battlefield/bullets/BulletManager.h"
+#include "battlefield/effects/EffectKinds.h"
+#include "battlefield/effects/EffectManager.h"
+#include "battlefield/mission/KillLine.h"
+#include "battlefield/paths/PathManager.h"
+#include "battlefield/paths/SplinePath.h"
+#include "battlefield/tanks/Tank.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/core/Settings.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/net/NetSession.h"
+#include "platform/Clock.h"
+#include "platform/headless/NullSoundDevice.h"
+#include "platform/net/EnetPeerSession.h"
+#include "tests/support/EffectsTestFixture.h"
+#include "tests/support/ScopedRecordingDevice.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void Print(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+class PlayerReporter : public SceneNode {
+public:
+    void HandleNetMessage(NetMessage* message) override {
+        if (message->id != MSG_PLAYER_CREATED)
+            return;
+        if (NetPlayer* player = message->Player())
+            Print("created " + std::to_string(player->id) + " " + std::to_string(player->isLocal ? 1 : 0) +
+                  " " + std::to_string(player->isHost ? 1 : 0));
+    }
+};
+
+void Report(const char* what, const ErrorResult& result) {
+    Print(std::string(what) + " " + std::to_string(result.code) + " " + result.text);
+}
+
+struct Battlefield {
+    NetSession* session = nullptr;
+    TypeDatabase* database = nullptr;
+    TankManager* tanks = nullptr;
+};
+
+bool Execute(Battlefield& field, const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "quit")
+        return false;
+    if (command == "name") {
+        std::string name;
+        in >> name;
+        field.session->SetPlayerName(name.c_str());
+        field.session->SetSessionName(name.c_str());
+    } else if (command == "host") {
+        int port = 0;
+        in >> port;
+        Report("result", field.session->Host(port));
+    } else if (command == "join") {
+        std::string address;
+        int port = 0;
+        in >> address >> port;
+        Report("result", field.session->Connect(address.c_str(), port));
+    } else if (command == "spawn") {
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        std::string name = rest.substr(0, rest.find('|'));
+        std::istringstream where(rest.substr(rest.find('|') + 1));
+        platform::Vec3 start, heading;
+        where >> start.x >> start.y >> heading.x >> heading.y;
+        auto* type = dynamic_cast<TankType*>(field.database->Find(name.c_str(), TankType::kCategory, false));
+        if (!type)
+            return true;
+        type->Load();
+        Tank* tank = field.tanks->SpawnTank(type, -1);
+        SplinePath& path = *tank->GetPath();
+        path.Truncate(0);
+        const float step = type->speed * type->pathSegmentTime;
+        for (int i = 0; i < 6; ++i)
+            path.AddControlPoint(start + heading * (step * static_cast<float>(i)), false);
+        path.SetDirection(heading);
+        path.SetLastSegmentDirection(heading);
+        Print("spawned " + std::to_string(tank->GetIndex()));
+    } else if (command == "hit") {
+        int index = 0;
+        float damage = 0;
+        in >> index >> damage;
+        if (Tank* tank = field.tanks->GetTank(index)) {
+            const platform::Vec3 at = tank->GetPosition();
+            platform::Vec3 hit;
+            field.tanks->HitTest(at + platform::Vec3{0, 0, 300}, at + platform::Vec3{0, 0, 1}, damage, true,
+                                 false, &hit);
+        }
+    } else if (command == "tanks") {
+        for (int i = 0; i < field.tanks->GetTankCount(); ++i) {
+            Tank* tank = field.tanks->GetTank(i);
+            char text[200];
+            std::snprintf(text, sizeof text, "tank %d %d %d %d %.0f %.0f %.0f", tank->GetIndex(),
+                          tank->GetType()->GetIndex(), tank->IsAlive() ? 1 : 0, tank->IsOnLand() ? 1 : 0,
+                          static_cast<double>(tank->GetPosition().x),
+                          static_cast<double>(tank->GetPosition().y),
+                          static_cast<double>(tank->GetBaseHealth()));
+            Print(text);
+        }
+        Print("tanks " + std::to_string(field.tanks->GetTankCount()));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Ends with the test program that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc < 2 || ::chdir(argv[1]) != 0)
+        return 2;
+    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
+    if (MemInit() != 0)
+        return 2;
+    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    platform::headless::UseNullSound({22050, "", false});
+    InitSound();
+    SetKillLineSink([](const char* text) { Print(std::string("line ") + text); });
+    {
+        ScopedRecordingDevice device(640, 480, DeviceGlobals::Clock::Real);
+        device->SetRecording(false);
+        EffectsTestEngine engine;
+        g_engine = &engine;
+        Battlefield field;
+        field.session = new NetSession;
+        engine.AddChild(field.session);
+        PlayerReporter reporter;
+        field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
+        auto* textures = new TextureManager(device.get());
+        auto* particles = new ParticleManager;
+        particles->Init();
+        particles->LoadDefinitions("particle.dat");
+        auto* sound = new SoundManager;
+        auto* models = new ModelCache;
+        for (SceneNode* node : {static_cast<SceneNode*>(textures), static_cast<SceneNode*>(particles),
+                                static_cast<SceneNode*>(sound), static_cast<SceneNode*>(models)})
+            engine.AddChild(node);
+        engine.SetManagers(textures, particles, sound, models);
+        field.database = new TypeDatabase;
+        RegisterBulletKinds(*field.database);
+        RegisterEffectKinds(*field.database);
+        RegisterTankKind(*field.database);
+        field.database->LoadAll();
+        // As a mission loads its tanks on every machine.
+        for (int i = 0; i < field.database->GetRecordCount(); ++i)
+            if (auto* type = dynamic_cast<TankType*>(field.database->GetRecord(i)))
+                type->Load();
+        auto* paths = new PathManager;
+        paths->SetupObstacles();
+        auto* bullets = new BulletManager;
+        bullets->Init(*field.database);
+        field.tanks = new TankManager;
+        field.tanks->SetTypeDatabase(field.database);
+        field.tanks->RegisterNetHandler();
+        bullets->SetTarget(kTargetTanks, field.tanks);
+        auto* effects = new EffectManager;
+        effects->Init(*field.database);
+        for (SceneNode* node : {static_cast<SceneNode*>(paths), static_cast<SceneNode*>(bullets),
+                                static_cast<SceneNode*>(field.tanks), static_cast<SceneNode*>(effects)})
+            engine.AddChild(node);
+
+        std::string pending;
+        ErrorResult lastStatus;
+        bool running = true;
+        uint32_t last = platform::TimeGetTime();
+        for (uint32_t start = last; running && platform::TimeGetTime() - start < 300000;) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&input, 1, 5) > 0) {
+                char chunk[512];
+                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+                if (got <= 0)
+                    break;
+                pending.append(chunk, static_cast<size_t>(got));
+                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
+                    std::string line = pending.substr(0, end);
+                    pending.erase(0, end + 1);
+                    running = Execute(field, line);
+                }
+            }
+            uint32_t now = platform::TimeGetTime();
+            engine.Update(static_cast<float>(now - last) * 0.001f);
+            last = now;
+            ErrorResult status = field.session->GetStatus();
+            if (status.code != lastStatus.code || status.text != lastStatus.text) {
+                Report("status", status);
+                lastStatus = status;
+            }
+        }
+        field.session->Disconnect();
+        field.session->RemoveListener(&reporter);
+        // The tanks go before the definitions they show, the definitions before the managers they hold.
+        SceneNode::DeleteNode(field.tanks);
+        delete field.database;
+        engine.DeleteChildren();
+        engine.SetManagers(nullptr, nullptr, nullptr);
+        g_engine = nullptr;
+    }
+    CleanupSound();
+    SetKillLineSink(nullptr);
+    _MemShutdown();
+    return 0;
+}
