@@ -31,10 +31,13 @@
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
 #include "game/missions/GameMissionBattlefield.h"
+#include "game/missions/GameMissionScreens.h"
 #include "game/missions/MissionManager.h"
+#include "game/newspaper/NewspaperSplash.h"
 #include "game/player/GameGunfire.h"
 #include "game/player/GunInfo.h"
 #include "game/player/PlayerManager.h"
+#include "game/warmap/WarMapScreen.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -51,6 +54,8 @@ namespace {
 GameMissionBattlefield s_missionBattlefield;
 // The player's shots as the bullet manager flies them; lives for the whole run.
 GameGunfire s_gunfire;
+// The screens the missions, the newspaper and the war map show and fade through.
+GameMissionScreens s_missionScreens;
 } // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
@@ -171,6 +176,7 @@ bool Game::Init() {
     m_missionManager = new MissionManager;
     m_missionManager->SetBattlefield(&s_missionBattlefield);
     m_missionManager->SetPlayers(m_playerManager);
+    m_missionManager->SetScreens(&s_missionScreens);
     m_missionManager->Load();
     m_playerManager->Init(&s_gunfire, platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
     m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
@@ -209,20 +215,28 @@ bool Game::Init() {
     }
     AddSky();
 
+    m_newspaper = new NewspaperSplash;
+    m_newspaper->SetActive(false);
+    m_newspaper->SetScreens(&s_missionScreens);
     m_uiManager = new UIManager(IsSinglePlayerSession);
     m_effectManager = new EffectManager;
     m_effectManager->Init(*m_typeDatabase);
     m_effectManager->SetMissionLink(m_missionManager);
     m_pathManager = new PathManager;
     m_pathManager->SetupObstacles();
+    m_warMap = new WarMapScreen;
+    m_warMap->SetActive(false);
+    m_warMap->SetScreens(&s_missionScreens);
     AddChild(m_missionManager);
     AddChild(m_uiManager);
+    AddChild(m_newspaper);
     AddChild(m_typeDatabase);
     AddChild(m_bulletManager);
     AddChild(m_playerManager);
     AddChild(m_pathManager);
     AddChild(m_tankManager);
     AddChild(m_effectManager);
+    AddChild(m_warMap);
     CheckIniErrors();
     ResetFrameClock();
     switch (m_commandLine.mode) {
@@ -276,6 +290,8 @@ void Game::DeleteUnaddedManagers() {
     deleteUnadded(m_pathManager);
     deleteUnadded(m_tankManager);
     deleteUnadded(m_modelViewer);
+    deleteUnadded(m_newspaper);
+    deleteUnadded(m_warMap);
 }
 
 bool Game::IsViewerMode() const {
@@ -307,6 +323,8 @@ void Game::Shutdown() {
     if (GetPlayerLink() == m_playerManager)
         SetPlayerLink(nullptr);
     m_playerManager = nullptr;
+    m_newspaper = nullptr;
+    m_warMap = nullptr;
     for (TextObject*& line : m_messageLines)
         line = nullptr;
     if (g_setMessageLine == SetGameMessageLine)
@@ -319,7 +337,7 @@ void Game::OnKey(int key, bool down) {
 
 void Game::OnChar(int character) {
     if (!m_initPending && character == kEscape && m_uiManager && !m_uiManager->GetActiveDialog() &&
-        !IsWarMapActive())
+        !IsWarMapActive() && !(m_newspaper && m_newspaper->IsActive()))
         m_uiManager->ActivateDialog("IngameMenu", false);
     Engine::OnChar(character);
 }
@@ -377,10 +395,8 @@ void Game::HandleNetMessage(NetMessage* message) {
 }
 
 void Game::SetWarMapMode(bool on, int province) {
-    // The battlefield's managers go inactive while the map is shown and the war map shows the province
-    // (its introduction below 0); the managers the program does not have yet join here. The map is seen
-    // through the fly camera.
-    static_cast<void>(province);
+    // The battlefield's managers go inactive while the map is shown (the sky applies its own colours again
+    // when it comes back); the managers the program does not have yet join here.
     if (m_sky)
         m_sky->SetActive(!on);
     if (m_ocean)
@@ -389,16 +405,28 @@ void Game::SetWarMapMode(bool on, int province) {
         m_playerManager->SetActive(!on);
     if (m_tankManager)
         m_tankManager->SetActive(!on);
-    if (on && m_flyCamera) {
-        m_flyCamera->SetActive(true);
-        SetCamera(m_flyCamera);
+    if (m_missionManager)
+        m_missionManager->SetActive(!on);
+    if (m_warMap)
+        m_warMap->SetActive(on);
+    if (on) {
+        if (m_flyCamera) {
+            m_flyCamera->SetActive(true);
+            SetCamera(m_flyCamera);
+        }
+        if (m_warMap) {
+            if (province < 0)
+                m_warMap->ResetToIntro();
+            else
+                m_warMap->ShowProvince(province);
+        }
     }
     if (!on && m_playerManager)
         SetCamera(m_playerManager);
 }
 
 bool Game::IsWarMapActive() const {
-    return false;
+    return m_warMap && m_warMap->IsActive();
 }
 
 float Game::GetTerrainHeight(float x, float y) const {

@@ -25,6 +25,7 @@ class FlyCamera;
 class MissionManager;
 class ModelViewer;
 class NetSession;
+class NewspaperSplash;
 class PathManager;
 class PlayerManager;
 class Ocean;
@@ -33,6 +34,7 @@ class TankManager;
 class TextObject;
 class TypeDatabase;
 class UIManager;
+class WarMapScreen;
 struct NetMessage;
 
 class Game : public Engine {
@@ -62,11 +64,15 @@ public:
     TextObject* GetMessageText(int line, float fadeSeconds);
 
     // Switches between the battlefield and the campaign war map; province below 0 shows the map's
-    // introduction. On makes the fly camera current; the battlefield's managers and the map itself take
-    // part once the program has them.
+    // introduction. On: the battlefield's managers switched off, the map on through the fly camera; off:
+    // the battlefield back.
     void SetWarMapMode(bool on, int province);
     // True while the war map is shown; false while the program has no war map.
     bool IsWarMapActive() const;
+    // The newspaper page after a won province and the campaign war map; made by Init outside the viewer,
+    // null before and in the viewer.
+    NewspaperSplash* GetNewspaper() const { return m_newspaper; }
+    WarMapScreen* GetWarMap() const { return m_warMap; }
     // Ocean::SurfaceHeight at (x, y), without the surface kind; 0 without an ocean.
     float GetTerrainHeight(float x, float y) const;
     // Loads the current [Model %d] section of "Viewer.ini" in the viewer (ModelViewer::LoadModel); nothing
@@ -131,6 +137,8 @@ protected:
     FlyCamera* m_flyCamera = nullptr;
     PlayerManager* m_playerManager = nullptr;
     ModelViewer* m_modelViewer = nullptr;
+    NewspaperSplash* m_newspaper = nullptr;
+    WarMapScreen* m_warMap = nullptr;
     TextObject* m_messageLines[3] = {};
 };
 

@@ -11,6 +11,9 @@ const char* const kGameTexts[] = {
     "%s destroyed %s",
     "Gunner",
     "%s %s, see %s",
+    "NewspaperSplash::Show(%d)",
+    "Loading the war map...",
+    "The Liberation of the Coast",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

@@ -22,6 +22,12 @@ enum class GameTextId {
     kDefaultPlayerName,
     // A data-error line of a unit definition: what is wrong, the definition's name, its ini file.
     kDefinitionDataError,
+    // The log line of a newspaper page being shown, with the page set's index.
+    kNewspaperShown,
+    // Message line 1 while the war map loads.
+    kWarMapLoading,
+    // Message line 1 as the war map's introduction starts.
+    kCampaignTitle,
     kCount
 };
 

@@ -32,7 +32,9 @@
 #include "game/ModelViewer.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/MissionManager.h"
+#include "game/newspaper/NewspaperSplash.h"
 #include "game/player/PlayerManager.h"
+#include "game/warmap/WarMapScreen.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
@@ -141,6 +143,10 @@ protected:
             return "players";
         if (dynamic_cast<TankManager*>(node))
             return "tanks";
+        if (dynamic_cast<NewspaperSplash*>(node))
+            return "newspaper";
+        if (dynamic_cast<WarMapScreen*>(node))
+            return "war map";
         return typeid(*node).name();
     }
 
@@ -159,9 +165,9 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "types", "bullets", "players", "paths", "tanks", "effects"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
+                                                  "missions", "ui", "newspaper", "types", "bullets",
+                                                  "players", "paths", "tanks", "effects", "war map"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -181,7 +187,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 13);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 15);
     // The tanks are reached through their global pointer and answer the bullets' player shots.
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_tankManager, game->GetTankManager());
@@ -206,6 +212,18 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetPlayerManager(), nullptr);
     EXPECT_EQ(g_playerManager, nullptr);
     EXPECT_EQ(GetPlayerLink(), nullptr);
+    EXPECT_EQ(game->GetNewspaper(), nullptr);
+    EXPECT_EQ(game->GetWarMap(), nullptr);
+}
+
+TEST_F(GameInitTest, TheNewspaperAndTheWarMapStartSwitchedOff) {
+    ASSERT_EQ(Init({}), "");
+    ASSERT_NE(game->GetNewspaper(), nullptr);
+    ASSERT_NE(game->GetWarMap(), nullptr);
+    EXPECT_FALSE(game->GetNewspaper()->IsActive());
+    EXPECT_FALSE(game->GetWarMap()->IsActive());
+    EXPECT_FALSE(game->IsWarMapActive());
+    EXPECT_FLOAT_EQ(game->GetWarMap()->GetFieldOfView(), 0.76794487f);
 }
 
 TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFirst) {
@@ -248,9 +266,9 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
-    EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "types", "bullets", "players", "paths", "tanks", "effects"}));
+    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
+                                                  "missions", "ui", "newspaper", "types", "bullets",
+                                                  "players", "paths", "tanks", "effects", "war map"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -278,6 +296,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetPlayerManager()->GetParent(), nullptr);
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(game->GetTankManager()->GetParent(), nullptr);
+    EXPECT_EQ(game->GetNewspaper(), nullptr);
+    EXPECT_EQ(game->GetWarMap(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);

@@ -4,6 +4,8 @@
 #include "engine/net/NetSession.h"
 #include "engine/ui/UIDialog.h"
 #include "game/Game.h"
+#include "game/newspaper/NewspaperSplash.h"
+#include "game/warmap/WarMapScreen.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "tests/support/UITestFixture.h"
 
@@ -23,7 +25,20 @@ public:
         AddChild(m_uiManager);
         return m_uiManager;
     }
-    ~MenuGame() override { m_uiManager = nullptr; }
+    // The newspaper and the war map, switched off as Init makes them.
+    void AddScreens() {
+        m_newspaper = new NewspaperSplash;
+        m_newspaper->SetActive(false);
+        AddChild(m_newspaper);
+        m_warMap = new WarMapScreen;
+        m_warMap->SetActive(false);
+        AddChild(m_warMap);
+    }
+    ~MenuGame() override {
+        m_uiManager = nullptr;
+        m_newspaper = nullptr;
+        m_warMap = nullptr;
+    }
 };
 
 class GameMenuTest : public UITestFixtureOf<MenuGame> {
@@ -65,6 +80,25 @@ TEST_F(GameMenuTest, EscOpensTheInGameMenuOnlyWhenNoDialogIsShown) {
     ui->Hide();
     EXPECT_FALSE(engine->IsUIActive());
     EXPECT_FALSE(engine->IsPaused());
+}
+
+TEST_F(GameMenuTest, EscOpensNoMenuWhileANewspaperPageOrTheWarMapShows) {
+    engine->AddScreens();
+    NewspaperSplash* newspaper = engine->GetNewspaper();
+    newspaper->SceneNode::SetActive(true);
+    engine->OnChar(27);
+    EXPECT_EQ(ui->GetActiveDialog(), nullptr) << "under a newspaper page";
+    newspaper->SceneNode::SetActive(false);
+
+    engine->GetWarMap()->SceneNode::SetActive(true);
+    ASSERT_TRUE(engine->IsWarMapActive());
+    engine->OnChar(27);
+    EXPECT_EQ(ui->GetActiveDialog(), nullptr) << "on the war map";
+    engine->GetWarMap()->SceneNode::SetActive(false);
+
+    engine->OnChar(27);
+    ASSERT_NE(ui->GetActiveDialog(), nullptr);
+    EXPECT_STREQ(ui->GetActiveDialog()->GetName(), "IngameMenu");
 }
 
 TEST_F(GameMenuTest, ANetworkedGameKeepsRunningBehindTheMenu) {

@@ -262,6 +262,74 @@ DefinitionSpec Blood() {
     return d;
 }
 
+// The war map's burst as a province changes hands, on the map's small scale (a province is about 110
+// units across): a flash, a fireball, sparks, a puff of smoke and coloured stars.
+DefinitionSpec MapBlastHalo() {
+    DefinitionSpec d{"MapBlastHalo", "Particles\\Glow.tga", "", 0, 0.05f, true, 1, {}};
+    d.Set(kLife, Constant(0.5f));
+    d.Set(kRate, Constant(60));
+    d.Set(kSize, Ramp(40, 160, false));
+    d.Set(kAlpha, Ramp(0.9f, 0));
+    d.Set(kRed, Constant(255)).Set(kGreen, Constant(235)).Set(kBlue, Constant(180));
+    return d;
+}
+
+DefinitionSpec MapExplode() {
+    DefinitionSpec d{"MapExplode", "Particles\\Glow.tga", "", 0, 0.2f, true, 1, {}};
+    d.Set(kDiscRadius, Constant(4)).Set(kTiltX, Constant(80)).Set(kTiltY, Constant(80));
+    d.Set(kSpeed, Constant(60)).Set(kSpeedSpread, Constant(30));
+    d.Set(kLife, Constant(0.8f)).Set(kLifeSpread, Constant(0.2f));
+    d.Set(kRate, Constant(200)).Set(kRateSpread, Constant(30));
+    d.Set(kDragX, Constant(60)).Set(kDragY, Constant(60)).Set(kDragZ, Constant(60));
+    d.Set(kSize, Ramp(16, 50, false)).Set(kSizeSpread, Constant(6));
+    d.Set(kAlpha, Ramp(1, 0));
+    d.Set(kRed, Constant(255)).Set(kGreen, Ramp(210, 60)).Set(kBlue, Ramp(110, 20));
+    d.Set(kSpinSpread, Constant(90)).Set(kRotationSpread, Constant(180));
+    return d;
+}
+
+DefinitionSpec MapExplodeSparks() {
+    DefinitionSpec d{"MapExplodeSparks", "Particles\\Spark.tga", "", 0, 0.1f, true, 1, {}};
+    d.Set(kTiltX, Constant(70)).Set(kTiltY, Constant(70));
+    d.Set(kSpeed, Constant(140)).Set(kSpeedSpread, Constant(50));
+    d.Set(kLife, Constant(0.7f)).Set(kLifeSpread, Constant(0.2f));
+    d.Set(kRate, Constant(260));
+    d.Set(kGravity, Constant(160));
+    d.Set(kSize, Constant(4)).Set(kSizeSpread, Constant(1));
+    d.Set(kAlpha, Ramp(1, 0));
+    d.Set(kRed, Constant(255)).Set(kGreen, Ramp(240, 160)).Set(kBlue, Ramp(170, 50));
+    d.Set(kAlign, Constant(1));
+    return d;
+}
+
+DefinitionSpec MapShellExplode() {
+    DefinitionSpec d{"MapShellExplode", "Particles\\Puff.tga", "", 0, 0.4f, false, 4, {}};
+    d.Set(kDiscRadius, Constant(6)).Set(kTiltX, Constant(50)).Set(kTiltY, Constant(50));
+    d.Set(kSpeed, Constant(25)).Set(kSpeedSpread, Constant(10));
+    d.Set(kLife, Constant(2.0f)).Set(kLifeSpread, Constant(0.5f));
+    d.Set(kRate, Constant(40)).Set(kRateSpread, Constant(5));
+    d.Set(kGravity, Constant(-8));
+    d.Set(kSize, Ramp(14, 60, false)).Set(kSizeSpread, Constant(4));
+    d.Set(kAlpha, CurveSpec{true, {{0, 0}, {0.1f, 0.7f}, {1, 0}}});
+    d.Set(kRed, Constant(90)).Set(kGreen, Constant(86)).Set(kBlue, Constant(80));
+    d.Set(kFrame, Ramp(0, 3.99f)).Set(kRotationSpread, Constant(180)).Set(kSpinSpread, Constant(20));
+    return d;
+}
+
+DefinitionSpec MapShellExplodeColor() {
+    DefinitionSpec d{"MapShellExplodeColor", "Particles\\Glow.tga", "", 0, 0.15f, true, 1, {}};
+    d.Set(kTiltX, Constant(60)).Set(kTiltY, Constant(60));
+    d.Set(kSpeed, Constant(110)).Set(kSpeedSpread, Constant(40));
+    d.Set(kLife, Constant(1.2f)).Set(kLifeSpread, Constant(0.3f));
+    d.Set(kRate, Constant(120));
+    d.Set(kGravity, Constant(60));
+    d.Set(kDragX, Constant(20)).Set(kDragY, Constant(20)).Set(kDragZ, Constant(20));
+    d.Set(kSize, Ramp(10, 4)).Set(kSizeSpread, Constant(2));
+    d.Set(kAlpha, Ramp(1, 0));
+    d.Set(kRed, Ramp(120, 255)).Set(kGreen, Ramp(170, 255)).Set(kBlue, Constant(255));
+    return d;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,9 +353,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::vector<DefinitionSpec> definitions = {Smoke(), Fire(),      Explosion(), Splash(),
-                                               Spark(), Wake(),      Dust(),      MuzzleFlash(),
-                                               Blood(), SplashBig(), SmokeBurst()};
+    std::vector<DefinitionSpec> definitions = {Smoke(),
+                                               Fire(),
+                                               Explosion(),
+                                               Splash(),
+                                               Spark(),
+                                               Wake(),
+                                               Dust(),
+                                               MuzzleFlash(),
+                                               Blood(),
+                                               SplashBig(),
+                                               SmokeBurst(),
+                                               MapBlastHalo(),
+                                               MapExplode(),
+                                               MapExplodeSparks(),
+                                               MapShellExplode(),
+                                               MapShellExplodeColor()};
     ParticleFileWriter writer;
     writer.PutHeader(ParticleFileWriter::kMagicFrames, static_cast<uint32_t>(definitions.size()));
     for (const DefinitionSpec& d : definitions) {
