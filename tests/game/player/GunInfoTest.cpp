@@ -273,3 +273,23 @@ TEST_F(GunInfoTest, TheCacheIsWrittenAtTheFirstStartAndReadAtTheNextWithoutTheMo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GunInfoTest, AGrenadeRecordOfAnotherKindIsADataErrorAndLeavesTheGrenadeOut) {
+    Start(playertest::MachineGunRecord("Grenade"));
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "the Gun Grenade is not of type GRENADE with an aimingLightModel, see Guns.ini");
+    EXPECT_EQ(players->GetGrenade(), nullptr);
+    // The grenade key then does nothing.
+    Seat({"Grenade"});
+    players->OnKey(0x22, true);
+    Frame();
+    EXPECT_FALSE(players->IsAimingGrenade());
+    players->OnKey(0x22, false);
+    Frame();
+    EXPECT_TRUE(gunfire.shots.empty());
+}
+
+} // namespace
