@@ -8,8 +8,3 @@ file(COPY ${SRC}/ DESTINATION ${DST} PATTERN "CMakeLists.txt" EXCLUDE PATTERN "*
      PATTERN "Missions" EXCLUDE)
 file(REMOVE ${DST}/Viewer.ini)
 file(REMOVE_RECURSE ${DST}/Missions)
-# The player's guns fire the rounds of Bullets.ini; without that file every gun would be a data error, so
-# Guns.ini stays out of the game folder until the rounds are there.
-if(NOT EXISTS ${SRC}/Bullets.ini)
-  file(REMOVE ${DST}/Guns.ini)
-endif()

@@ -8,6 +8,7 @@
 #include "engine/core/Settings.h"
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/IniFile.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/sound/DialogueManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/ui/UIManager.h"
@@ -365,6 +366,95 @@ TEST_F(PlayerGameTest, ThePlayersShotsFlyThroughTheBulletManagerAsThePlayersSide
     EXPECT_EQ(g_bulletManager->GetSlot(0).velocity, (platform::Vec3{0, 5000, 0}));
     // The player's seat is the bullets' target for enemy shots.
     EXPECT_EQ(g_bulletManager->GetTarget(kTargetPlayer), game->GetPlayerManager());
+}
+
+// The particle systems are read when the engine starts, before the rest of the game folder is mirrored.
+class SampleGunsTest : public PlayerGameTest {
+protected:
+    void SetUp() override {
+        WorkFolder::CopyGameFile("particle.dat", folder.Root());
+        WorkFolder::CopyGameFile("Particles", folder.Root());
+        PlayerGameTest::SetUp();
+    }
+};
+
+TEST_F(SampleGunsTest, TheSampleGunsLoadCleanWithTheirRoundsModelsAndSounds) {
+    // The whole game folder, beside what the fixture wrote (into the folders it made, file by file).
+    auto mirror = [](const std::filesystem::path& from, const std::filesystem::path& to, auto& self) -> void {
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const std::string name = entry.path().filename().string();
+            const std::filesystem::path target = to / name;
+            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
+                name == "Viewer.ini")
+                continue;
+            auto status = std::filesystem::symlink_status(target);
+            if (std::filesystem::is_directory(status) && entry.is_directory())
+                self(entry.path(), target, self);
+            else if (!std::filesystem::exists(status))
+                std::filesystem::create_symlink(entry.path(), target);
+        }
+    };
+    mirror(KORVANE_GAME_DIR, std::filesystem::current_path(), mirror);
+    try {
+        game->Init();
+    } catch (const FatalErrorThrown& fatal) {
+        CloseIniErrorLog();
+        FAIL() << fatal.what() << "\n" << ReadText(kIniErrorFileName);
+    }
+    struct Sample {
+        const char* name;
+        GunKind kind;
+        int ammo;
+        int barrels;
+        bool alternate;
+        bool casings;
+    };
+    const Sample samples[] = {
+        {"30cal Machine Gun", MACHINE_GUN, kAmmo30cal, 1, true, true},
+        {"45cal Machine Gun", MACHINE_GUN, kAmmo45cal, 1, true, false},
+        {"50cal Quad Machine Gun", MACHINE_GUN, kAmmo50cal, 4, true, true},
+        {"40mm Twin Gun", MACHINE_GUN, kAmmo40mm, 2, false, false},
+        {"Bazooka", BAZOOKA, kAmmoBazooka, 1, false, false},
+        {"Super Bazooka", BAZOOKA, kAmmoSuperBazooka, 1, false, false},
+        {"105mm Howitzer", ARTILLERY, kAmmo105mm, 1, false, false},
+        {"155mm Howitzer", ARTILLERY, kAmmo155mm, 1, false, false},
+        {"203mm Howitzer", ARTILLERY, kAmmo203mm, 1, false, false},
+        {"Grenade", GRENADE, kAmmoGrenade, 0, false, false},
+    };
+    PlayerManager& players = Players();
+    players.StartSinglePlayer();
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        auto* gun =
+            dynamic_cast<GunInfo*>(game->GetTypeDatabase()->Find(sample.name, GunInfo::kCategory, false));
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->kind, sample.kind);
+        EXPECT_EQ(gun->ammoType, sample.ammo);
+        EXPECT_EQ(gun->numBarrels, sample.barrels);
+        EXPECT_EQ(gun->alternateBarrels, sample.alternate);
+        EXPECT_EQ(gun->hasShellNode, sample.casings);
+        EXPECT_GE(gun->crosshair, 1);
+        EXPECT_LE(gun->crosshair, 12);
+        ASSERT_NE(gun->bullet, nullptr);
+        EXPECT_EQ(gun->bullet->GetName(), std::string(AmmoKindName(sample.ammo)) + " Round");
+        ASSERT_NE(gun->fireSound, nullptr);
+        for (int b = 0; b < gun->numBarrels; ++b) {
+            EXPECT_GE(gun->barrels[b].endOfBarrel, 0) << "barrel " << b + 1;
+            EXPECT_GE(gun->barrels[b].flash, 0) << "barrel " << b + 1;
+        }
+        if (gun->kind == ARTILLERY) {
+            EXPECT_LT(gun->pitch.min, gun->pitch.max);
+            EXPECT_LT(gun->recoilStart, gun->recoilEnd);
+        }
+        // In the hands: the model, its instance and the sounds load.
+        players.AddGun(gun);
+        if (gun->kind != GRENADE) {
+            ASSERT_NE(gun->modelInstance, nullptr);
+            EXPECT_EQ(gun->modelInstance->GetParent(), &players);
+        }
+        players.RemoveAllGuns();
+    }
+    EXPECT_EQ(players.GetGrenade(), game->GetTypeDatabase()->Find("Grenade", GunInfo::kCategory, false));
 }
 
 } // namespace
