@@ -9,6 +9,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FileSystem.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
@@ -79,8 +80,8 @@ bool PlayerManager::LoadSavedGame() {
     // profile holds, is refused and the profile stays reset.
     if (bytes.size() < kHeaderBytes || !reader.ReadI32(highest) || !reader.ReadI32(difficulty) ||
         !reader.ReadI32(deaths) || highest < -1 ||
-        static_cast<size_t>(highest + 1) > (bytes.size() - kHeaderBytes) / 4 || difficulty < 0 ||
-        difficulty >= kDifficulties) {
+        static_cast<int64_t>(highest) + 1 > static_cast<int64_t>((bytes.size() - kHeaderBytes) / 4) ||
+        difficulty < 0 || difficulty >= kDifficulties) {
         Log("Damaged saved game file %s", path.c_str());
         return false;
     }
