@@ -446,11 +446,21 @@ TEST_F(SampleGunsTest, TheSampleGunsLoadCleanWithTheirRoundsModelsAndSounds) {
             EXPECT_LT(gun->pitch.min, gun->pitch.max);
             EXPECT_LT(gun->recoilStart, gun->recoilEnd);
         }
-        // In the hands: the model, its instance and the sounds load.
+        // In the hands: the model, its instance and the sounds load, and the muzzles are in the view.
         players.AddGun(gun);
         if (gun->kind != GRENADE) {
             ASSERT_NE(gun->modelInstance, nullptr);
             EXPECT_EQ(gun->modelInstance->GetParent(), &players);
+            game->SetCamera(&players);
+            players.GetSeat(0).pitch = 10;
+            players.Update(0.01f);
+            players.UpdateFrustum();
+            for (int b = 0; b < gun->numBarrels; ++b) {
+                platform::Vec3 muzzle;
+                gun->modelInstance->GetNodePosition(gun->barrels[b].endOfBarrel, muzzle);
+                EXPECT_TRUE(players.IsSphereVisible(muzzle, 1.0f)) << "barrel " << b + 1;
+                EXPECT_GT(players.ViewDepth(muzzle), -2000.0f);
+            }
         }
         players.RemoveAllGuns();
     }
