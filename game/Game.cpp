@@ -2,6 +2,8 @@
 // line's first screen, update, input, the core network messages and shutdown.
 #include "game/Game.h"
 
+#include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/airplanes/AirplaneType.h"
 #include "battlefield/bullets/BulletKinds.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectKinds.h"
@@ -168,6 +170,7 @@ bool Game::Init() {
     RegisterEffectKinds(*m_typeDatabase);
     RegisterGunKind(*m_typeDatabase);
     RegisterTankKind(*m_typeDatabase);
+    RegisterAirplaneKinds(*m_typeDatabase);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
@@ -186,6 +189,12 @@ bool Game::Init() {
     m_tankManager->SetTypeDatabase(m_typeDatabase);
     m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
     m_tankManager->RegisterNetHandler();
+
+    m_airplaneManager = new AirplaneManager;
+    m_airplaneManager->RegisterNetHandler();
+    m_airplaneManager->SetTypeDatabase(m_typeDatabase);
+    m_airplaneManager->SetMissionLink(m_missionManager);
+    m_bulletManager->SetTarget(kTargetAirplanes, m_airplaneManager);
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
@@ -235,6 +244,7 @@ bool Game::Init() {
     AddChild(m_playerManager);
     AddChild(m_pathManager);
     AddChild(m_tankManager);
+    AddChild(m_airplaneManager);
     AddChild(m_effectManager);
     AddChild(m_warMap);
     CheckIniErrors();
@@ -286,6 +296,7 @@ void Game::DeleteUnaddedManagers() {
     deleteUnadded(m_playerManager);
     deleteUnadded(m_typeDatabase);
     deleteUnadded(m_uiManager);
+    deleteUnadded(m_airplaneManager);
     deleteUnadded(m_effectManager);
     deleteUnadded(m_pathManager);
     deleteUnadded(m_tankManager);
@@ -318,6 +329,7 @@ void Game::Shutdown() {
     m_sky = nullptr;
     m_effectManager = nullptr;
     m_tankManager = nullptr;
+    m_airplaneManager = nullptr;
     m_flyCamera = nullptr;
     m_modelViewer = nullptr;
     if (GetPlayerLink() == m_playerManager)
@@ -405,6 +417,8 @@ void Game::SetWarMapMode(bool on, int province) {
         m_playerManager->SetActive(!on);
     if (m_tankManager)
         m_tankManager->SetActive(!on);
+    if (m_airplaneManager)
+        m_airplaneManager->SetActive(!on);
     if (m_missionManager)
         m_missionManager->SetActive(!on);
     if (m_warMap)

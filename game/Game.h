@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+class AirplaneManager;
 class BulletManager;
 class DialogueManager;
 class EffectManager;
@@ -105,6 +106,9 @@ public:
     EffectManager* GetEffectManager() const { return m_effectManager; }
     // The tanks; made by Init in every mode (the viewer never adds it to the tree).
     TankManager* GetTankManager() const { return m_tankManager; }
+    // Every airplane of the mission; made by Init in every mode (the viewer never adds it to the tree, and
+    // Shutdown deletes it).
+    AirplaneManager* GetAirplaneManager() const { return m_airplaneManager; }
     // The model viewer: made by Init when the command line starts it, null otherwise.
     ModelViewer* GetModelViewer() const { return m_modelViewer; }
     // True once the viewer shows a model.
@@ -134,6 +138,7 @@ protected:
     Sky* m_sky = nullptr;
     EffectManager* m_effectManager = nullptr;
     TankManager* m_tankManager = nullptr;
+    AirplaneManager* m_airplaneManager = nullptr;
     FlyCamera* m_flyCamera = nullptr;
     PlayerManager* m_playerManager = nullptr;
     ModelViewer* m_modelViewer = nullptr;

@@ -29,6 +29,14 @@ public:
 
     // Seconds left of the player's running air strike, 0 when none runs.
     virtual float AirStrikeTimeLeft() = 0;
+
+    // The players' seats a hostile fighter strafes: how many there are and where each stands. None by
+    // default.
+    virtual int GetSeatCount() const { return 0; }
+    virtual platform::Vec3 GetSeatPosition(int /*seat*/) const { return {}; }
+
+    // The running mission's difficulty: 0 Recruit, 1 Soldier, 2 Veteran. Soldier by default.
+    virtual int GetDifficulty() { return 1; }
 };
 
 // The link Game::Init handed over, null when there is none (a unit then asks nothing of the players).

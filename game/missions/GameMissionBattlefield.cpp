@@ -1,6 +1,9 @@
 // The mission manager's calls into the battlefield's managers, each made when the manager exists.
 #include "game/missions/GameMissionBattlefield.h"
 
+#include "battlefield/airplanes/Airplane.h"
+#include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/airplanes/AirplaneType.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Sky.h"
@@ -20,6 +23,33 @@ void GameMissionBattlefield::LoadDefaultImpacts() {
 void GameMissionBattlefield::UnloadDefaultImpacts() {
     if (g_bulletManager)
         g_bulletManager->UnloadDefaultImpacts();
+}
+
+bool GameMissionBattlefield::AllHostilesGone() {
+    return !g_airplaneManager || g_airplaneManager->AllHostilesGone();
+}
+
+void GameMissionBattlefield::SpawnAirplanes(int count, TypeInfo* airplane) {
+    if (auto* type = dynamic_cast<AirplaneType*>(airplane); type && g_airplaneManager)
+        g_airplaneManager->SpawnGroup(count, type);
+}
+
+bool GameMissionBattlefield::FighterSpecialAttackCountdown(float& seconds) {
+    if (!g_airplaneManager)
+        return false;
+    for (const Airplane* airplane : g_airplaneManager->GetAirplanes()) {
+        const AirplaneType* type = airplane->GetType();
+        if (airplane->IsAlive() && type->kind == FIGHTER && type->specialAttackTime != 0) {
+            seconds = airplane->GetSpecialAttackTime();
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameMissionBattlefield::DeleteAllAirplanes() {
+    if (g_airplaneManager)
+        g_airplaneManager->DeleteAll();
 }
 
 void GameMissionBattlefield::StopAllEffects() {
@@ -45,6 +75,8 @@ void GameMissionBattlefield::LoadSky(int sky, int clouds) {
 float GameMissionBattlefield::UnitValue(const TypeInfo& unit) const {
     if (const auto* tank = dynamic_cast<const TankType*>(&unit))
         return tank->unitValue;
+    if (const auto* airplane = dynamic_cast<const AirplaneType*>(&unit))
+        return airplane->unitValue;
     return MissionBattlefield::UnitValue(unit);
 }
 

@@ -1,6 +1,7 @@
 // The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers the
-// game has (the bullets, the tanks, the effect manager, the sky) and answers as MissionBattlefield does for
-// those it does not have yet (the unit managers: every unit gone, nothing spawned).
+// game has (the airplanes, the bullets, the tanks, the effect manager, the sky) and answers as
+// MissionBattlefield does for those it does not have yet (the other unit managers: every unit gone, nothing
+// spawned).
 #pragma once
 
 #include "game/missions/MissionBattlefield.h"
@@ -11,6 +12,10 @@ public:
     bool AllTanksDead() override;
     void ClearBullets() override;
     void ClearTanks() override;
+    bool AllHostilesGone() override;
+    void SpawnAirplanes(int count, TypeInfo* airplane) override;
+    bool FighterSpecialAttackCountdown(float& seconds) override;
+    void DeleteAllAirplanes() override;
     void StopAllEffects() override;
     void LoadAmbientSounds() override;
     void UnloadAmbientSounds() override;

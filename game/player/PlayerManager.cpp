@@ -251,6 +251,15 @@ void PlayerManager::ResetPlayersAndSeats() {
     ClearPlayers();
 }
 
+platform::Vec3 PlayerManager::GetSeatPosition(int seat) const {
+    return seat >= 0 && seat < m_seatCount ? m_seats[seat].position : platform::Vec3{};
+}
+
+int PlayerManager::GetDifficulty() {
+    MissionManager* missions = g_game ? g_game->GetMissionManager() : nullptr;
+    return missions ? missions->GetDifficulty() : m_saved.difficulty;
+}
+
 platform::Vec3 PlayerManager::PickEnemyAimPoint() {
     if (m_seatCount <= 0) {
         float ground = g_ocean ? g_ocean->SurfaceHeight(0, 0, nullptr) : 0.0f;

@@ -237,7 +237,11 @@ public:
     int GetLocalSeatIndex() const { return m_localSeat; }
     int GetPlayerCount() const { return m_playerCount; }
     void SetPlayerCount(int count);
-    int GetSeatCount() const { return m_seatCount; }
+    int GetSeatCount() const override { return m_seatCount; }
+    // The seat's position; the origin for an index outside the seats.
+    platform::Vec3 GetSeatPosition(int seat) const override;
+    // The mission manager's difficulty; the saved player's without one.
+    int GetDifficulty() override;
     PlayerEntry& GetPlayer(int index) { return m_players[index]; }
     const PlayerEntry& GetPlayer(int index) const { return m_players[index]; }
     PlayerSeat& GetSeat(int index) { return m_seats[index]; }

@@ -1,6 +1,7 @@
 // Game::Init on the recording device: the children in update order for a normal start, the command-line
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
+#include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/effects/ParticleEffectType.h"
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <typeinfo>
 
 namespace {
@@ -147,6 +149,8 @@ protected:
             return "newspaper";
         if (dynamic_cast<WarMapScreen*>(node))
             return "war map";
+        if (dynamic_cast<AirplaneManager*>(node))
+            return "airplanes";
         return typeid(*node).name();
     }
 
@@ -165,9 +169,10 @@ std::vector<std::string> After(const std::vector<std::string>& first, const std:
 TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "newspaper", "types", "bullets",
-                                                  "players", "paths", "tanks", "effects", "war map"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren,
+                    {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui", "newspaper",
+                     "types", "bullets", "players", "paths", "tanks", "airplanes", "effects", "war map"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -187,7 +192,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 15);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 16);
     // The tanks are reached through their global pointer and answer the bullets' player shots.
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_tankManager, game->GetTankManager());
@@ -200,6 +205,9 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetCamera(), game->GetPlayerManager());
     EXPECT_EQ(game->GetBulletManager()->GetTarget(kTargetPlayer), game->GetPlayerManager());
     EXPECT_EQ(GetPlayerLink(), game->GetPlayerManager());
+    // The airplanes are reached through their global pointer.
+    ASSERT_NE(game->GetAirplaneManager(), nullptr);
+    EXPECT_EQ(g_airplaneManager, game->GetAirplaneManager());
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
     EXPECT_EQ(game->GetBulletManager(), nullptr);
@@ -207,6 +215,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
+    EXPECT_EQ(g_airplaneManager, nullptr);
+    EXPECT_EQ(game->GetAirplaneManager(), nullptr);
     EXPECT_EQ(g_effectManager, nullptr);
     EXPECT_EQ(game->GetEffectManager(), nullptr);
     EXPECT_EQ(game->GetPlayerManager(), nullptr);
@@ -266,9 +276,10 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
-    EXPECT_EQ(Children(), After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky",
-                                                  "missions", "ui", "newspaper", "types", "bullets",
-                                                  "players", "paths", "tanks", "effects", "war map"}));
+    EXPECT_EQ(Children(),
+              After(kEngineChildren,
+                    {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui", "newspaper",
+                     "types", "bullets", "players", "paths", "tanks", "airplanes", "effects", "war map"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -298,6 +309,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetTankManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetNewspaper(), nullptr);
     EXPECT_EQ(game->GetWarMap(), nullptr);
+    ASSERT_NE(game->GetAirplaneManager(), nullptr);
+    EXPECT_EQ(game->GetAirplaneManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_EQ(game->GetUIManager(), nullptr);
     EXPECT_EQ(game->GetPathManager(), nullptr);
@@ -319,10 +332,12 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     // Without looping the animation stops at its end.
     RunFramesFor(5.0f);
     EXPECT_NEAR(instance->GetTime(), 4.0f, 1e-4f);
-    // The unadded bullet and tank managers go with Shutdown.
+    // The unadded bullet, tank and airplane managers go with Shutdown.
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
     EXPECT_EQ(g_tankManager, nullptr);
+    EXPECT_EQ(g_airplaneManager, nullptr);
+    EXPECT_EQ(game->GetAirplaneManager(), nullptr);
 }
 
 TEST_F(GameInitTest, TheViewerFromViewerIniFollowsTheChaseNodeWithTheChaseCamera) {
@@ -495,6 +510,30 @@ TEST_F(GameInitTest, TheMissionsAskTheGamesTankManagerAndReadATanksValue) {
     battlefield.ClearTanks();
     EXPECT_EQ(game->GetTankManager()->GetTankCount(), 0);
     type->Unload();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameInitTest, TheViewerOpensEveryAirplaneModelOfTheDataSet) {
+    for (const char* name : {"EnemyFighter", "Transport", "Bomber", "DiveBomber", "Kamikaze", "FlyingBomb",
+                             "AlliedFighter", "AlliedTorpedoBomber", "AlliedBomber"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("Models/") + name + ".zk3";
+        std::filesystem::create_symlink(std::filesystem::path(KORVANE_GAME_DIR) / file, file);
+        game->Shutdown();
+        game = MakeGame();
+        g_engine = game.get();
+        g_game = game.get();
+        ASSERT_TRUE(game->PreInit());
+        ASSERT_EQ(Init({"-viewer", file}), "");
+        ASSERT_TRUE(game->IsViewerMode());
+        const Model* model = game->GetModelViewer()->GetModel();
+        EXPECT_GE(model->FindNode("thrust", -1, false), 0);
+        EXPECT_GE(model->FindNode("*", -1, false), 0);
+        EXPECT_EQ(model->GetAnimationEnd(0), 1.5f);
+    }
 }
 
 } // namespace

@@ -31,6 +31,9 @@ public:
     std::vector<FakeScoringGroup> groups;
     platform::Vec3 aimPoint{0, 0, 72};
     float airStrikeTimeLeft = 0;
+    // The players' seats and the mission's difficulty (0 Recruit, 1 Soldier, 2 Veteran).
+    std::vector<platform::Vec3> seats;
+    int difficulty = 1;
 
     std::vector<Credit> credits;
     std::vector<PlaneDone> planesDone;
@@ -49,6 +52,9 @@ public:
     }
     void SpecialAttackPlaneDone(int slot, bool shotDown) override { planesDone.push_back({slot, shotDown}); }
     float AirStrikeTimeLeft() override { return airStrikeTimeLeft; }
+    int GetSeatCount() const override { return static_cast<int>(seats.size()); }
+    platform::Vec3 GetSeatPosition(int seat) const override { return seats[static_cast<size_t>(seat)]; }
+    int GetDifficulty() override { return difficulty; }
 
     // The name of a group FindScoringGroup gave out.
     static const std::string& NameOf(ScoringGroup* group) {

@@ -96,6 +96,17 @@ Signal Engine(double loopSeconds, double firing, double rough, uint32_t seed) {
     });
 }
 
+// A diving airplane's siren: a wailing tone whose pitch climbs by up to 35 % and falls back twice over the
+// loop. The phase is the integral of that pitch; with pitch x loop x 1.175 whole cycles the loop joins
+// without a click.
+Signal Siren(double loopSeconds, double pitch) {
+    return Mono(loopSeconds, [=](double t) {
+        double w = 4 * kPi / loopSeconds;
+        double phase = pitch * (t + 0.175 * (t - std::sin(w * t) / w));
+        return 0.4 * std::sin(2 * kPi * phase) + 0.15 * std::sin(4 * kPi * phase);
+    });
+}
+
 // A shot: a noise burst with a falling body tone.
 Signal Shot(double seconds, double tone, double decay, double noiseShare, uint32_t seed) {
     Noise noise(seed);
@@ -350,6 +361,7 @@ int main(int argc, char** argv) {
         {"Sounds/Engines/TankEngine.wav", [] { return Engine(2.0, 12, 0.5, 16); }},
         {"Sounds/Engines/Rumble.wav", [] { return Engine(2.0, 5, 0.8, 17); }},
         {"Sounds/Engines/Sputter.wav", [] { return Engine(2.0, 9, 0.9, 18); }},
+        {"Sounds/Engines/DiveSiren.wav", [] { return Siren(2.0, 500); }},
         // Guns.
         {"Sounds/Guns/MachineGun.wav", [] { return Shot(0.18, 300, 30, 0.8, 31); }},
         {"Sounds/Guns/HeavyMachineGun.wav", [] { return Shot(0.25, 180, 20, 0.7, 32); }},
