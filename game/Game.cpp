@@ -10,6 +10,8 @@
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/infantry/InfantryInfo.h"
+#include "battlefield/infantry/InfantryManager.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "battlefield/tanks/TankManager.h"
@@ -171,6 +173,7 @@ bool Game::Init() {
     RegisterGunKind(*m_typeDatabase);
     RegisterTankKind(*m_typeDatabase);
     RegisterAirplaneKinds(*m_typeDatabase);
+    m_typeDatabase->RegisterKind(InfantryInfo::kCategory, InfantryInfo::Create);
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
     AddChild(m_dialogueManager);
@@ -184,6 +187,11 @@ bool Game::Init() {
     m_playerManager->Init(&s_gunfire, platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
     m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
     SetCamera(m_playerManager);
+    m_infantryManager = new InfantryManager;
+    m_infantryManager->RegisterNetHandler();
+    m_infantryManager->SetMissionLink(m_missionManager);
+    m_infantryManager->SetTypeDatabase(m_typeDatabase);
+    m_bulletManager->SetTarget(kTargetInfantry, m_infantryManager);
     m_tankManager = new TankManager;
     m_tankManager->SetMissionLink(m_missionManager);
     m_tankManager->SetTypeDatabase(m_typeDatabase);
@@ -243,6 +251,7 @@ bool Game::Init() {
     AddChild(m_bulletManager);
     AddChild(m_playerManager);
     AddChild(m_pathManager);
+    AddChild(m_infantryManager);
     AddChild(m_tankManager);
     AddChild(m_airplaneManager);
     AddChild(m_effectManager);
@@ -299,6 +308,7 @@ void Game::DeleteUnaddedManagers() {
     deleteUnadded(m_airplaneManager);
     deleteUnadded(m_effectManager);
     deleteUnadded(m_pathManager);
+    deleteUnadded(m_infantryManager);
     deleteUnadded(m_tankManager);
     deleteUnadded(m_modelViewer);
     deleteUnadded(m_newspaper);
@@ -325,6 +335,7 @@ void Game::Shutdown() {
     m_uiManager = nullptr;
     m_missionManager = nullptr;
     m_pathManager = nullptr;
+    m_infantryManager = nullptr;
     m_ocean = nullptr;
     m_sky = nullptr;
     m_effectManager = nullptr;
@@ -415,6 +426,8 @@ void Game::SetWarMapMode(bool on, int province) {
         m_ocean->SetActive(!on);
     if (m_playerManager)
         m_playerManager->SetActive(!on);
+    if (m_infantryManager)
+        m_infantryManager->SetActive(!on);
     if (m_tankManager)
         m_tankManager->SetActive(!on);
     if (m_airplaneManager)

@@ -23,6 +23,7 @@ class BulletManager;
 class DialogueManager;
 class EffectManager;
 class FlyCamera;
+class InfantryManager;
 class MissionManager;
 class ModelViewer;
 class NetSession;
@@ -97,6 +98,8 @@ public:
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
     // the viewer.
     PathManager* GetPathManager() const { return m_pathManager; }
+    // The soldiers; made and registered by Init in every mode (the viewer never adds it to the tree).
+    InfantryManager* GetInfantryManager() const { return m_infantryManager; }
     // The level and the sky; made by Init in every mode (the viewer hides the level, and the sky unless it
     // runs from "Viewer.ini").
     Ocean* GetOcean() const { return m_ocean; }
@@ -134,6 +137,7 @@ protected:
     UIManager* m_uiManager = nullptr;
     MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;
+    InfantryManager* m_infantryManager = nullptr;
     Ocean* m_ocean = nullptr;
     Sky* m_sky = nullptr;
     EffectManager* m_effectManager = nullptr;

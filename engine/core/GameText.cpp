@@ -14,6 +14,7 @@ const char* const kGameTexts[] = {
     "NewspaperSplash::Show(%d)",
     "Loading the war map...",
     "The Liberation of the Coast",
+    "Invalid soldier type, see %s : %s",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

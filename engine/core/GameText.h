@@ -28,6 +28,9 @@ enum class GameTextId {
     kWarMapLoading,
     // Message line 1 as the war map's introduction starts.
     kCampaignTitle,
+    // The data error of an infantry definition whose type is neither rifleman nor mortar man: the
+    // definition's name, then its file.
+    kInvalidSoldierType,
     kCount
 };
 

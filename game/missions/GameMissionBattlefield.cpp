@@ -7,8 +7,29 @@
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/infantry/InfantryInfo.h"
+#include "battlefield/infantry/InfantryManager.h"
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
+
+bool GameMissionBattlefield::IsGunGuy(const TypeInfo& infantry) const {
+    const InfantryInfo* type = dynamic_cast<const InfantryInfo*>(&infantry);
+    return type && type->kind == GUN_GUY;
+}
+
+bool GameMissionBattlefield::IsMortarGuy(const TypeInfo& infantry) const {
+    const InfantryInfo* type = dynamic_cast<const InfantryInfo*>(&infantry);
+    return type && type->kind == MORTAR_GUY;
+}
+
+bool GameMissionBattlefield::AllInfantryDead() {
+    return !g_infantryManager || g_infantryManager->AllDead();
+}
+
+void GameMissionBattlefield::ClearInfantry() {
+    if (g_infantryManager)
+        g_infantryManager->Clear();
+}
 
 void GameMissionBattlefield::ClearBullets() {
     if (g_bulletManager)
@@ -77,6 +98,8 @@ float GameMissionBattlefield::UnitValue(const TypeInfo& unit) const {
         return tank->unitValue;
     if (const auto* airplane = dynamic_cast<const AirplaneType*>(&unit))
         return airplane->unitValue;
+    if (const auto* soldier = dynamic_cast<const InfantryInfo*>(&unit))
+        return soldier->unitValue;
     return MissionBattlefield::UnitValue(unit);
 }
 

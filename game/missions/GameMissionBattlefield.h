@@ -16,6 +16,10 @@ public:
     void SpawnAirplanes(int count, TypeInfo* airplane) override;
     bool FighterSpecialAttackCountdown(float& seconds) override;
     void DeleteAllAirplanes() override;
+    bool IsGunGuy(const TypeInfo& infantry) const override;
+    bool IsMortarGuy(const TypeInfo& infantry) const override;
+    bool AllInfantryDead() override;
+    void ClearInfantry() override;
     void StopAllEffects() override;
     void LoadAmbientSounds() override;
     void UnloadAmbientSounds() override;

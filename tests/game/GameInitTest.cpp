@@ -7,6 +7,8 @@
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/environment/Sky.h"
+#include "battlefield/infantry/InfantryInfo.h"
+#include "battlefield/infantry/InfantryManager.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "battlefield/tanks/Tank.h"
@@ -40,6 +42,7 @@
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
 #include "tests/support/TankFixtures.h"
+#include "tests/support/TgaBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +136,8 @@ protected:
             return "ui";
         if (dynamic_cast<PathManager*>(node))
             return "paths";
+        if (dynamic_cast<InfantryManager*>(node))
+            return "infantry";
         if (dynamic_cast<MissionManager*>(node))
             return "missions";
         if (dynamic_cast<ModelViewer*>(node))
@@ -170,9 +175,9 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(Children(),
-              After(kEngineChildren,
-                    {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui", "newspaper",
-                     "types", "bullets", "players", "paths", "tanks", "airplanes", "effects", "war map"}));
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
+                                      "newspaper", "types", "bullets", "players", "paths", "infantry",
+                                      "tanks", "airplanes", "effects", "war map"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -192,7 +197,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 16);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 17);
     // The tanks are reached through their global pointer and answer the bullets' player shots.
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_tankManager, game->GetTankManager());
@@ -208,9 +213,13 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     // The airplanes are reached through their global pointer.
     ASSERT_NE(game->GetAirplaneManager(), nullptr);
     EXPECT_EQ(g_airplaneManager, game->GetAirplaneManager());
+    ASSERT_NE(game->GetInfantryManager(), nullptr);
+    EXPECT_EQ(g_infantryManager, game->GetInfantryManager());
     game->Shutdown();
     EXPECT_EQ(g_bulletManager, nullptr);
     EXPECT_EQ(game->GetBulletManager(), nullptr);
+    EXPECT_EQ(g_infantryManager, nullptr);
+    EXPECT_EQ(game->GetInfantryManager(), nullptr);
     EXPECT_EQ(g_tankManager, nullptr);
     EXPECT_EQ(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_pathManager, nullptr);
@@ -234,6 +243,34 @@ TEST_F(GameInitTest, TheNewspaperAndTheWarMapStartSwitchedOff) {
     EXPECT_FALSE(game->GetWarMap()->IsActive());
     EXPECT_FALSE(game->IsWarMapActive());
     EXPECT_FLOAT_EQ(game->GetWarMap()->GetFieldOfView(), 0.76794487f);
+}
+
+TEST_F(GameInitTest, InfantryDefinitionsAreReadAndTheBulletsTestTheirStepsAgainstTheSoldiers) {
+    WriteText("TroopB.ini", "[Strips]\r\nnumStrips = 1\r\nstrip = Walk\r\nnumTextures = 1\r\n"
+                            "texture0 = Models\\Troop.tga\r\n[Walk]\r\nnumFrames = 1\r\nt0 = 0\r\n"
+                            "s0 = 1, 1\r\no0 = 0, -0.5\r\nu0 = 0, 1\r\nv0 = 0, 1\r\n");
+    WriteText("Models/Troop.tga", tga_bytes::Build({}, {0xFF00FF00, 0xFF00FF00, 0, 0}));
+    WriteText("Scoring.ini", "[ScoringGroup]\r\nname = Any\r\nicon = None\r\nposition = 0\r\npoints = 5\r\n");
+    WriteText(
+        "Infantry.ini",
+        "[Bullet]\r\nname = Shell\r\ngravity = 1\r\nlife = 5\r\ndamage = 10\r\ntype = SPRITE\r\n"
+        "textureFile = Models\\Troop.tga\r\nradius = 5\r\n"
+        "[Infantry]\r\nname = Gunner\r\nanimInfo = 1\r\ntype = MORTAR_GUY\r\nscoringGroup = Any\r\n"
+        "walkSpeed = 30\r\nhealth = 20\r\nsize = 60\r\noffsetZ = 0\r\nrange = 1200, 1500\r\n"
+        "timeTillSetup = 1, 2\r\ntimeTillFire = 1, 2\r\nwalkingLeft = Walk\r\nwalkingFastLeft = Walk\r\n"
+        "walkingRight = Walk\r\nwalkingFastRight = Walk\r\nsettingUpMortar = Walk\r\n"
+        "reloadingAndFiring = Walk\r\nidlingWhileSetup = Walk\r\ndyingWhileSetupFromShot = Walk\r\n"
+        "dyingWhileSetupFromExplosion = Walk\r\ndyingWhileStandingFromShot = Walk\r\n"
+        "dyingWhileStandingFromExplosion = Walk\r\nmortarBulletType = Shell\r\nmortarFireFrame = 0\r\n"
+        "mortarOffset = 0, 0.5\r\n");
+    ASSERT_EQ(Init({}), "");
+    auto* gunner =
+        dynamic_cast<InfantryInfo*>(game->GetTypeDatabase()->Find("Gunner", InfantryInfo::kCategory, false));
+    ASSERT_NE(gunner, nullptr);
+    EXPECT_EQ(gunner->kind, MORTAR_GUY);
+    EXPECT_NE(gunner->mortarBulletType, nullptr);
+    EXPECT_EQ(game->GetBulletManager()->GetTarget(kTargetInfantry), game->GetInfantryManager());
+    game->Shutdown();
 }
 
 TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFirst) {
@@ -277,9 +314,9 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(),
-              After(kEngineChildren,
-                    {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui", "newspaper",
-                     "types", "bullets", "players", "paths", "tanks", "airplanes", "effects", "war map"}));
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
+                                      "newspaper", "types", "bullets", "players", "paths", "infantry",
+                                      "tanks", "airplanes", "effects", "war map"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -305,6 +342,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(game->GetBulletManager()->GetParent(), nullptr);
     ASSERT_NE(game->GetPlayerManager(), nullptr);
     EXPECT_EQ(game->GetPlayerManager()->GetParent(), nullptr);
+    ASSERT_NE(game->GetInfantryManager(), nullptr);
+    EXPECT_EQ(game->GetInfantryManager()->GetParent(), nullptr);
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(game->GetTankManager()->GetParent(), nullptr);
     EXPECT_EQ(game->GetNewspaper(), nullptr);
@@ -401,6 +440,8 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     EXPECT_FALSE(level->IsActive());
     EXPECT_FALSE(dome->IsActive());
     EXPECT_FALSE(game->GetTankManager()->IsActive());
+    // The soldiers are neither updated nor drawn under the map.
+    EXPECT_FALSE(game->GetInfantryManager()->IsActive());
     // The war map sets its own colours; leaving it puts the sky's back.
     g_fogColor = 0xFF000000;
     g_fogStart = 1;
@@ -408,6 +449,7 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     EXPECT_EQ(game->GetCamera(), game->GetPlayerManager()) << "the battlefield's view again";
     EXPECT_TRUE(game->GetPlayerManager()->IsActive());
     EXPECT_TRUE(game->GetOcean()->IsActive());
+    EXPECT_TRUE(game->GetInfantryManager()->IsActive());
     EXPECT_TRUE(level->IsActive());
     EXPECT_TRUE(dome->IsActive());
     EXPECT_TRUE(game->GetTankManager()->IsActive());

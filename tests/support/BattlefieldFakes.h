@@ -88,12 +88,21 @@ public:
     TypeInfo* mortarGuys = nullptr;
     TypeInfo* tanks = nullptr;
     std::vector<Killed> killed;
+    // How often each cargo type was asked for.
+    int gunGuysAsked = 0;
+    int mortarGuysAsked = 0;
 
     bool IsMissionRunning() const override { return running; }
     void OnUnitKilled(TypeInfo* definition, bool killedByPlayer, bool isResupplyUnit, int count) override {
         killed.push_back({definition, killedByPlayer, isResupplyUnit, count});
     }
-    TypeInfo* GetGunGuys() override { return gunGuys; }
-    TypeInfo* GetMortarGuys() override { return mortarGuys; }
+    TypeInfo* GetGunGuys() override {
+        ++gunGuysAsked;
+        return gunGuys;
+    }
+    TypeInfo* GetMortarGuys() override {
+        ++mortarGuysAsked;
+        return mortarGuys;
+    }
     TypeInfo* GetTanks() override { return tanks; }
 };

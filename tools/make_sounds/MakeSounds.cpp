@@ -434,6 +434,31 @@ int main(int argc, char** argv) {
                  return std::exp(-t * 18) * (0.8 * std::sin(2 * kPi * 110 * t) + 1.5 * thud(n.Next()));
              });
          }},
+        // Soldiers: a scream falling away, and a body reaching the ground after a shot (soft) or thrown by
+        // a blast (hard).
+        {"Sounds/Infantry/Scream.wav",
+         [] {
+             Noise n(71);
+             return Mono(0.9, [&n](double t) {
+                 double f = 520 - 260 * t + 25 * std::sin(2 * kPi * 7 * t);
+                 double voice = std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * 2 * f * t);
+                 return 0.45 * Envelope(t, 0.04, 0.9) * (voice + 0.3 * n.Next());
+             });
+         }},
+        {"Sounds/Infantry/SoftThud.wav",
+         [] {
+             Noise n(72);
+             LowPass thud(220, 22050);
+             return Mono(0.35, [&n, &thud](double t) { return 2.2 * std::exp(-t * 22) * thud(n.Next()); });
+         }},
+        {"Sounds/Infantry/HardThud.wav",
+         [] {
+             Noise n(73);
+             LowPass thud(500, 22050);
+             return Mono(0.5, [&n, &thud](double t) {
+                 return std::exp(-t * 14) * (0.6 * std::sin(2 * kPi * 70 * t) + 2.0 * thud(n.Next()));
+             });
+         }},
         {"Sounds/Explosions/FireLoop.wav", [] { return Fire(3.0, 700, 47); }},
         {"Sounds/Explosions/FireLarge.wav", [] { return Fire(4.0, 400, 48); }},
         // The coast: seagulls, wind and the streamed day and night loops.

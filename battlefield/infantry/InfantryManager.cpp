@@ -1,0 +1,217 @@
+// The infantry manager: spawning and deploying landing parties, clearing, hits and splash, and the band
+// 0x900 of the network.
+#include "battlefield/infantry/InfantryManager.h"
+
+#include "battlefield/bullets/BulletSlot.h"
+#include "battlefield/bullets/BulletType.h"
+#include "battlefield/infantry/InfantryInfo.h"
+#include "battlefield/infantry/InfantryMessages.h"
+#include "battlefield/infantry/Soldier.h"
+#include "battlefield/mission/MissionLink.h"
+#include "engine/core/Log.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/math/GameRandom.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetSession.h"
+
+#include <cmath>
+#include <cstring>
+
+InfantryManager* g_infantryManager = nullptr;
+
+namespace {
+void PutFloat(uint8_t* at, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    NetPutU32(at, bits);
+}
+
+float GetFloat(const uint8_t* at) {
+    uint32_t bits = NetGetU32(at);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool FiniteAt(const uint8_t* at, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(GetFloat(at + 4 * i)))
+            return false;
+    return true;
+}
+
+bool IsHostSession() {
+    return g_netSession && g_netSession->IsHost();
+}
+} // namespace
+
+InfantryManager::InfantryManager() {
+    g_infantryManager = this;
+}
+
+InfantryManager::~InfantryManager() {
+    if (m_registered && g_netSession)
+        g_netSession->RemoveListener(this);
+    if (g_infantryManager == this)
+        g_infantryManager = nullptr;
+}
+
+void InfantryManager::RegisterNetHandler() {
+    if (!g_netSession)
+        return;
+    g_netSession->AddListener(this, 0xFF00, kInfantryBand, false);
+    g_netSession->SetMessageMinLength(MSG_SOLDIER_NEW, kSoldierNewLength);
+    g_netSession->SetMessageMinLength(MSG_SOLDIER_DEPLOY, kSoldierDeployLength);
+    g_netSession->SetMessageMinLength(MSG_SOLDIER_HIT, kSoldierHitLength);
+    g_netSession->SetMessageMinLength(MSG_SOLDIER_DAMAGE, kSoldierDamageLength);
+    m_registered = true;
+}
+
+Soldier* InfantryManager::GetSoldier(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_soldiers.size()))
+        return nullptr;
+    return m_soldiers[static_cast<size_t>(index)];
+}
+
+Soldier* InfantryManager::SpawnSoldier(InfantryInfo* type, const platform::Vec3& position, int group) {
+    if (IsHostSession()) {
+        uint8_t buffer[kSoldierNewLength] = {};
+        NetPutU32(buffer + 6, static_cast<uint32_t>(type->GetIndex()));
+        NetPutU32(buffer + 10, static_cast<uint32_t>(group));
+        PutFloat(buffer + 14, position.x);
+        PutFloat(buffer + 18, position.y);
+        PutFloat(buffer + 22, position.z);
+        g_netSession->SendToAll(MSG_SOLDIER_NEW, buffer, kSoldierNewLength, kSoldierNewFlags, 0);
+    }
+    Soldier* soldier = new Soldier(type, position, static_cast<int>(m_soldiers.size()), group);
+    m_soldiers.push_back(soldier);
+    AddChild(soldier);
+    return soldier;
+}
+
+int InfantryManager::SpawnGroup(int gunGuys, int mortarGuys, const platform::Vec3& centre,
+                                const platform::Vec3& direction, float forwardSpread, float sideSpread) {
+    platform::Vec3 side{direction.y, -direction.x, 0};
+    const float length = std::sqrt(side.x * side.x + side.y * side.y);
+    if (length > 0)
+        side = side / length;
+    InfantryInfo* riflemen = m_mission ? dynamic_cast<InfantryInfo*>(m_mission->GetGunGuys()) : nullptr;
+    InfantryInfo* mortarMen = m_mission ? dynamic_cast<InfantryInfo*>(m_mission->GetMortarGuys()) : nullptr;
+    const int group = m_nextGroup;
+    auto place = [&](InfantryInfo* type) {
+        const float s = sideSpread != 0 ? -sideSpread + Random01() * 2 * sideSpread : -sideSpread;
+        const float f = forwardSpread != 0 ? forwardSpread * Random01() : 0.0f;
+        const platform::Vec3 position = centre + direction * f + side * s;
+        if (type)
+            SpawnSoldier(type, position, group);
+    };
+    for (int i = 0; i < gunGuys; ++i)
+        place(riflemen);
+    for (int i = 0; i < mortarGuys; ++i)
+        place(mortarMen);
+    ++m_nextGroup;
+    return group;
+}
+
+void InfantryManager::DeployGroup(int group) {
+    if (IsHostSession()) {
+        uint8_t buffer[kSoldierDeployLength] = {};
+        NetPutU32(buffer + 6, static_cast<uint32_t>(group));
+        g_netSession->SendToAll(MSG_SOLDIER_DEPLOY, buffer, kSoldierDeployLength, kSoldierDeployFlags, 0);
+    }
+    for (Soldier* soldier : m_soldiers)
+        if (soldier->GetGroup() == group)
+            soldier->Deploy();
+}
+
+void InfantryManager::Clear() {
+    // During a walk of the tree (a mission cancelled from an update) the destruction waits for its end.
+    for (Soldier* soldier : m_soldiers)
+        SceneNode::DeleteNode(soldier);
+    m_soldiers.clear();
+    m_nextGroup = 0;
+}
+
+bool InfantryManager::AllDead() const {
+    for (const Soldier* soldier : m_soldiers)
+        if (soldier->IsAlive())
+            return false;
+    return true;
+}
+
+ImpactKind InfantryManager::HitTestShot(const platform::Vec3& stepStart, const platform::Vec3& stepEnd,
+                                        float damage, bool remote, platform::Vec3* hitPoint) {
+    for (Soldier* soldier : m_soldiers) {
+        ImpactKind kind = soldier->HitTest(stepStart, stepEnd, damage, remote, hitPoint);
+        if (kind != kImpactNone)
+            return kind;
+    }
+    return kImpactNone;
+}
+
+ImpactKind InfantryManager::HitTest(const platform::Vec3& stepStart, const platform::Vec3& stepEnd,
+                                    const BulletSlot& slot, platform::Vec3* hitPoint) {
+    return HitTestShot(stepStart, stepEnd, slot.type ? slot.type->damage : 0.0f, slot.remote, hitPoint);
+}
+
+void InfantryManager::SplashDamage(const platform::Vec3& centre, float radius, float damage, bool, bool) {
+    for (Soldier* soldier : m_soldiers)
+        soldier->Splash(centre, radius, damage);
+}
+
+bool InfantryManager::FromHost(const NetMessage& message) const {
+    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
+           message.sender == g_netSession->GetHostPlayerId() && !g_netSession->IsHost();
+}
+
+void InfantryManager::HandleNetMessage(NetMessage* message) {
+    const uint8_t* data = message->Data();
+    switch (message->id) {
+    case MSG_SOLDIER_NEW: {
+        if (message->size < kSoldierNewLength || !FromHost(*message) || !FiniteAt(data + 14, 3)) {
+            Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
+                message->size);
+            return;
+        }
+        const int index = static_cast<int32_t>(NetGetU32(data + 6));
+        TypeInfo* record = m_database ? m_database->GetRecord(index) : nullptr;
+        InfantryInfo* type = dynamic_cast<InfantryInfo*>(record);
+        if (!type) {
+            Log("InfantryManager: refused a soldier of record %d", index);
+            return;
+        }
+        const int group = static_cast<int32_t>(NetGetU32(data + 10));
+        SpawnSoldier(type, {GetFloat(data + 14), GetFloat(data + 18), GetFloat(data + 22)}, group);
+        return;
+    }
+    case MSG_SOLDIER_DEPLOY:
+        if (message->size < kSoldierDeployLength || !FromHost(*message)) {
+            Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
+                message->size);
+            return;
+        }
+        DeployGroup(static_cast<int32_t>(NetGetU32(data + 6)));
+        return;
+    case MSG_SOLDIER_HIT:
+    case MSG_SOLDIER_DAMAGE: {
+        const int length = message->id == MSG_SOLDIER_HIT ? kSoldierHitLength : kSoldierDamageLength;
+        bool allowed = message->size >= length;
+        if (allowed && message->id == MSG_SOLDIER_DAMAGE)
+            allowed = FromHost(*message);
+        if (allowed)
+            allowed =
+                FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && GetFloat(data + 22) >= 0 && data[26] <= 1;
+        if (!allowed) {
+            Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
+                message->size);
+            return;
+        }
+        const int index = static_cast<int32_t>(NetGetU32(data + 6));
+        if (Soldier* soldier = GetSoldier(index))
+            soldier->HandleNetMessage(message);
+        return;
+    }
+    default:
+        return;
+    }
+}

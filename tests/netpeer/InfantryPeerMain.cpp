@@ -1,0 +1,288 @@
+// infantry_peer: one network session with an infantry manager (and a bullet manager for the soldiers'
+// shots) in a process of its own, driven by commands on standard input and reporting on standard output,
+// one line each. The infantry network tests run two of these on 127.0.0.1: the host's landing party appears
+// on the client with the host's indices, and the hits of either side are applied as the host decides.
+//
+// Its first argument is the working folder, where "load" reads the definitions ("*.ini"); the first
+// rifleman and the first mortar man there are the party's types. A camera at the origin looks along +Y.
+// Commands: "name <text>", "host tcp <port>", "join tcp <address> <port>", "load", "party <riflemen>
+// <mortar men>", "deploy <group>", "shoot <index> <damage>" (a direct hit of this machine's own
+// projectile through the soldier's centre), "splash <index> <damage>" (an explosion of this machine's
+// own just in front of him, 10 units across), "quit".
+// Reports: "result <code> <text>", "created <id> <local> <host>", "loaded <records>", "party <group>",
+// "soldier <index> <type> <group> <x> <y>" when a soldier appears, "walking <index>" when one starts to
+// walk, "health <index> <health>" when a soldier's health changes, "dead <index>" when one dies, "credit
+// <killer>" when a kill is credited, "counted <type>" when a death is reported to the mission.
+#include "battlefield/bullets/BulletKinds.h"
+#include "battlefield/bullets/BulletManager.h"
+#include "battlefield/effects/EffectKinds.h"
+#include "battlefield/infantry/InfantryInfo.h"
+#include "battlefield/infantry/InfantryManager.h"
+#include "battlefield/infantry/Soldier.h"
+#include "battlefield/mission/MissionLink.h"
+#include "battlefield/mission/PlayerLink.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/core/Settings.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetPlayer.h"
+#include "engine/net/NetSession.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteBatcher.h"
+#include "platform/Clock.h"
+#include "platform/net/EnetPeerSession.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool SessionIsSinglePlayer() {
+    return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
+}
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class PlayerReporter : public SceneNode {
+public:
+    void HandleNetMessage(NetMessage* message) override {
+        if (message->id == MSG_PLAYER_CREATED)
+            if (NetPlayer* player = message->Player())
+                Say("created %u %d %d", player->id, player->isLocal, player->isHost);
+    }
+};
+
+// The players: every scoring group exists; credits are reported; the soldiers aim at the origin.
+class Players : public PlayerLink {
+public:
+    ScoringGroup* FindScoringGroup(const char*) override { return reinterpret_cast<ScoringGroup*>(&m_group); }
+    void CreditKill(ScoringGroup*, uint32_t killerId) override { Say("credit %u", killerId); }
+    platform::Vec3 PickEnemyAimPoint() override { return {0, 0, 100}; }
+    void SpecialAttackPlaneDone(int, bool) override {}
+    float AirStrikeTimeLeft() override { return 0; }
+
+private:
+    char m_group = 0;
+};
+
+class Mission : public MissionLink {
+public:
+    bool IsMissionRunning() const override { return true; }
+    void OnUnitKilled(TypeInfo* definition, bool, bool, int) override {
+        Say("counted %s", definition ? definition->GetName().c_str() : "none");
+    }
+    TypeInfo* GetGunGuys() override { return gunGuys; }
+    TypeInfo* GetMortarGuys() override { return mortarGuys; }
+    TypeInfo* GetTanks() override { return nullptr; }
+    TypeInfo* gunGuys = nullptr;
+    TypeInfo* mortarGuys = nullptr;
+};
+
+struct Watched {
+    float health = 0;
+    bool alive = true;
+    bool walking = false;
+};
+
+struct Peer {
+    NetSession session;
+    PlayerReporter reporter;
+    Engine engine;
+    Camera camera;
+    Players players;
+    Mission mission;
+    std::unique_ptr<TypeDatabase> database;
+    std::unique_ptr<BulletManager> bullets;
+    std::unique_ptr<InfantryManager> infantry;
+    std::vector<Watched> watched;
+
+    Peer() {
+        g_engine = &engine;
+        engine.SetCamera(&camera);
+        BeginSprites(nullptr, false);
+        EndSprites();
+        SetPlayerLink(&players);
+    }
+    ~Peer() {
+        infantry.reset();
+        bullets.reset();
+        database.reset();
+        SetPlayerLink(nullptr);
+        engine.SetCamera(nullptr);
+        g_engine = nullptr;
+    }
+
+    void Watch() {
+        if (!infantry)
+            return;
+        for (int i = 0; i < infantry->GetSoldierCount(); ++i) {
+            const Soldier* soldier = infantry->GetSoldier(i);
+            if (i >= static_cast<int>(watched.size())) {
+                watched.push_back({soldier->GetHealth(), true, false});
+                Say("soldier %d %s %d %g %g", i, soldier->GetType()->GetName().c_str(), soldier->GetGroup(),
+                    soldier->GetPosition().x, soldier->GetPosition().y);
+            }
+            Watched& seen = watched[static_cast<size_t>(i)];
+            if (soldier->GetHealth() != seen.health) {
+                seen.health = soldier->GetHealth();
+                Say("health %d %g", i, seen.health);
+            }
+            if (!soldier->IsAlive() && seen.alive) {
+                seen.alive = false;
+                Say("dead %d", i);
+            }
+            const bool walking = IsWalkingState(soldier->GetState());
+            if (walking && !seen.walking)
+                Say("walking %d", i);
+            seen.walking = walking;
+        }
+    }
+
+    // The soldier's drawn centre (the trooper frames stand on their feet: half a size up).
+    static platform::Vec3 Centre(const Soldier& soldier) {
+        platform::Vec3 p = soldier.GetPosition();
+        p.z += soldier.GetType()->size * 0.5f;
+        return p;
+    }
+
+    bool Execute(const std::string& line) {
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        std::istringstream args(rest);
+        if (command == "quit")
+            return false;
+        if (command == "name") {
+            session.SetPlayerName(rest.c_str());
+            session.SetSessionName(rest.c_str());
+        } else if (command == "host") {
+            std::string provider;
+            int port = 0;
+            args >> provider >> port;
+            ErrorResult result = session.Host(port);
+            Say("result %d %s", result.code, result.text.c_str());
+        } else if (command == "join") {
+            std::string provider, address;
+            int port = 0;
+            args >> provider >> address >> port;
+            ErrorResult result = session.Connect(address.c_str(), port);
+            Say("result %d %s", result.code, result.text.c_str());
+        } else if (command == "load") {
+            database = std::make_unique<TypeDatabase>();
+            RegisterBulletKinds(*database);
+            RegisterEffectKinds(*database);
+            database->RegisterKind(InfantryInfo::kCategory, InfantryInfo::Create);
+            database->LoadAll();
+            for (int i = 0; i < database->GetRecordCount(); ++i)
+                if (auto* type = dynamic_cast<InfantryInfo*>(database->GetRecord(i))) {
+                    if (type->kind == GUN_GUY && !mission.gunGuys)
+                        mission.gunGuys = type;
+                    if (type->kind == MORTAR_GUY && !mission.mortarGuys)
+                        mission.mortarGuys = type;
+                }
+            bullets = std::make_unique<BulletManager>(SessionIsSinglePlayer);
+            bullets->Init(*database);
+            infantry = std::make_unique<InfantryManager>();
+            infantry->RegisterNetHandler();
+            infantry->SetMissionLink(&mission);
+            infantry->SetTypeDatabase(database.get());
+            bullets->SetTarget(kTargetInfantry, infantry.get());
+            Say("loaded %d", database->GetRecordCount());
+        } else if (command == "party" && infantry) {
+            int riflemen = 0, mortarMen = 0;
+            args >> riflemen >> mortarMen;
+            Say("party %d", infantry->SpawnGroup(riflemen, mortarMen, {0, 1500, 0}, {0, -1, 0},
+                                                 InfantryManager::kLandingForwardSpread,
+                                                 InfantryManager::kLandingSideSpread));
+        } else if (command == "deploy" && infantry) {
+            int group = 0;
+            args >> group;
+            infantry->DeployGroup(group);
+        } else if ((command == "shoot" || command == "splash") && infantry) {
+            int index = 0;
+            float damage = 0;
+            args >> index >> damage;
+            if (Soldier* soldier = infantry->GetSoldier(index)) {
+                const platform::Vec3 centre = Centre(*soldier);
+                platform::Vec3 hit;
+                if (command == "shoot")
+                    infantry->HitTestShot(centre - platform::Vec3{0, 50, 0},
+                                          centre + platform::Vec3{0, 50, 0}, damage, false, &hit);
+                else
+                    infantry->SplashDamage(centre - platform::Vec3{0, 2, 0}, 10, damage, false, true);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Ends with the test program that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc < 2 || ::chdir(argv[1]) != 0)
+        return 2;
+    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
+    if (MemInit() != 0)
+        return 2;
+    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    {
+        Peer peer;
+        peer.session.AddListener(&peer.reporter, 0, 0, true);
+        std::string pending;
+        bool running = true;
+        uint32_t last = platform::TimeGetTime();
+        // Bounded: a test that forgets to say "quit" still ends within ten minutes.
+        for (uint32_t start = last; running && platform::TimeGetTime() - start < 600000;) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&input, 1, 2) > 0) {
+                char chunk[512];
+                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+                if (got <= 0)
+                    break;
+                pending.append(chunk, static_cast<size_t>(got));
+                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
+                    std::string line = pending.substr(0, end);
+                    pending.erase(0, end + 1);
+                    running = peer.Execute(line);
+                    peer.Watch();
+                }
+            }
+            const uint32_t now = platform::TimeGetTime();
+            // The soldiers stand still between commands: the game clock runs only for the session.
+            const float dt = static_cast<float>(now - last) * 0.001f;
+            last = now;
+            peer.session.Update(dt);
+            peer.Watch();
+        }
+        peer.infantry.reset();
+        peer.bullets.reset();
+        peer.session.Disconnect();
+        peer.session.Update(0);
+        peer.session.RemoveListener(&peer.reporter);
+    }
+    _MemShutdown();
+    return 0;
+}
