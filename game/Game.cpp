@@ -38,6 +38,7 @@
 #include "game/missions/GameMissionScreens.h"
 #include "game/missions/MissionManager.h"
 #include "game/newspaper/NewspaperSplash.h"
+#include "game/player/GameAirSupport.h"
 #include "game/player/GameGunfire.h"
 #include "game/player/GunInfo.h"
 #include "game/player/PlayerManager.h"
@@ -60,6 +61,8 @@ GameMissionBattlefield s_missionBattlefield;
 GameGunfire s_gunfire;
 // The screens the missions, the newspaper and the war map show and fade through.
 GameMissionScreens s_missionScreens;
+// The player's special attacks through the airplane manager; lives for the whole run.
+GameAirSupport s_airSupport;
 } // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
@@ -203,6 +206,7 @@ bool Game::Init() {
     m_airplaneManager->SetTypeDatabase(m_typeDatabase);
     m_airplaneManager->SetMissionLink(m_missionManager);
     m_bulletManager->SetTarget(kTargetAirplanes, m_airplaneManager);
+    m_playerManager->SetAirSupport(&s_airSupport);
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
