@@ -4,6 +4,8 @@
 
 #include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/airplanes/AirplaneType.h"
+#include "battlefield/boats/BoatManager.h"
+#include "battlefield/boats/BoatType.h"
 #include "battlefield/bullets/BulletKinds.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectKinds.h"
@@ -174,6 +176,7 @@ bool Game::Init() {
     RegisterBulletKinds(*m_typeDatabase);
     RegisterEffectKinds(*m_typeDatabase);
     RegisterGunKind(*m_typeDatabase);
+    RegisterBoatKinds(*m_typeDatabase);
     RegisterTankKind(*m_typeDatabase);
     RegisterAirplaneKinds(*m_typeDatabase);
     m_typeDatabase->RegisterKind(InfantryInfo::kCategory, InfantryInfo::Create);
@@ -195,6 +198,12 @@ bool Game::Init() {
     m_infantryManager->SetMissionLink(m_missionManager);
     m_infantryManager->SetTypeDatabase(m_typeDatabase);
     m_bulletManager->SetTarget(kTargetInfantry, m_infantryManager);
+    // The unit managers: made in the viewer too, where they never join the tree.
+    m_boatManager = new BoatManager;
+    m_boatManager->Init();
+    m_boatManager->SetMissionLink(m_missionManager);
+    m_boatManager->SetTypeDatabase(m_typeDatabase);
+    m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
     m_tankManager = new TankManager;
     m_tankManager->SetMissionLink(m_missionManager);
     m_tankManager->SetTypeDatabase(m_typeDatabase);
@@ -256,6 +265,7 @@ bool Game::Init() {
     AddChild(m_playerManager);
     AddChild(m_pathManager);
     AddChild(m_infantryManager);
+    AddChild(m_boatManager);
     AddChild(m_tankManager);
     AddChild(m_airplaneManager);
     AddChild(m_effectManager);
@@ -313,6 +323,7 @@ void Game::DeleteUnaddedManagers() {
     deleteUnadded(m_effectManager);
     deleteUnadded(m_pathManager);
     deleteUnadded(m_infantryManager);
+    deleteUnadded(m_boatManager);
     deleteUnadded(m_tankManager);
     deleteUnadded(m_modelViewer);
     deleteUnadded(m_newspaper);
@@ -340,6 +351,7 @@ void Game::Shutdown() {
     m_missionManager = nullptr;
     m_pathManager = nullptr;
     m_infantryManager = nullptr;
+    m_boatManager = nullptr;
     m_ocean = nullptr;
     m_sky = nullptr;
     m_effectManager = nullptr;
@@ -432,6 +444,8 @@ void Game::SetWarMapMode(bool on, int province) {
         m_playerManager->SetActive(!on);
     if (m_infantryManager)
         m_infantryManager->SetActive(!on);
+    if (m_boatManager)
+        m_boatManager->SetActive(!on);
     if (m_tankManager)
         m_tankManager->SetActive(!on);
     if (m_airplaneManager)

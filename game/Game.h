@@ -27,6 +27,7 @@ class InfantryManager;
 class MissionManager;
 class ModelViewer;
 class NetSession;
+class BoatManager;
 class NewspaperSplash;
 class PathManager;
 class PlayerManager;
@@ -100,6 +101,7 @@ public:
     PathManager* GetPathManager() const { return m_pathManager; }
     // The soldiers; made and registered by Init in every mode (the viewer never adds it to the tree).
     InfantryManager* GetInfantryManager() const { return m_infantryManager; }
+    BoatManager* GetBoatManager() const { return m_boatManager; }
     // The level and the sky; made by Init in every mode (the viewer hides the level, and the sky unless it
     // runs from "Viewer.ini").
     Ocean* GetOcean() const { return m_ocean; }
@@ -138,6 +140,7 @@ protected:
     MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;
     InfantryManager* m_infantryManager = nullptr;
+    BoatManager* m_boatManager = nullptr;
     Ocean* m_ocean = nullptr;
     Sky* m_sky = nullptr;
     EffectManager* m_effectManager = nullptr;

@@ -117,6 +117,21 @@ int32_t TypeDatabase::CacheInt(const std::function<int32_t()>& compute) {
     return static_cast<int32_t>(GetU32(CacheWrite(bytes, 4)));
 }
 
+int32_t TypeDatabase::CacheInt(const std::function<int32_t()>& compute,
+                               const std::function<bool(int32_t)>& accept) {
+    if (m_cacheValid)
+        if (const uint8_t* at = CacheRead(4)) {
+            const int32_t stored = static_cast<int32_t>(GetU32(at));
+            if (accept(stored))
+                return stored;
+            m_cacheCursor -= 4;
+            m_cacheValid = false;
+        }
+    uint8_t bytes[4];
+    PutU32(bytes, static_cast<uint32_t>(compute()));
+    return static_cast<int32_t>(GetU32(CacheWrite(bytes, 4)));
+}
+
 int32_t TypeDatabase::SaturatingInt32(float value) {
     // 2^31 is the first float above the i32 range; -2^31 itself still converts.
     if (std::isnan(value))

@@ -4,6 +4,8 @@
 #include "battlefield/airplanes/Airplane.h"
 #include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/airplanes/AirplaneType.h"
+#include "battlefield/boats/BoatManager.h"
+#include "battlefield/boats/BoatType.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Sky.h"
@@ -100,6 +102,8 @@ float GameMissionBattlefield::UnitValue(const TypeInfo& unit) const {
         return airplane->unitValue;
     if (const auto* soldier = dynamic_cast<const InfantryInfo*>(&unit))
         return soldier->unitValue;
+    if (const auto* boat = dynamic_cast<const BoatType*>(&unit))
+        return boat->unitValue;
     return MissionBattlefield::UnitValue(unit);
 }
 
@@ -110,4 +114,33 @@ bool GameMissionBattlefield::AllTanksDead() {
 void GameMissionBattlefield::ClearTanks() {
     if (g_tankManager)
         g_tankManager->Clear();
+}
+
+bool GameMissionBattlefield::IsCarrier(const TypeInfo& boat) const {
+    const auto* type = dynamic_cast<const BoatType*>(&boat);
+    return type && type->kind == CARRIER;
+}
+
+bool GameMissionBattlefield::AllBoatsDone() {
+    return !g_boatManager || g_boatManager->AllBoatsDone();
+}
+
+int GameMissionBattlefield::AddBoats(int count, TypeInfo* boat) {
+    auto* type = dynamic_cast<BoatType*>(boat);
+    return g_boatManager && type ? g_boatManager->AddBoats(count, type) : -1;
+}
+
+void GameMissionBattlefield::SetCarrierPayload(int boat, int waves, int planesPerWave, TypeInfo* airplane) {
+    if (g_boatManager)
+        g_boatManager->SetCarrierPayload(boat, waves, planesPerWave, airplane);
+}
+
+void GameMissionBattlefield::PlaneLost(TypeInfo* airplane, bool killedByPlayer, int count) {
+    if (g_boatManager)
+        g_boatManager->PlaneLost(airplane, killedByPlayer, count);
+}
+
+void GameMissionBattlefield::ResetBoats() {
+    if (g_boatManager)
+        g_boatManager->Reset();
 }

@@ -1,7 +1,7 @@
 // The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers the
-// game has (the airplanes, the bullets, the tanks, the effect manager, the sky) and answers as
-// MissionBattlefield does for those it does not have yet (the other unit managers: every unit gone, nothing
-// spawned).
+// game has (the airplanes, the boats, the bullets, the soldiers, the tanks, the effect manager, the sky) and
+// answers as MissionBattlefield does for those it does not have yet (the other unit managers: every unit
+// gone, nothing spawned).
 #pragma once
 
 #include "game/missions/MissionBattlefield.h"
@@ -20,6 +20,12 @@ public:
     bool IsMortarGuy(const TypeInfo& infantry) const override;
     bool AllInfantryDead() override;
     void ClearInfantry() override;
+    bool IsCarrier(const TypeInfo& boat) const override;
+    bool AllBoatsDone() override;
+    int AddBoats(int count, TypeInfo* boat) override;
+    void SetCarrierPayload(int boat, int waves, int planesPerWave, TypeInfo* airplane) override;
+    void PlaneLost(TypeInfo* airplane, bool killedByPlayer, int count) override;
+    void ResetBoats() override;
     void StopAllEffects() override;
     void LoadAmbientSounds() override;
     void UnloadAmbientSounds() override;

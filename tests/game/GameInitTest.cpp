@@ -2,6 +2,7 @@
 // viewer and the viewer from "Viewer.ini"; the managers the viewer makes but never adds; the viewer's
 // status line, chase camera and looping animation; a refused argument stopping after the managers exist.
 #include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/boats/BoatManager.h"
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/effects/ParticleEffectType.h"
@@ -134,6 +135,8 @@ protected:
             return "types";
         if (dynamic_cast<UIManager*>(node))
             return "ui";
+        if (dynamic_cast<BoatManager*>(node))
+            return "boats";
         if (dynamic_cast<PathManager*>(node))
             return "paths";
         if (dynamic_cast<InfantryManager*>(node))
@@ -177,7 +180,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
                                       "newspaper", "types", "bullets", "players", "paths", "infantry",
-                                      "tanks", "airplanes", "effects", "war map"}));
+                                      "boats", "tanks", "airplanes", "effects", "war map"}));
     EXPECT_FALSE(game->IsViewerMode());
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
@@ -190,6 +193,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     ASSERT_NE(game->GetEffectManager(), nullptr);
     EXPECT_EQ(g_effectManager, game->GetEffectManager());
     EXPECT_TRUE(game->GetEffectManager()->HasRippleBuffers());
+    ASSERT_NE(game->GetBoatManager(), nullptr);
+    EXPECT_EQ(g_boatManager, game->GetBoatManager());
     EXPECT_FALSE(game->IsInitPending());
     EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
     // The first screen is the main menu.
@@ -197,7 +202,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 17);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 18);
     // The tanks are reached through their global pointer and answer the bullets' player shots.
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_tankManager, game->GetTankManager());
@@ -231,6 +236,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(game->GetPlayerManager(), nullptr);
     EXPECT_EQ(g_playerManager, nullptr);
     EXPECT_EQ(GetPlayerLink(), nullptr);
+    EXPECT_EQ(g_boatManager, nullptr);
+    EXPECT_EQ(game->GetBoatManager(), nullptr);
     EXPECT_EQ(game->GetNewspaper(), nullptr);
     EXPECT_EQ(game->GetWarMap(), nullptr);
 }
@@ -316,7 +323,7 @@ TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
                                       "newspaper", "types", "bullets", "players", "paths", "infantry",
-                                      "tanks", "airplanes", "effects", "war map"}));
+                                      "boats", "tanks", "airplanes", "effects", "war map"}));
 }
 
 TEST_F(GameInitTest, TheViewerRefusesAMissingModelBeforeTheRest) {
@@ -356,6 +363,8 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(g_pathManager, nullptr);
     EXPECT_EQ(game->GetEffectManager(), nullptr);
     EXPECT_EQ(g_effectManager, nullptr);
+    ASSERT_NE(game->GetBoatManager(), nullptr);
+    EXPECT_EQ(game->GetBoatManager()->GetParent(), nullptr);
     EXPECT_TRUE(viewer->GetGrid()->IsActive());
     EXPECT_EQ(viewer->GetModel()->GetAnimationCount(), 2);
     EXPECT_EQ(viewer->GetChaseCam(), nullptr);

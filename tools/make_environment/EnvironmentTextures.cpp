@@ -139,6 +139,14 @@ Colour Foam(float u, float v) {
     return {0.95f, 0.97f, 1.0f, SmoothStep(0.52f, 0.75f, n) * 0.9f};
 }
 
+// The boats' wake: white foam across the strip (u), densest along its middle and fading to its edges;
+// the strip scrolls it along v.
+Colour WakeStrip(float u, float v) {
+    const float n = Fractal(u, v, 8, 4, 83);
+    const float middle = 1 - SmoothStep(0.25f, 0.5f, std::fabs(u - 0.5f));
+    return {0.97f, 0.98f, 1.0f, std::clamp(middle * (0.45f + 0.8f * n), 0.0f, 1.0f)};
+}
+
 Colour Sun(float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f) * 2; // 0 centre, 1 edge
     const float core = 1 - SmoothStep(0.26f, 0.32f, d);
@@ -189,6 +197,7 @@ bool WriteEnvironmentTextures(const std::string& folder) {
                          [phase](float u, float v) { return Water(phase, u, v); });
     ok = ok && Paint(root("Wave.tga"), 64, true, Wave);
     ok = ok && Paint(root("Foam.tga"), 64, true, Foam);
+    ok = ok && Paint(root("WakeStrip.tga"), 64, true, WakeStrip);
     ok = ok && Paint(root("Sun.tga"), 64, true, Sun);
     ok = ok && Paint(root("Moon.tga"), 64, true, Moon);
     for (int choice = 1; choice <= 9; ++choice)

@@ -329,6 +329,24 @@ bool ReadFloats(std::istringstream& in, float* out, int count) {
     return true;
 }
 
+// A name: one word, or words in double quotes ("tank exit").
+bool ReadName(std::istringstream& in, std::string& out) {
+    if (!(in >> out))
+        return false;
+    if (out.empty() || out[0] != '"')
+        return true;
+    out.erase(0, 1);
+    while (out.empty() || out.back() != '"') {
+        std::string word;
+        if (!(in >> word))
+            return false;
+        out += ' ';
+        out += word;
+    }
+    out.pop_back();
+    return true;
+}
+
 bool ReadU32(std::istringstream& in, uint32_t& out) {
     std::string word;
     if (!(in >> word))
@@ -406,14 +424,14 @@ bool ParseDescription(std::string_view text, File& out, std::string& error) {
             out.materials.push_back(m);
         } else if (word == "node") {
             PendingNode p;
-            if (!(in >> p.node.name))
+            if (!ReadName(in, p.node.name))
                 return fail("node needs a name");
             std::string option;
             bool hasParent = false;
             while (in >> option) {
                 if (option == "parent") {
                     std::string parentName;
-                    if (!(in >> parentName))
+                    if (!ReadName(in, parentName))
                         return fail("parent needs a name");
                     p.parent = -1;
                     for (size_t i = 0; i < nodes.size(); ++i)
