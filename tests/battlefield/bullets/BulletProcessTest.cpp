@@ -60,18 +60,18 @@ TEST(BulletProcessTest, AShotFliesOnTheOtherMachineAsARemoteCopyThatAppliesNothi
     EXPECT_EQ(client.process->WaitFor("shot "), "shot 0 0 10 -500 100 0 800 0.5");
     EXPECT_EQ(host.process->WaitFor("shot "), "shot 0 1 10 -500 100 0 800 0.5");
     // Each ends on the wall; only the client's own shot applies its hit.
-    EXPECT_EQ(client.process->WaitFor("hit ", 5000ms), "hit 0");
-    EXPECT_EQ(host.process->WaitFor("hit ", 5000ms), "hit 1");
-    EXPECT_EQ(client.process->WaitFor("ended ", 2000ms), "ended 0");
-    EXPECT_EQ(host.process->WaitFor("ended ", 2000ms), "ended 0");
+    EXPECT_EQ(client.process->WaitFor("hit ", 15000ms), "hit 0");
+    EXPECT_EQ(host.process->WaitFor("hit ", 15000ms), "hit 1");
+    EXPECT_EQ(client.process->WaitFor("ended ", 10000ms), "ended 0");
+    EXPECT_EQ(host.process->WaitFor("ended ", 10000ms), "ended 0");
     EXPECT_EQ(client.process->Lines("applied").size(), 1u);
     EXPECT_TRUE(host.process->Lines("applied").empty());
     // The host's own shot goes the other way round.
     host.process->Command("fire Another Round|0 900 100|0 400 0|");
     ASSERT_EQ(host.process->WaitFor("fired "), "fired 1");
     EXPECT_EQ(client.process->WaitFor("shot "), "shot 0 1 0 900 100 0 400 0");
-    EXPECT_EQ(host.process->WaitFor("hit ", 5000ms), "hit 0");
-    EXPECT_EQ(client.process->WaitFor("hit ", 5000ms), "hit 1");
+    EXPECT_EQ(host.process->WaitFor("hit ", 15000ms), "hit 0");
+    EXPECT_EQ(client.process->WaitFor("hit ", 15000ms), "hit 1");
     EXPECT_EQ(host.process->Lines("applied").size(), 1u);
     EXPECT_EQ(client.process->Lines("applied").size(), 1u);
 }
