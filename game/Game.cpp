@@ -14,6 +14,7 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/infantry/InfantryInfo.h"
 #include "battlefield/infantry/InfantryManager.h"
+#include "battlefield/mission/KillLine.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "battlefield/tanks/TankManager.h"
@@ -36,6 +37,11 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/PlayerManagerFrontEnd.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudScreens.h"
+#include "game/hud/PlayerManagerHud.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/GameMissionScreens.h"
 #include "game/missions/MissionManager.h"
@@ -62,9 +68,26 @@ GameMissionBattlefield s_missionBattlefield;
 // The player's shots as the bullet manager flies them; lives for the whole run.
 GameGunfire s_gunfire;
 // The screens the missions, the newspaper and the war map show and fade through.
-GameMissionScreens s_missionScreens;
 // The player's special attacks through the airplane manager; lives for the whole run.
 GameAirSupport s_airSupport;
+HudScreens s_missionScreens;
+// The HUD and the menu screens reading the player manager, and the player manager telling the HUD.
+PlayerManagerHudPlayers s_hudPlayers;
+HudPlayerLink s_hudPlayerLink;
+PlayerManagerFrontEnd s_frontEndPlayers;
+// What the HUD asks of the game.
+HudLinks MakeHudLinks() {
+    HudLinks links;
+    links.isNetworked = [] { return !IsSinglePlayerSession(); };
+    links.isDialogShown = [] {
+        return g_game && g_game->GetUIManager() && g_game->GetUIManager()->GetActiveDialog();
+    };
+    links.isWarMapActive = [] { return g_game && g_game->IsWarMapActive(); };
+    links.finishMission = [] {
+        return g_game && g_game->GetMissionManager() && g_game->GetMissionManager()->FinishMissionNow();
+    };
+    return links;
+}
 } // namespace
 char g_joinAddress[kJoinAddressSize] = "";
 
@@ -245,10 +268,30 @@ bool Game::Init() {
     }
     AddSky();
 
+    // The HUD starts hidden; a mission or the battlefield view shows it.
+    s_hudPlayers.SetPlayerManager(m_playerManager);
+    m_hud = new Hud(&s_hudPlayers, MakeHudLinks());
+    s_hudPlayerLink.SetHud(m_hud);
+    if (m_playerManager)
+        m_playerManager->SetHud(&s_hudPlayerLink);
+    s_frontEndPlayers.SetPlayerManager(m_playerManager);
+    m_hud->SetShown(false);
+    s_missionScreens.SetHud(m_hud);
+    SetKillLineSink([this](const char* text) {
+        if (!m_hud)
+            return;
+        if (TextObject* line = m_hud->AddMessage())
+            line->SetText(text);
+    });
+    FrontEndLinks links;
+    links.missions = m_missionManager;
+    links.hud = m_hud;
+    links.players = &s_frontEndPlayers;
+    SetFrontEndLinks(links);
     m_newspaper = new NewspaperSplash;
     m_newspaper->SetActive(false);
     m_newspaper->SetScreens(&s_missionScreens);
-    m_uiManager = new UIManager(IsSinglePlayerSession);
+    m_uiManager = new UIManager(IsSinglePlayerSession, CreateFrontEndDialog);
     m_effectManager = new EffectManager;
     m_effectManager->Init(*m_typeDatabase);
     m_effectManager->SetMissionLink(m_missionManager);
@@ -258,6 +301,7 @@ bool Game::Init() {
     m_warMap->SetActive(false);
     m_warMap->SetScreens(&s_missionScreens);
     AddChild(m_missionManager);
+    AddChild(m_hud);
     AddChild(m_uiManager);
     AddChild(m_newspaper);
     AddChild(m_typeDatabase);
@@ -318,6 +362,7 @@ void Game::DeleteUnaddedManagers() {
     // The players let go of their guns before the definitions go.
     deleteUnadded(m_playerManager);
     deleteUnadded(m_typeDatabase);
+    deleteUnadded(m_hud);
     deleteUnadded(m_uiManager);
     deleteUnadded(m_airplaneManager);
     deleteUnadded(m_effectManager);
@@ -342,12 +387,24 @@ void Game::LoadViewerModel() {
 void Game::Shutdown() {
     if (!IsViewerMode() && m_missionManager)
         m_missionManager->CancelMission();
+    // The HUD goes with the tree: nothing may reach it afterwards.
+    if (m_missionManager)
+        m_missionManager->SetScreens(nullptr);
+    s_missionScreens.SetHud(nullptr);
+    if (m_playerManager)
+        m_playerManager->SetHud(nullptr);
+    s_hudPlayerLink.SetHud(nullptr);
+    s_hudPlayers.SetPlayerManager(nullptr);
+    s_frontEndPlayers.SetPlayerManager(nullptr);
+    SetKillLineSink(nullptr);
+    SetFrontEndLinks({});
     DeleteUnaddedManagers();
     Engine::Shutdown();
     m_typeDatabase = nullptr;
     m_dialogueManager = nullptr;
     m_bulletManager = nullptr;
     m_uiManager = nullptr;
+    m_hud = nullptr;
     m_missionManager = nullptr;
     m_pathManager = nullptr;
     m_infantryManager = nullptr;
@@ -436,6 +493,8 @@ void Game::HandleNetMessage(NetMessage* message) {
 void Game::SetWarMapMode(bool on, int province) {
     // The battlefield's managers go inactive while the map is shown (the sky applies its own colours again
     // when it comes back); the managers the program does not have yet join here.
+    if (m_hud)
+        m_hud->SetShown(!on);
     if (m_sky)
         m_sky->SetActive(!on);
     if (m_ocean)

@@ -24,6 +24,7 @@ class DialogueManager;
 class EffectManager;
 class FlyCamera;
 class InfantryManager;
+class Hud;
 class MissionManager;
 class ModelViewer;
 class NetSession;
@@ -94,6 +95,8 @@ public:
     BulletManager* GetBulletManager() const { return m_bulletManager; }
     // The menu screens; made by Init outside the viewer, null before and in the viewer.
     UIManager* GetUIManager() const { return m_uiManager; }
+    // The heads-up display; made by Init outside the viewer (not shown), null before and in the viewer.
+    Hud* GetHud() const { return m_hud; }
     // The missions; made and loaded by Init in every mode (the viewer never adds it to the tree).
     MissionManager* GetMissionManager() const { return m_missionManager; }
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
@@ -137,6 +140,7 @@ protected:
     DialogueManager* m_dialogueManager = nullptr;
     BulletManager* m_bulletManager = nullptr;
     UIManager* m_uiManager = nullptr;
+    Hud* m_hud = nullptr;
     MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;
     InfantryManager* m_infantryManager = nullptr;

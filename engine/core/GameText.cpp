@@ -15,6 +15,16 @@ const char* const kGameTexts[] = {
     "Loading the war map...",
     "The Liberation of the Coast",
     "Invalid soldier type, see %s : %s",
+    "Score",
+    "Understood, sir!",
+    "Aim\nFire\nZoom (binoculars)\nThrow a grenade\nGuns 1 to 6\nNext gun with ammunition\n"
+    "Previous gun\nNext gun\nAir strike\nTorpedo run\nBombing run\nChat\nHelp\nMenu",
+    "Mouse\nLeft button or Space\nRight button\nG or middle button\n1 - 6\nTab\n[ or wheel down\n"
+    "] or wheel up\nQ or A\nW or T\nE or B\nEnter\nF1\nEsc",
+    "Do you really want to delete this player?",
+    "\"%s\"",
+    "Health bonus",
+    "HealthBonus",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

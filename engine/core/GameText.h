@@ -31,6 +31,19 @@ enum class GameTextId {
     // The data error of an infantry definition whose type is neither rifleman nor mortar man: the
     // definition's name, then its file.
     kInvalidSoldierType,
+    // The label above a HUD player panel's score.
+    kScoreLabel,
+    // The HUD line that confirms a typed phrase.
+    kPhraseAccepted,
+    // The help screen: the actions, one a line, and their keys, one a line in the same order.
+    kHelpActions,
+    kHelpKeys,
+    // The profile deletion screen: the question, and the line naming the profile in quotes (%s).
+    kDeleteQuestion,
+    kDeleteName,
+    // The score screen's health bonus row: its label, and the UI.ini picture its icon shows.
+    kBonusLabel,
+    kBonusImage,
     kCount
 };
 

@@ -327,7 +327,7 @@ void VideoModeDialog::FillResolutionList(DialogState& state) {
     }
     int selection = kWindowedDefault;
     for (int i = 0; i < 6; ++i) {
-        std::snprintf(text, sizeof text, "%d J %d", kWindowedSizes[i].width, kWindowedSizes[i].height);
+        std::snprintf(text, sizeof text, "%d x %d", kWindowedSizes[i].width, kWindowedSizes[i].height);
         list->entries.push_back(text);
         list->entryData.push_back(i);
         if (kWindowedSizes[i].width == m_width && kWindowedSizes[i].height == m_height)

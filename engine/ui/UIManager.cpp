@@ -145,10 +145,11 @@ bool UIManager::ActivateDialog(const char* name, bool noPause) {
     UIDialog* dialog = FindDialog(name);
     if (!dialog)
         return false;
-    if (m_activeDialog) {
-        Log("UI: Deactivating dialog %s", m_activeDialog->GetName());
-        m_activeDialog->OnDeactivate();
-        m_activeDialog->SetActive(false);
+    if (UIDialog* old = m_activeDialog) {
+        m_activeDialog = nullptr;
+        Log("UI: Deactivating dialog %s", old->GetName());
+        old->OnDeactivate();
+        old->SetActive(false);
     }
     m_activeDialog = dialog;
     Log("UI: Activating dialog %s", dialog->GetName());
@@ -162,7 +163,8 @@ bool UIManager::ActivateDialog(const char* name, bool noPause) {
     }
     m_hovered = nullptr;
     m_pressed = nullptr;
-    if (g_engine) {
+    // A dialog that closed itself at once (a skipped briefing) leaves the menus hidden.
+    if (g_engine && m_activeDialog) {
         g_engine->SetUIActive(true);
         bool singlePlayer = m_isSinglePlayer ? m_isSinglePlayer() : true;
         if (singlePlayer && !noPause)
@@ -174,10 +176,12 @@ bool UIManager::ActivateDialog(const char* name, bool noPause) {
 void UIManager::Hide() {
     Log("UI: Hiding");
     StopMenuMusic();
-    if (m_activeDialog) {
-        m_activeDialog->OnDeactivate();
-        m_activeDialog->SetActive(false);
+    // The dialog is no longer the active one while it closes: a closing that starts a mission hides the
+    // menus again, and must not close the same dialog a second time.
+    if (UIDialog* dialog = m_activeDialog) {
         m_activeDialog = nullptr;
+        dialog->OnDeactivate();
+        dialog->SetActive(false);
     }
     m_cursor = nullptr;
     m_hovered = nullptr;

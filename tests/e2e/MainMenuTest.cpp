@@ -82,6 +82,12 @@ bool IsSilent(const std::string& audio, size_t from, size_t to) {
 
 TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     MenuRun run;
+    // Without the menu music, so that the click is what breaks the silence.
+    fs::remove(run.work / "Sounds");
+    fs::create_directory(run.work / "Sounds");
+    for (const auto& entry : fs::directory_iterator(std::string(KORVANE_GAME_DIR) + "/Sounds"))
+        if (entry.path().filename() != "UI Music.wav")
+            fs::create_symlink(entry.path(), run.work / "Sounds" / entry.path().filename());
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.Output());

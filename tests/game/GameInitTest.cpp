@@ -10,6 +10,7 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/infantry/InfantryInfo.h"
 #include "battlefield/infantry/InfantryManager.h"
+#include "battlefield/mission/KillLine.h"
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/PathManager.h"
 #include "battlefield/tanks/Tank.h"
@@ -34,6 +35,10 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/frontend/MainMenuDialog.h"
+#include "game/frontend/ScoringDialog.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudMessage.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/MissionManager.h"
 #include "game/newspaper/NewspaperSplash.h"
@@ -42,6 +47,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/GameFixtures.h"
 #include "tests/support/ModelFixtures.h"
+#include "tests/support/ScriptedSession.h"
 #include "tests/support/TankFixtures.h"
 #include "tests/support/TgaBytes.h"
 
@@ -135,6 +141,8 @@ protected:
             return "types";
         if (dynamic_cast<UIManager*>(node))
             return "ui";
+        if (dynamic_cast<Hud*>(node))
+            return "hud";
         if (dynamic_cast<BoatManager*>(node))
             return "boats";
         if (dynamic_cast<PathManager*>(node))
@@ -178,10 +186,21 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     WriteText("Effects.ini", "[Particle Effect]\r\nname = Quiet Particles\r\n");
     ASSERT_EQ(Init({}), "");
     EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "newspaper", "types", "bullets", "players", "paths", "infantry",
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "hud",
+                                      "ui", "newspaper", "types", "bullets", "players", "paths", "infantry",
                                       "boats", "tanks", "airplanes", "effects", "war map"}));
     EXPECT_FALSE(game->IsViewerMode());
+    // The HUD is made hidden, its node active so that its fades run; the missions reach it.
+    ASSERT_NE(game->GetHud(), nullptr);
+    EXPECT_FALSE(game->GetHud()->IsShown());
+    EXPECT_TRUE(game->GetHud()->IsActive());
+    game->GetMissionManager()->StartSinglePlayerMission(0, 0, 0);
+    EXPECT_TRUE(game->GetHud()->GetPanel(0).used);
+    EXPECT_FALSE(game->GetHud()->GetPanel(1).used);
+    // The front end's screens are the UI manager's dialogs.
+    EXPECT_NE(dynamic_cast<MainMenuDialog*>(game->GetUIManager()->FindDialog("MainMenu")), nullptr);
+    EXPECT_NE(dynamic_cast<ScoringDialog*>(game->GetUIManager()->FindDialog("Scoring")), nullptr);
+    EXPECT_EQ(typeid(*game->GetUIManager()->FindDialog("Staging")), typeid(UIDialog));
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_pathManager, game->GetPathManager());
@@ -202,7 +221,7 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_NE(game->GetUIManager()->GetActiveDialog(), nullptr);
     // A second call does nothing.
     ASSERT_EQ(Init({}), "");
-    EXPECT_EQ(Children().size(), kEngineChildren.size() + 18);
+    EXPECT_EQ(Children().size(), kEngineChildren.size() + 19);
     // The tanks are reached through their global pointer and answer the bullets' player shots.
     ASSERT_NE(game->GetTankManager(), nullptr);
     EXPECT_EQ(g_tankManager, game->GetTankManager());
@@ -280,6 +299,22 @@ TEST_F(GameInitTest, InfantryDefinitionsAreReadAndTheBulletsTestTheirStepsAgains
     game->Shutdown();
 }
 
+TEST_F(GameInitTest, TheUnitsKillLinesShowOnTheHudUntilShutdown) {
+    ASSERT_EQ(Init({}), "");
+    {
+        ScriptedSession net;
+        net.Host();
+        ShowKillLine(ScriptedSession::kClientId, "Fighter");
+    }
+    ASSERT_EQ(game->GetHud()->GetMessages().size(), 1u);
+    EXPECT_STREQ(game->GetHud()->GetMessages().back()->text->GetText(), "Ivo destroyed Fighter");
+    game->Shutdown();
+    ScriptedSession net;
+    net.Host();
+    // The HUD went with the tree: the line is dropped.
+    ShowKillLine(ScriptedSession::kClientId, "Fighter");
+}
+
 TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFirst) {
     ASSERT_EQ(Init({}), "");
     MissionManager* missions = game->GetMissionManager();
@@ -321,8 +356,8 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {
     EXPECT_EQ(Init({"-SkipVideoMode"}), "Invalid Command Line Argument '-SkipVideoMode'");
     EXPECT_EQ(Children(),
-              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "ui",
-                                      "newspaper", "types", "bullets", "players", "paths", "infantry",
+              After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "sky", "missions", "hud",
+                                      "ui", "newspaper", "types", "bullets", "players", "paths", "infantry",
                                       "boats", "tanks", "airplanes", "effects", "war map"}));
 }
 
@@ -337,6 +372,7 @@ TEST_F(GameInitTest, TheCommandLineViewerShowsTheModelOnItsGrid) {
     EXPECT_EQ(Children(),
               After(kEngineChildren, {"session", "ocean", "dialogue", "fly camera", "viewer", "sky"}));
     ASSERT_TRUE(game->IsViewerMode());
+    EXPECT_EQ(game->GetHud(), nullptr);
     ModelViewer* viewer = game->GetModelViewer();
     EXPECT_EQ(Children(viewer), (std::vector<std::string>{"viewer instance", "grid"}));
     EXPECT_FALSE(g_hideCursor);
@@ -441,7 +477,11 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     game->GetFlyCamera()->SetActive(false);
     ModelInstance* level = game->GetOcean()->GetInstance();
     ModelInstance* dome = game->GetSky()->GetInstance();
+    ASSERT_NE(game->GetHud(), nullptr);
+    game->GetHud()->SetShown(true);
     game->SetWarMapMode(true, -1);
+    // The HUD shows only while the battlefield does.
+    EXPECT_FALSE(game->GetHud()->IsShown());
     EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
     EXPECT_TRUE(game->GetFlyCamera()->IsActive());
     EXPECT_FALSE(game->GetPlayerManager()->IsActive());
@@ -457,6 +497,7 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     game->SetWarMapMode(false, 0);
     EXPECT_EQ(game->GetCamera(), game->GetPlayerManager()) << "the battlefield's view again";
     EXPECT_TRUE(game->GetPlayerManager()->IsActive());
+    EXPECT_TRUE(game->GetHud()->IsShown());
     EXPECT_TRUE(game->GetOcean()->IsActive());
     EXPECT_TRUE(game->GetInfantryManager()->IsActive());
     EXPECT_TRUE(level->IsActive());

@@ -58,11 +58,16 @@ protected:
     }
     // The game object the test runs; a test's own subclass may stand in.
     virtual std::unique_ptr<Game> MakeGame() { return std::make_unique<Game>(); }
-    // The menu screens a normal start opens: their dialog files and pictures, linked from the game folder.
+    // The screens a normal start makes: the menus' dialog files and pictures, the briefings and the HUD's
+    // pictures, linked from the game folder.
     static void LinkMenuScreens() {
         for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
             std::string name = entry.path().filename().string();
-            if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
+            bool menu = name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini") ||
+                        name == "ObjectiveDialogue.ini";
+            bool hud = name == "icons" || name.rfind("Crosshair", 0) == 0 || name == "binoculars.tga" ||
+                       name == "HitArrowSmall.tga";
+            if ((menu || hud) && !std::filesystem::exists(std::filesystem::symlink_status(name)))
                 std::filesystem::create_symlink(entry.path(), name);
         }
     }

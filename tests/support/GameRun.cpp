@@ -15,8 +15,10 @@ GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
     const std::string source = gameFolder.empty() ? std::string(KORVANE_GAME_DIR) : gameFolder;
     for (const auto& entry : std::filesystem::directory_iterator(source)) {
         std::string name = entry.path().filename().string();
+        // What a run writes stays in its own folder: a player's own profiles (Saved) and mission log in the
+        // game folder are never touched.
         if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
-            name == "Viewer.ini")
+            name == "Viewer.ini" || name == "Saved" || name == "mission.txt")
             continue;
         std::filesystem::create_symlink(entry.path(), work / name);
     }

@@ -1,5 +1,6 @@
 // One run of korvane in a whole-program test: a working folder that mirrors the built game folder (its
-// entries linked, except what a run writes: Logs, screens, error.ini, ExtraData.dat; and without the
+// entries linked, except what a run writes: Logs, screens, error.ini, ExtraData.dat, the profiles' Saved
+// folder and mission.txt; and without the
 // viewer's Viewer.ini at its root unless asked for), plus its own settings store. No setting is written
 // until the test sets it.
 #pragma once

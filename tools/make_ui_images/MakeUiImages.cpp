@@ -1,4 +1,5 @@
-// Paints the sample data set's menu pictures (a coastal background, button and box states, the cursor) and
+// Paints the sample data set's menu pictures (a coastal background, button, box, radio and arrow states, the
+// cursor, the health-bonus picture, the screens' panel and the telegram form) and
 // writes them as 32-bit TGA files into <game folder>/UI/.
 #include "tools/common/TgaWriter.h"
 
@@ -110,6 +111,62 @@ Canvas PaintCursor() {
     return c;
 }
 
+// Radio-button states, arrow buttons, the health-bonus picture (a red cross on a white shield) in a 256 x 128
+// texture at the places UI.ini names.
+Canvas PaintExtras() {
+    Canvas c(256, 128);
+    auto disc = [&c](int cx, int cy, double r, Colour colour) {
+        for (int y = cy - 13; y <= cy + 13; ++y)
+            for (int x = cx - 13; x <= cx + 13; ++x) {
+                double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                if (dx * dx + dy * dy <= r * r)
+                    c.Set(x, y, colour);
+            }
+    };
+    const Colour blue{30, 70, 170, 255}, white{240, 240, 240, 255}, gold{255, 200, 0, 255};
+    for (int state = 0; state < 3; ++state) {
+        const int cx = state * 32 + 12, cy = 12;
+        disc(cx, cy, 11.5, state == 2 ? gold : blue);
+        disc(cx, cy, 8.5, state == 2 ? Colour{255, 250, 200, 255} : white);
+        if (state == 1)
+            disc(cx, cy, 5, {20, 170, 60, 255});
+    }
+    // Arrows: up at y 32, down at y 64; normal, pushed, lit.
+    const Colour arrowFill[3] = {{30, 70, 170, 255}, {15, 40, 110, 255}, {60, 140, 255, 255}};
+    const Colour arrowEdge[3] = {{10, 25, 80, 255}, {255, 255, 255, 255}, {255, 230, 60, 255}};
+    for (int dir = 0; dir < 2; ++dir)
+        for (int state = 0; state < 3; ++state) {
+            const int x0 = state * 32, y0 = 32 + dir * 32;
+            c.Box(x0, y0, 24, 24, arrowFill[state], arrowEdge[state], 2);
+            for (int row = 0; row < 8; ++row) {
+                int y = dir == 0 ? y0 + 8 + row : y0 + 15 - row;
+                c.Fill(x0 + 12 - row, y, 2 * row + 1, 1, white);
+            }
+        }
+    // Health bonus: 48 x 48 at (96, 0).
+    c.Box(96, 0, 48, 48, white, {180, 20, 20, 255}, 3);
+    c.Fill(96 + 19, 8, 10, 32, {200, 20, 20, 255});
+    c.Fill(96 + 8, 19, 32, 10, {200, 20, 20, 255});
+    return c;
+}
+
+// A dark translucent panel with a light border: the backdrop of the screens shown over the battlefield.
+Canvas PaintPanel() {
+    Canvas c(512, 512);
+    c.Box(0, 0, 440, 360, {10, 20, 40, 200}, {200, 220, 255, 255}, 3);
+    return c;
+}
+
+// The telegram form: yellowed paper with a title band and ruled lines.
+Canvas PaintTelegram() {
+    Canvas c(512, 512);
+    c.Box(0, 0, 400, 300, {240, 228, 190, 255}, {120, 100, 60, 255}, 4);
+    c.Fill(4, 4, 392, 40, {200, 180, 120, 255});
+    for (int y = 80; y < 290; y += 30)
+        c.Fill(20, y, 360, 1, {170, 150, 110, 255});
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +183,9 @@ int main(int argc, char** argv) {
         {"MenuBackground.tga", PaintBackground()},
         {"Buttons.tga", PaintControls()},
         {"Cursor.tga", PaintCursor()},
+        {"Extras.tga", PaintExtras()},
+        {"Panel.tga", PaintPanel()},
+        {"Telegram.tga", PaintTelegram()},
     };
     for (const Output& o : outputs)
         if (!WriteTga(folder + "/" + o.name, o.canvas)) {

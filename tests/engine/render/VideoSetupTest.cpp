@@ -142,9 +142,9 @@ TEST_F(VideoSetupTest, ResolutionSelectionRules) {
          16,
          1,
          {{1280, 1024, 60, PixelFormat::X8R8G8B8}},
-         "640 J 480"},
-        {"windowed: the stored size", 800, 600, 16, 0, modes, "800 J 600"},
-        {"windowed: unknown size gives 640 x 480", 1280, 1024, 16, 0, modes, "640 J 480"},
+         "640 x 480"},
+        {"windowed: the stored size", 800, 600, 16, 0, modes, "800 x 600"},
+        {"windowed: unknown size gives 640 x 480", 1280, 1024, 16, 0, modes, "640 x 480"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

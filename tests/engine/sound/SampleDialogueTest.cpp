@@ -24,7 +24,7 @@ TEST(SampleDialogue, EveryGroupLoadsWithoutDataErrors) {
             const char* group;
             int lines;
         } cases[] = {
-            {"CommanderSpecialMission", 12}, {"CommanderProvinceName", 12}, {"CommanderProvinceNext", 12},
+            {"CommanderSpecialMission", 30}, {"CommanderProvinceName", 12}, {"CommanderProvinceNext", 12},
             {"CommanderTakebackStart", 3},   {"CommanderTakebackNext", 3},  {"AirStrikeFighter", 2},
             {"AirStrikeTorpedo", 2},         {"AirStrikeBomber", 2},        {"ChatterEnemyKill", 4},
         };

@@ -33,8 +33,17 @@ public:
         std::snprintf(text, sizeof text, "item %d%s", item, selected ? " *" : "");
         row->SetText(text);
     }
-    void OnActivate() override { events.push_back("activate"); }
-    void OnDeactivate() override { events.push_back("deactivate"); }
+    void OnActivate() override {
+        events.push_back("activate");
+        if (hideOnActivate)
+            GetManager()->Hide();
+    }
+    void OnDeactivate() override {
+        events.push_back("deactivate");
+        // As a briefing does: its closing starts a mission, which hides the menus.
+        if (hideOnDeactivate)
+            GetManager()->Hide();
+    }
     bool OnClick(UIControl* control, int button) override {
         clicks.push_back(std::string(control->name) + "/" + std::to_string(button));
         return takeClicks;
@@ -49,6 +58,8 @@ public:
     std::vector<std::pair<int, int>> selects;
     std::vector<int> filled;
     bool takeClicks = true;
+    bool hideOnActivate = false;
+    bool hideOnDeactivate = false;
 };
 
 UIDialog* MakeRecordingDialog(UIManager* manager, const char* name) {
@@ -140,6 +151,32 @@ TEST_F(UIManagerTest, PausesOnlyASinglePlayerGameWithoutTheNoPauseFlag) {
         EXPECT_EQ(engine->IsPaused(), c.paused) << c.singlePlayer << c.noPause;
         EXPECT_TRUE(engine->IsUIActive());
     }
+}
+
+TEST_F(UIManagerTest, AClosingThatHidesTheMenusClosesTheDialogOnce) {
+    Start("// empty\n");
+    auto* briefing = static_cast<RecordingDialog*>(manager->FindDialog("Objectives"));
+    briefing->hideOnDeactivate = true;
+    ASSERT_TRUE(manager->ActivateDialog("Objectives", false));
+    manager->Hide();
+    EXPECT_EQ(briefing->events, (std::vector<std::string>{"activate", "deactivate"}));
+    EXPECT_FALSE(briefing->IsActive());
+    EXPECT_FALSE(engine->IsUIActive());
+    // Also when another dialog replaces it.
+    briefing->events.clear();
+    ASSERT_TRUE(manager->ActivateDialog("Objectives", false));
+    ASSERT_TRUE(manager->ActivateDialog("MainMenu", false));
+    EXPECT_EQ(briefing->events, (std::vector<std::string>{"activate", "deactivate"}));
+}
+
+TEST_F(UIManagerTest, ADialogThatHidesItselfWhenItOpensLeavesTheGameRunning) {
+    Start("// empty\n");
+    auto* briefing = static_cast<RecordingDialog*>(manager->FindDialog("Objectives"));
+    briefing->hideOnActivate = true;
+    EXPECT_TRUE(manager->ActivateDialog("Objectives", false));
+    EXPECT_EQ(manager->GetActiveDialog(), nullptr);
+    EXPECT_FALSE(engine->IsUIActive());
+    EXPECT_FALSE(engine->IsPaused());
 }
 
 TEST_F(UIManagerTest, TheHighestZWinsTheHoverAndTheFirstOfEquals) {

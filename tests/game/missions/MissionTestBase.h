@@ -167,14 +167,16 @@ protected:
 
     // Writes the six mission files (every difficulty gets the same two texts unless given its own) and
     // builds the managers as Game::Init does; the mission manager's Load reads them.
-    void Build(const std::string& missionText, const std::string& specialText = "") {
+    // factory makes the UI manager's dialogs (plain ones when null).
+    void Build(const std::string& missionText, const std::string& specialText = "",
+               UIManager::DialogFactory factory = nullptr) {
         for (int d = 0; d < MissionManager::kDifficultyCount; ++d) {
             WriteText(kMissionFiles[d], missionText);
             WriteText(kSpecialMissionFiles[d], specialText);
         }
-        BuildManagers();
+        BuildManagers(true, factory);
     }
-    void BuildManagers(bool expectClean = true) {
+    void BuildManagers(bool expectClean = true, UIManager::DialogFactory factory = nullptr) {
         auto* database = new TypeDatabase;
         missionfixtures::RegisterFixtureKinds(*database);
         database->LoadAll();
@@ -184,7 +186,7 @@ protected:
         missions->SetPlayers(&players);
         missions->SetScreens(&screens);
         missions->Load();
-        ui = new UIManager(IsSinglePlayerSession);
+        ui = new UIManager(IsSinglePlayerSession, factory);
         TestGame().AdoptManagers(missions, ui);
         if (expectClean) {
             ASSERT_FALSE(IniErrorsLogged()) << ErrorText();

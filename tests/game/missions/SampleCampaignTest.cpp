@@ -57,7 +57,8 @@ protected:
         missionfixtures::RegisterFixtureKinds(database);
         database.LoadAll();
         dialogueLines = CommanderLines();
-        ASSERT_EQ(dialogueLines, 12);
+        // The twelve special-mission lines, then the eighteen briefings.
+        ASSERT_EQ(dialogueLines, 30);
         size_t before = folder.ErrorLines().size();
         MissionFileReader reader(&database, battlefield, players, dialogueLines);
         for (int d = 0; d < 3; ++d)

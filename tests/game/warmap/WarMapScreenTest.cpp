@@ -249,8 +249,9 @@ TEST_F(WarMapScreenTest, AProvinceViewTakesTheProvinceBackAndAnnouncesTheNextOne
     Frame({kKeySpace});
     EXPECT_EQ(map->GetState(), WarMapScreen::kLeaving);
     EXPECT_TRUE(game->IsPaused());
-    Frame();
-    EXPECT_FALSE(game->IsWarMapActive()) << "without a HUD the fade is done at once";
+    // The HUD's fade to black takes two seconds of real time.
+    RunFor(2.25f);
+    EXPECT_FALSE(game->IsWarMapActive()) << "the fade is done";
     EXPECT_FALSE(game->IsPaused());
     EXPECT_TRUE(std::any_of(LogLines().begin(), LogLines().end(), [](const std::string& l) {
         return l.rfind("StartMission(mission=0,", 0) == 0;
@@ -282,7 +283,7 @@ TEST_F(WarMapScreenTest, AProvinceTheMapDoesNotHaveEndsTheVisitAndTheCampaignGoe
     EXPECT_EQ(map->GetState(), WarMapScreen::kLeaving);
     EXPECT_TRUE(LoggedLine("WarMapScreen: no province 12 to show"));
     EXPECT_EQ(map->GetModel(), nullptr) << "no map is loaded for it";
-    Frame();
+    RunFor(2.25f);
     EXPECT_FALSE(game->IsWarMapActive());
     EXPECT_FALSE(game->IsPaused());
     EXPECT_TRUE(std::any_of(LogLines().begin(), LogLines().end(),

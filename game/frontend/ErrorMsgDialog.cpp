@@ -1,0 +1,19 @@
+#include "game/frontend/ErrorMsgDialog.h"
+
+#include "engine/ui/UIManager.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/ScreenControls.h"
+
+#include <strings.h>
+
+void ErrorMsgDialog::OnActivate() {
+    GetManager()->StartMenuMusic();
+    SetCaption(*this, "ErrorMsg1", g_errorLine1);
+    SetCaption(*this, "ErrorMsg2", g_errorLine2);
+}
+
+bool ErrorMsgDialog::OnClick(UIControl* control, int) {
+    if (strcasecmp(control->name, "OkButton") == 0)
+        OpenScreen(*this, g_errorReturnDialog);
+    return true;
+}

@@ -1,0 +1,63 @@
+// The front-end screens' tests: a player manager whose answers the test sets and that records what the
+// screens ask of it. Header only: the programs that include it link the game library.
+#pragma once
+
+#include "game/frontend/FrontEndPlayers.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace frontendtest {
+
+struct FakeFrontEndPlayers : FrontEndPlayers {
+    int highest = -1;
+    std::map<int, int> levelScores;
+    int total = 0;
+    std::vector<FrontEndScoringGroup> groups;
+    bool local = true;
+    float health = 0;
+    bool loadSucceeds = false;
+    // What the screens did, in order: "SetPlayer Coast1 0", "Load", "Save", "AddPoints 42", ...
+    std::vector<std::string> calls;
+
+    void SetPlayer(const char* name, int difficulty) override {
+        calls.push_back("SetPlayer " + std::string(name) + " " + std::to_string(difficulty));
+    }
+    bool LoadSavedGame() override {
+        calls.push_back("Load");
+        return loadSucceeds;
+    }
+    bool SaveSavedGame() override {
+        calls.push_back("Save");
+        return true;
+    }
+    int HighestLevel() const override { return highest; }
+    int LevelScore(int level) const override {
+        auto it = levelScores.find(level);
+        return it == levelScores.end() ? 0 : it->second;
+    }
+    int TotalScore() const override { return total; }
+    void EnsureLevelCount(int mission) override {
+        calls.push_back("EnsureLevelCount " + std::to_string(mission));
+    }
+    int RecordLevelScore(int mission, int score) override {
+        calls.push_back("RecordLevelScore " + std::to_string(mission) + " " + std::to_string(score));
+        int& best = levelScores[mission];
+        if (score > best)
+            best = score;
+        return best;
+    }
+    void AddPoints(int points) override {
+        calls.push_back("AddPoints " + std::to_string(points));
+        total += points;
+    }
+    std::vector<FrontEndScoringGroup> ScoringGroups() const override { return groups; }
+    bool HasLocalPlayer() const override { return local; }
+    float LocalHealth() const override { return health; }
+    void ClearPlayerStats() override { calls.push_back("ClearPlayerStats"); }
+    void ClearKills() override { calls.push_back("ClearKills"); }
+    void ClearScores() override { calls.push_back("ClearScores"); }
+};
+
+} // namespace frontendtest
