@@ -82,18 +82,19 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         EXPECT_EQ(U32At(bmp, 18), static_cast<uint32_t>(width));
         EXPECT_EQ(U32At(bmp, 22), static_cast<uint32_t>(height));
         EXPECT_EQ(bmp.size(), 54u + static_cast<size_t>(width) * 3 * height);
-        // The frame shows the main menu's 640 x 480 layout centred on the clear to sky preset 0's fog
-        // colour: at full screen the corners are the clear; the layout's corners and centre are the menu's
-        // picture.
+        // The frame shows the main menu's 640 x 480 layout centred over the level seen from the player's
+        // seat: the window's corners are the menu's picture; at full screen they lie outside the layout and
+        // show the scene behind it. The layout's corners and centre are the menu's picture.
         e2e::Picture picture;
         ASSERT_TRUE(e2e::ReadPicture("bmp:" + shot, picture)) << "ImageMagick reads it as a bitmap";
         EXPECT_EQ(picture.width, width);
         int left = (width - 640) / 2, top = (height - 480) / 2;
-        for (int y : {0, height - 1})
-            for (int x : {0, width - 1}) {
-                const uint8_t* p = picture.At(x, y);
-                EXPECT_EQ(e2e::IsClearColour(p), fullScreen) << x << "," << y;
-            }
+        if (!fullScreen)
+            for (int y : {0, height - 1})
+                for (int x : {0, width - 1}) {
+                    const uint8_t* p = picture.At(x, y);
+                    EXPECT_FALSE(e2e::IsClearColour(p)) << x << "," << y;
+                }
         for (int y : {top + 2, top + 200, top + 477})
             for (int x : {left + 2, left + 100, left + 637}) {
                 const uint8_t* p = picture.At(x, y);
