@@ -230,6 +230,7 @@ bool Game::Init() {
     m_tankManager = new TankManager;
     m_tankManager->SetMissionLink(m_missionManager);
     m_tankManager->SetTypeDatabase(m_typeDatabase);
+    m_tankManager->SetLandingCraftLink(m_boatManager);
     m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
     m_tankManager->RegisterNetHandler();
 

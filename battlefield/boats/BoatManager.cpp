@@ -237,6 +237,19 @@ bool BoatManager::AllBoatsDone() const {
     return true;
 }
 
+bool BoatManager::IsLandingCraft(int boatIndex) const {
+    const Boat* boat = GetBoat(boatIndex);
+    return boat && boat->GetType()->kind == LCT;
+}
+
+bool BoatManager::IsLandingCraftNear(const Vec3& point, float distanceSquared) const {
+    for (const Boat* boat : m_boats)
+        if (boat->IsActive() && boat->GetType()->kind == LCT &&
+            platform::LengthSq(boat->GetPosition() - point) <= distanceSquared)
+            return true;
+    return false;
+}
+
 void BoatManager::TankArrived(int boatIndex, Tank* tank) {
     if (Boat* boat = GetBoat(boatIndex))
         boat->AddTank(tank);

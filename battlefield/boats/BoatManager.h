@@ -6,6 +6,7 @@
 
 #include "battlefield/boats/BulletGunnery.h"
 #include "battlefield/bullets/BulletTarget.h"
+#include "battlefield/tanks/LandingCraftLink.h"
 #include "engine/core/SceneNode.h"
 
 #include <vector>
@@ -21,7 +22,7 @@ class TypeDatabase;
 class TypeInfo;
 struct NetMessage;
 
-class BoatManager : public SceneNode, public BulletTarget {
+class BoatManager : public SceneNode, public BulletTarget, public LandingCraftLink {
 public:
     // Empty, active. Becomes g_boatManager.
     BoatManager();
@@ -39,7 +40,10 @@ public:
     void Reset();
     // No boat but cargo ships still in play.
     bool AllBoatsDone() const;
-    void TankArrived(int boatIndex, Tank* tank);
+    // The tank manager's landing craft: the LCTs of the list (near: those still shown).
+    bool IsLandingCraft(int boatIndex) const override;
+    void TankArrived(int boatIndex, Tank* tank) override;
+    bool IsLandingCraftNear(const platform::Vec3& point, float distanceSquared) const override;
     void PlaneLost(TypeInfo* planeType, bool credited, int count);
     // The carrier payload of the boat of that index (others are ignored).
     void SetCarrierPayload(int boatIndex, int waves, int planesPerWave, TypeInfo* planeType);

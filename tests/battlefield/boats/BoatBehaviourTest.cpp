@@ -280,3 +280,16 @@ TEST_F(BoatBehaviourTest, OnlyCargoShipsLeftMeansTheBoatsAreDone) {
     patrol.Remove(false);
     EXPECT_TRUE(boats->AllBoatsDone());
 }
+
+TEST_F(BoatBehaviourTest, TheTanksFindTheirLandingCraft) {
+    Boat& craft = Add("Craft", {0, 6000, 0}, {0, -100, 0});
+    Boat& patrol = Add("Patrol", {3000, 8000, 0});
+    Step(0.05f);
+    EXPECT_TRUE(boats->IsLandingCraft(craft.GetIndex()));
+    EXPECT_FALSE(boats->IsLandingCraft(patrol.GetIndex()));
+    EXPECT_FALSE(boats->IsLandingCraft(-1));
+    EXPECT_FALSE(boats->IsLandingCraft(boats->GetBoatCount()));
+    EXPECT_TRUE(
+        boats->IsLandingCraftNear(craft.GetPosition() + platform::Vec3{1000, 0, 0}, 1500.0f * 1500.0f));
+    EXPECT_FALSE(boats->IsLandingCraftNear(patrol.GetPosition(), 100.0f * 100.0f));
+}
