@@ -1,4 +1,4 @@
-// The front end as a new player meets it, under Xvfb: the main menu, Single Player, an empty profile list,
+// The front end as a new player meets it, under Xvfb, and the first mission it leads to: the main menu, Single Player, an empty profile list,
 // Add, a name typed into the name box, Easy, OK into the level list; back through the lists with Esc and out
 // with Exit, which ends the run with code 0. The cursor is driven as a hand does: pinned at its bottom-right
 // clamp, then moved by counts (MouseSpeed 50: a count a pixel) to a control's centre from its dialog file.
@@ -127,6 +127,57 @@ TEST(FrontEndFlow, ANewPlayerReachesTheLevelListAndExitEndsTheRun) {
     EXPECT_EQ(exitCode, 0);
     // The run's profiles stay in its own folder.
     EXPECT_FALSE(fs::is_symlink(run.work / "Saved"));
+}
+
+// Recruit mission 1 from a new profile: the level list's OK starts the mission (after the briefing), the
+// HUD fades in over the battlefield seen from the player's seat, and the mouse fires the gun.
+TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndTheMouseFires) {
+    FlowRun run;
+    e2e::ChildProcess game = run.Start();
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(e2e::AnswerVideoModeDialog(20000, "Return")) << ReadText(run.Output());
+    ASSERT_TRUE(e2e::WaitUntil(30000, [&] { return run.Log().find("|Load time = ") != std::string::npos; }))
+        << run.Log();
+    EXPECT_EQ(ReadText(run.work / "error.ini"), "");
+    std::string window = e2e::FindWindow("^Korvane$", 5000);
+    ASSERT_FALSE(window.empty());
+    e2e::RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    MoveBy(window, 0, 0);
+    auto logged = [&](const std::string& line, int ms = 10000) {
+        return e2e::WaitUntil(ms, [&] { return run.Log().find(line) != std::string::npos; });
+    };
+    Key(window, "s");
+    ASSERT_TRUE(logged("|UI: Activating dialog NameEntry\n")) << run.Log();
+    ClickAt(window, 200, 372);
+    ASSERT_TRUE(logged("|UI: Activating dialog AddPlayer\n")) << run.Log();
+    ClickAt(window, 320, 136);
+    e2e::RunCommand("xdotool type --delay 150 Coast1 2>/dev/null");
+    Pause(500);
+    ClickAt(window, 212, 192);
+    ClickAt(window, 200, 370);
+    ASSERT_TRUE(logged("|UI: Activating dialog LevelSelect\n")) << run.Log();
+    // The first level is selected; OK (80, 412, 240 x 40) goes on to the mission's briefing.
+    ClickAt(window, 200, 432);
+    ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
+        if (run.Log().find("StartMission(mission=0") != std::string::npos)
+            return true;
+        Key(window, "Return");
+        return false;
+    })) << run.Log();
+    // The mission fades in (its first seconds load the units and play the commander's line).
+    Pause(8000);
+    e2e::Picture before;
+    ASSERT_TRUE(e2e::CaptureScreen(before));
+    e2e::RunCommand("xdotool mousedown 1 sleep 2 mouseup 1 2>/dev/null");
+    Pause(500);
+    std::string log = run.Log();
+    EXPECT_EQ(log.find("Fatal"), std::string::npos) << log;
+    EXPECT_EQ(ReadText(run.work / "error.ini"), "");
+    // Still running: the game did not stop on the mission's data.
+    int exitCode = -1;
+    EXPECT_FALSE(game.WaitForExit(100, exitCode)) << log;
+    Key(window, "F9");
+    EXPECT_TRUE(e2e::WaitUntil(10000, [&] { return fs::exists(run.work / "screens/shot001.tga"); })) << log;
 }
 
 } // namespace

@@ -379,13 +379,14 @@ protected:
 };
 
 TEST_F(SampleGunsTest, TheSampleGunsLoadCleanWithTheirRoundsModelsAndSounds) {
-    // The whole game folder, beside what the fixture wrote (into the folders it made, file by file).
+    // The whole game folder, beside what the fixture wrote (into the folders it made, file by file); the
+    // campaigns stay out, since their briefings name lines of the game's dialogue, not the fixture's.
     auto mirror = [](const std::filesystem::path& from, const std::filesystem::path& to, auto& self) -> void {
         for (const auto& entry : std::filesystem::directory_iterator(from)) {
             const std::string name = entry.path().filename().string();
             const std::filesystem::path target = to / name;
             if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
-                name == "Viewer.ini")
+                name == "Viewer.ini" || name == "Missions")
                 continue;
             auto status = std::filesystem::symlink_status(target);
             if (std::filesystem::is_directory(status) && entry.is_directory())
