@@ -64,6 +64,7 @@ TEST(BulletProcessTest, AShotFliesOnTheOtherMachineAsARemoteCopyThatAppliesNothi
     EXPECT_EQ(host.process->WaitFor("hit ", 15000ms), "hit 1");
     EXPECT_EQ(client.process->WaitFor("ended ", 10000ms), "ended 0");
     EXPECT_EQ(host.process->WaitFor("ended ", 10000ms), "ended 0");
+    EXPECT_TRUE(client.process->WaitForCount("applied", 1));
     EXPECT_EQ(client.process->Lines("applied").size(), 1u);
     EXPECT_TRUE(host.process->Lines("applied").empty());
     // The host's own shot goes the other way round.
@@ -72,6 +73,8 @@ TEST(BulletProcessTest, AShotFliesOnTheOtherMachineAsARemoteCopyThatAppliesNothi
     EXPECT_EQ(client.process->WaitFor("shot "), "shot 0 1 0 900 100 0 400 0");
     EXPECT_EQ(host.process->WaitFor("hit ", 15000ms), "hit 0");
     EXPECT_EQ(client.process->WaitFor("hit ", 15000ms), "hit 1");
+    // The target reports the hit it applied after the step that hit it.
+    EXPECT_TRUE(host.process->WaitForCount("applied", 1));
     EXPECT_EQ(host.process->Lines("applied").size(), 1u);
     EXPECT_EQ(client.process->Lines("applied").size(), 1u);
 }
