@@ -101,6 +101,14 @@ void SetGameMessageLine(int line, const char* text, float fadeSeconds) {
 constexpr int kMsgNull = 0x0000;
 constexpr int kMsgTimeScale = 0x0001;
 constexpr int kMsgHudText = 0x0002;
+
+// A message line of the HUD.
+void PrintHudLine(Hud* hud, const char* text) {
+    if (TextObject* line = hud->AddMessage()) {
+        line->SetText(text);
+        line->Refresh();
+    }
+}
 constexpr int kTimeScaleMessageSize = 10;
 constexpr float kMaxTimeScale = 8.0f;
 constexpr int kEscape = 27;
@@ -475,12 +483,20 @@ void Game::HandleNetMessage(NetMessage* message) {
         std::string text;
         if (!ReadHudText(*message, text))
             Log("Game: refused HUD-text message from %u (%d bytes)", message->sender, message->size);
+        else if (m_hud)
+            PrintHudLine(m_hud, text.c_str());
         break;
     }
     case MSG_PLAYER_CREATED:
     case MSG_PLAYER_DESTROYED:
     case MSG_SESSION_TERMINATED:
         if (NetPlayer* player = message->Player()) {
+            if (message->id == MSG_PLAYER_DESTROYED && m_hud && !player->isLocal &&
+                !(m_uiManager && m_uiManager->GetActiveDialog())) {
+                char line[NetPlayer::kNameSize + 32];
+                std::snprintf(line, sizeof line, GetGameText(GameTextId::kPlayerLeft), player->name);
+                PrintHudLine(m_hud, line);
+            }
             if (g_netSession)
                 g_netSession->ReleasePlayerRecord(player);
             message->ClearPlayer();

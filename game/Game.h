@@ -37,6 +37,7 @@ class Sky;
 class TankManager;
 class TextObject;
 class TypeDatabase;
+class StagingDialog;
 class UIManager;
 class WarMapScreen;
 struct NetMessage;
@@ -97,6 +98,9 @@ public:
     UIManager* GetUIManager() const { return m_uiManager; }
     // The heads-up display; made by Init outside the viewer (not shown), null before and in the viewer.
     Hud* GetHud() const { return m_hud; }
+    // The lobby screen while it exists (it sets and clears itself).
+    StagingDialog* GetStagingDialog() const { return m_stagingDialog; }
+    void SetStagingDialog(StagingDialog* dialog) { m_stagingDialog = dialog; }
     // The missions; made and loaded by Init in every mode (the viewer never adds it to the tree).
     MissionManager* GetMissionManager() const { return m_missionManager; }
     // Every AI unit's path and the level's obstacles; made by Init outside the viewer, null before and in
@@ -141,6 +145,7 @@ protected:
     BulletManager* m_bulletManager = nullptr;
     UIManager* m_uiManager = nullptr;
     Hud* m_hud = nullptr;
+    StagingDialog* m_stagingDialog = nullptr;
     MissionManager* m_missionManager = nullptr;
     PathManager* m_pathManager = nullptr;
     InfantryManager* m_infantryManager = nullptr;

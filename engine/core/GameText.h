@@ -44,6 +44,41 @@ enum class GameTextId {
     // The score screen's health bonus row: its label, and the UI.ini picture its icon shows.
     kBonusLabel,
     kBonusImage,
+    // The network screens: ConnectionType's help line over no button, over TCP/IP and over IPX.
+    kConnectionHelp,
+    kConnectionTcpipHelp,
+    kConnectionIpxHelp,
+    // The NetUsername setting's default.
+    kDefaultNetUsername,
+    // Tcpip's help line.
+    kTcpipHelp,
+    // Ipx: log lines (a %s is the host or player name, the second %s the failure text) and error captions.
+    kIpxSearchLog,
+    kIpxSearchFailedLog,
+    kIpxSearchFailedCaption,
+    kIpxStopSearchLog,
+    kIpxJoinLog,
+    kIpxJoinFailedLog,
+    kIpxJoinFailedCaption,
+    kIpxHostLog,
+    kIpxHostFailedLog,
+    kIpxHostFailedCaption,
+    kIpxHostedLog,
+    // Tcpip's error captions: creating a game, joining one.
+    kTcpipHostFailedCaption,
+    kTcpipJoinFailedCaption,
+    // The lobby: the three difficulty names, the host address line (%s the address), the texts of a removal
+    // (by the host, for different data) and the error captions of a removal and of the session's end.
+    kDifficultyEasy,
+    kDifficultyNormal,
+    kDifficultyHard,
+    kHostAddressFormat,
+    kKickText,
+    kChecksumKickText,
+    kKickCaption,
+    kSessionEndedCaption,
+    // The message line of a player who left a networked game.
+    kPlayerLeft,
     kCount
 };
 

@@ -16,6 +16,12 @@
 #include "game/frontend/OptionsDialog.h"
 #include "game/frontend/ScoringDialog.h"
 #include "game/frontend/TelegramDialog.h"
+#include "game/multiplayer/ConnectingDialog.h"
+#include "game/multiplayer/ConnectionTypeDialog.h"
+#include "game/multiplayer/IpxDialog.h"
+#include "game/multiplayer/NetNameEntryDialog.h"
+#include "game/multiplayer/StagingDialog.h"
+#include "game/multiplayer/TcpipDialog.h"
 
 #include <cstring>
 #include <strings.h>
@@ -87,6 +93,14 @@ UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name) {
          [](UIManager* m, const char* n) -> UIDialog* { return new MissionFailedDialog(m, n); }},
         {"IngameMenu", [](UIManager* m, const char* n) -> UIDialog* { return new IngameMenuDialog(m, n); }},
         {"Scoring", [](UIManager* m, const char* n) -> UIDialog* { return new ScoringDialog(m, n); }},
+        {"ConnectionType",
+         [](UIManager* m, const char* n) -> UIDialog* { return new ConnectionTypeDialog(m, n); }},
+        {"NetNameEntry",
+         [](UIManager* m, const char* n) -> UIDialog* { return new NetNameEntryDialog(m, n); }},
+        {"Ipx", [](UIManager* m, const char* n) -> UIDialog* { return new IpxDialog(m, n); }},
+        {"Tcpip", [](UIManager* m, const char* n) -> UIDialog* { return new TcpipDialog(m, n); }},
+        {"Connecting", [](UIManager* m, const char* n) -> UIDialog* { return new ConnectingDialog(m, n); }},
+        {"Staging", [](UIManager* m, const char* n) -> UIDialog* { return new StagingDialog(m, n); }},
     };
     for (const Maker& maker : kMakers)
         if (strcasecmp(maker.name, name) == 0)

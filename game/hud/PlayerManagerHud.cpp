@@ -1,5 +1,6 @@
 #include "game/hud/PlayerManagerHud.h"
 
+#include "engine/text/TextObject.h"
 #include "game/hud/Hud.h"
 #include "game/player/GunInfo.h"
 #include "game/player/PlayerManager.h"
@@ -50,6 +51,11 @@ std::string PlayerManagerHudPlayers::LocalPlayerName() const {
     return local ? local->name : "";
 }
 
+void PlayerManagerHudPlayers::SendChat(const char* line) {
+    if (m_players)
+        m_players->SendChat(line);
+}
+
 void HudPlayerLink::SetCrosshair(int index) {
     if (m_hud)
         m_hud->SetCrosshair(index);
@@ -63,4 +69,22 @@ void HudPlayerLink::ShowHitDirection(float angle, float fraction) {
 void HudPlayerLink::SetScorePanelScore(int slot, float healthFraction, int score) {
     if (m_hud)
         m_hud->SetScorePanelScore(slot, healthFraction, score);
+}
+
+void HudPlayerLink::ClearScorePanel() {
+    if (m_hud)
+        m_hud->ClearScorePanel();
+}
+
+int HudPlayerLink::AddScorePanelName(const char* name) {
+    return m_hud ? m_hud->AddScorePanelName(name) : -1;
+}
+
+void HudPlayerLink::AddMessage(const char* text) {
+    if (!m_hud)
+        return;
+    if (TextObject* line = m_hud->AddMessage()) {
+        line->SetText(text);
+        line->Refresh();
+    }
 }

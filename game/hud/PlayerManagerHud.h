@@ -1,6 +1,6 @@
 // The HUD and the player manager joined: what the HUD reads of the players each frame (HudPlayers) and what
-// the players tell the HUD (PlayerHud: crosshair, hit direction, score panel). Game::Init makes one of each
-// for the game's player manager and HUD.
+// the players tell the HUD (PlayerHud: crosshair, hit direction, score panel, message lines). Game::Init
+// makes one of each for the game's player manager and HUD.
 #pragma once
 
 #include "game/hud/HudPlayers.h"
@@ -23,6 +23,7 @@ public:
     HudSpecialAttackState GetSpecialAttackState(int slot) const override;
     std::string SavedPlayerName() const override;
     std::string LocalPlayerName() const override;
+    void SendChat(const char* line) override;
 
 private:
     PlayerManager* m_players = nullptr;
@@ -35,6 +36,9 @@ public:
     void SetCrosshair(int index) override;
     void ShowHitDirection(float angle, float fraction) override;
     void SetScorePanelScore(int slot, float healthFraction, int score) override;
+    void ClearScorePanel() override;
+    int AddScorePanelName(const char* name) override;
+    void AddMessage(const char* text) override;
 
 private:
     Hud* m_hud = nullptr;

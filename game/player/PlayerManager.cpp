@@ -126,6 +126,7 @@ bool PlayerManager::Init(PlayerGunfire* gunfire, const platform::Vec3& /*startPo
         g_netSession->AddListener(this, 0xFF00, kNetBand, true);
         m_listening = true;
     }
+    RegisterNetMessages();
     Log("Finished Loading Player Manager Stuff");
     return true;
 }
@@ -244,6 +245,7 @@ void PlayerManager::StartHostGame() {
         m_seats[i].player = i < m_playerCount && i < m_seatCount ? i : -1;
     m_localPlayer = 0;
     m_localSeat = m_players[0].seat;
+    SendPlayerList();
 }
 
 void PlayerManager::ResetPlayersAndSeats() {

@@ -30,6 +30,7 @@
 class DialogueChannel;
 class GunInfo;
 class Model;
+struct NetMessage;
 class ModelInstance;
 class PlayerAirSupport;
 class PlayerGunfire;
@@ -205,6 +206,13 @@ public:
     // Shell casings.
     void SpawnShellCasing();
 
+    // Network: the host's player list, this machine's status, chat lines; messages 0x0601-0x0605 and the
+    // session's player joined and left.
+    void SendPlayerList();
+    void SendStatus();
+    void SendChat(const char* text);
+    void HandleNetMessage(NetMessage* message) override;
+
     // Resets.
     void ClearSeats() override;
     void ClearPlayers();
@@ -304,6 +312,14 @@ private:
     bool IsHost() const;
     void PlayAtListener(class SoundEffectType* sound);
     void SetHealthFloor(PlayerEntry& player);
+    void RegisterNetMessages();
+    void RebuildScorePanel();
+    void SendKill(uint32_t killerId, int groupIndex);
+    bool FromHost(const NetMessage& message) const;
+    void ReceivePlayerList(const uint8_t* data);
+    void ReceiveStatus(const NetMessage& message);
+    void PlayerJoined(NetMessage* message);
+    void PlayerLeft(NetMessage* message);
 
     float m_seatRadius = 0;
     float m_seatHeight = 0;

@@ -179,6 +179,8 @@ ScoringGroup* PlayerManager::FindScoringGroup(const char* name) {
 void PlayerManager::AddPoints(int points) {
     if (PlayerEntry* player = LocalPlayer())
         player->score += points;
+    if (IsNetworked())
+        SendStatus();
 }
 
 void PlayerManager::CreditKill(ScoringGroup* group, uint32_t killerId) {
@@ -193,6 +195,8 @@ void PlayerManager::CreditKill(ScoringGroup* group, uint32_t killerId) {
         int player = FindPlayerById(killerId);
         credited = player >= 0 ? &m_players[player] : nullptr;
     }
+    if (killerId != 0)
+        SendKill(killerId, index);
     if (!credited || index < 0)
         return;
     ++credited->kills[index];

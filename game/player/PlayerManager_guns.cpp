@@ -582,8 +582,11 @@ void PlayerManager::UpdateStatus(float dt) {
         if (m_statusTimer < 0) {
             m_statusTimer = 0;
             MissionManager* missions = g_game ? g_game->GetMissionManager() : nullptr;
-            if (missions && missions->IsMissionRunning())
+            if (missions && missions->IsMissionRunning()) {
                 m_statusTimer = kStatusPeriod;
+                if (LocalSeat())
+                    SendStatus();
+            }
         }
         return;
     }

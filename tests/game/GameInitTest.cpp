@@ -41,6 +41,8 @@
 #include "game/hud/HudMessage.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/MissionManager.h"
+#include "game/multiplayer/ConnectingDialog.h"
+#include "game/multiplayer/StagingDialog.h"
 #include "game/newspaper/NewspaperSplash.h"
 #include "game/player/PlayerManager.h"
 #include "game/warmap/WarMapScreen.h"
@@ -200,7 +202,9 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     // The front end's screens are the UI manager's dialogs.
     EXPECT_NE(dynamic_cast<MainMenuDialog*>(game->GetUIManager()->FindDialog("MainMenu")), nullptr);
     EXPECT_NE(dynamic_cast<ScoringDialog*>(game->GetUIManager()->FindDialog("Scoring")), nullptr);
-    EXPECT_EQ(typeid(*game->GetUIManager()->FindDialog("Staging")), typeid(UIDialog));
+    EXPECT_NE(dynamic_cast<StagingDialog*>(game->GetUIManager()->FindDialog("Staging")), nullptr);
+    EXPECT_EQ(game->GetStagingDialog(), game->GetUIManager()->FindDialog("Staging"));
+    EXPECT_NE(dynamic_cast<ConnectingDialog*>(game->GetUIManager()->FindDialog("Connecting")), nullptr);
     // The path manager serves the units' paths through the global pointer, with the level's obstacles.
     ASSERT_NE(game->GetPathManager(), nullptr);
     EXPECT_EQ(g_pathManager, game->GetPathManager());

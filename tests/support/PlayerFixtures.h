@@ -68,8 +68,25 @@ class RecordingHud : public PlayerHud {
 public:
     void SetCrosshair(int index) override { crosshairs.push_back(index); }
     void ShowHitDirection(float angle, float fraction) override { hits.push_back({angle, fraction}); }
+    void SetScorePanelScore(int slot, float fraction, int score) override {
+        scores.push_back({slot, fraction, score});
+    }
+    void ClearScorePanel() override { panelNames.clear(); }
+    int AddScorePanelName(const char* name) override {
+        panelNames.push_back(name);
+        return static_cast<int>(panelNames.size()) - 1;
+    }
+    void AddMessage(const char* text) override { messages.push_back(text); }
+    struct Score {
+        int slot;
+        float fraction;
+        int score;
+    };
     std::vector<int> crosshairs;
     std::vector<std::pair<float, float>> hits;
+    std::vector<Score> scores;
+    std::vector<std::string> panelNames;
+    std::vector<std::string> messages;
 };
 
 class CountingAirSupport : public PlayerAirSupport {

@@ -49,6 +49,18 @@ const std::vector<Screen>& Screens() {
           "ScoreIcon1Text", "ScoreIcon4Text", "LevelScore", "GameScore", "IconUp", "IconDown", "OkButton"},
          {"ScoreIcon1Name", "ScoreIcon2Name", "ScoreIcon3Name", "ScoreIcon4Name", "ScoreIcon1Text",
           "ScoreIcon2Text", "ScoreIcon3Text", "ScoreIcon4Text", "LevelScore", "GameScore"}},
+        {"ConnectionType", {"TcpipButton", "IpxButton", "CancelButton", "HelpText"}, {"HelpText"}},
+        {"NetNameEntry", {"NameEdit", "OkButton", "CancelButton"}, {"NameEdit"}},
+        {"Ipx", {"HostList", "JoinButton", "CreateButton", "CancelButton"}, {}},
+        {"Tcpip",
+         {"HelpText", "UserIP", "HostIP", "JoinButton", "CreateButton", "CancelButton"},
+         {"HelpText", "UserIP", "HostIP"}},
+        {"Connecting", {"ErrorMsg1", "ErrorMsg2", "CancelButton"}, {"ErrorMsg1", "ErrorMsg2"}},
+        {"Staging",
+         {"HostIP", "PlayersList", "fightButton", "kickButton", "readyButton", "Ready1", "Ready2", "Ready3",
+          "Ready4", "ChatBar", "ChatText", "HostIpLeft", "HostIpRight", "Month", "Time of Day", "Difficulty",
+          "Year", "CancelButton"},
+         {"HostIP", "Month", "Time of Day", "Difficulty", "ChatBar"}},
     };
     return screens;
 }
@@ -115,6 +127,30 @@ TEST_F(SampleScreensTest, EveryDialogFileLoadsWithTheControlsItsScreenNames) {
     EXPECT_TRUE(edit->restricted);
     for (const char* radio : {"easyButton", "mediumButton", "hardButton"})
         EXPECT_EQ(manager->FindDialog("AddPlayer")->FindControl(radio)->type, UI_RADIOBUTTON) << radio;
+    // The network screens: list rows, edit limits (the 16-character HostIP setting holds what is typed) and
+    // the types the screens expect.
+    UIDialog* staging = manager->FindDialog("Staging");
+    EXPECT_EQ(manager->FindDialog("Ipx")->FindControl("HostList")->rowCount, 8);
+    EXPECT_EQ(staging->FindControl("PlayersList")->rowCount, 4);
+    EXPECT_EQ(staging->FindControl("ChatText")->rowCount, 8);
+    struct Edit {
+        const char* dialog;
+        const char* control;
+        int maxChars;
+        bool restricted;
+    } edits[] = {{"NetNameEntry", "NameEdit", 23, true},
+                 {"Tcpip", "HostIP", 15, false},
+                 {"Staging", "ChatBar", 63, false}};
+    for (const Edit& e : edits) {
+        UIControl* control = manager->FindDialog(e.dialog)->FindControl(e.control);
+        EXPECT_EQ(control->type, UI_EDITBOX) << e.control;
+        EXPECT_EQ(control->maxChars, e.maxChars) << e.control;
+        EXPECT_EQ(control->restricted, e.restricted) << e.control;
+    }
+    for (const char* box : {"Ready1", "Ready2", "Ready3", "Ready4", "readyButton"})
+        EXPECT_EQ(staging->FindControl(box)->type, UI_CHECKBOX) << box;
+    for (const char* button : {"Month", "Time of Day", "Difficulty"})
+        EXPECT_EQ(staging->FindControl(button)->type, UI_BUTTON) << button;
 }
 
 TEST_F(SampleScreensTest, EveryPictureHasItsTextureAndTheBonusRowsPictureExists) {

@@ -1,0 +1,39 @@
+#include "game/multiplayer/ConnectionTypeDialog.h"
+
+#include "engine/core/GameText.h"
+#include "engine/ui/UIControl.h"
+#include "engine/ui/UIManager.h"
+#include "game/frontend/ScreenControls.h"
+
+#include <strings.h>
+
+uint8_t g_connectionIsIpx = 0;
+
+void ConnectionTypeDialog::OnActivate() {
+    GetManager()->StartMenuMusic();
+    OnHover(nullptr);
+}
+
+bool ConnectionTypeDialog::OnClick(UIControl* control, int /*button*/) {
+    const char* name = control ? control->name : "";
+    if (!strcasecmp(name, "CancelButton")) {
+        OpenScreen(*this, "MainMenu");
+    } else if (!strcasecmp(name, "TcpipButton")) {
+        g_connectionIsIpx = 0;
+        OpenScreen(*this, "NetNameEntry");
+    } else if (!strcasecmp(name, "IpxButton")) {
+        g_connectionIsIpx = 1;
+        OpenScreen(*this, "NetNameEntry");
+    }
+    return true;
+}
+
+void ConnectionTypeDialog::OnHover(UIControl* control) {
+    const char* name = control ? control->name : "";
+    GameTextId text = GameTextId::kConnectionHelp;
+    if (!strcasecmp(name, "TcpipButton"))
+        text = GameTextId::kConnectionTcpipHelp;
+    else if (!strcasecmp(name, "IpxButton"))
+        text = GameTextId::kConnectionIpxHelp;
+    SetCaption(*this, "HelpText", GetGameText(text));
+}

@@ -1,0 +1,23 @@
+#include "game/multiplayer/NetScreenControls.h"
+
+#include "engine/text/TextObject.h"
+#include "engine/ui/UIControl.h"
+#include "engine/ui/UIDialog.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/ScreenControls.h"
+
+#include <cstdio>
+
+std::string EditText(const UIControl& edit) {
+    std::string text = edit.text ? edit.text->GetText() : "";
+    if (!text.empty() && text.back() == '_')
+        text.pop_back();
+    return text;
+}
+
+void ShowNetError(UIDialog& dialog, const char* returnTo, const char* caption, const char* message) {
+    std::snprintf(g_errorReturnDialog, sizeof g_errorReturnDialog, "%s", returnTo);
+    std::snprintf(g_errorLine1, sizeof g_errorLine1, "%s", caption ? caption : "");
+    std::snprintf(g_errorLine2, sizeof g_errorLine2, "%s", message ? message : "");
+    OpenScreen(dialog, "ErrorMsg");
+}
