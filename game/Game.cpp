@@ -42,6 +42,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HudScreens.h"
 #include "game/hud/PlayerManagerHud.h"
+#include "game/missions/GameBoatCargo.h"
 #include "game/missions/GameMissionBattlefield.h"
 #include "game/missions/GameMissionScreens.h"
 #include "game/missions/MissionManager.h"
@@ -65,6 +66,8 @@ Game* g_game = nullptr;
 namespace {
 // The battlefield's managers as the missions reach them; lives for the whole run.
 GameMissionBattlefield s_missionBattlefield;
+// The landing craft's troops and tanks; lives for the whole run.
+GameBoatCargo s_boatCargo;
 // The player's shots as the bullet manager flies them; lives for the whole run.
 GameGunfire s_gunfire;
 // The screens the missions, the newspaper and the war map show and fade through.
@@ -235,6 +238,7 @@ bool Game::Init() {
     m_boatManager->SetMissionLink(m_missionManager);
     m_boatManager->SetTypeDatabase(m_typeDatabase);
     m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
+    m_boatManager->SetCargoLink(&s_boatCargo);
     m_tankManager = new TankManager;
     m_tankManager->SetMissionLink(m_missionManager);
     m_tankManager->SetTypeDatabase(m_typeDatabase);

@@ -1,7 +1,8 @@
-// The front end as a new player meets it, under Xvfb, and the first mission it leads to: the main menu, Single Player, an empty profile list,
-// Add, a name typed into the name box, Easy, OK into the level list; back through the lists with Esc and out
-// with Exit, which ends the run with code 0. The cursor is driven as a hand does: pinned at its bottom-right
-// clamp, then moved by counts (MouseSpeed 50: a count a pixel) to a control's centre from its dialog file.
+// The front end as a new player meets it, under Xvfb, and the first mission it leads to: the main menu,
+// Single Player, an empty profile list, Add, a name typed into the name box, Easy, OK into the level list;
+// back through the lists with Esc and out with Exit, which ends the run with code 0. The cursor is driven as
+// a hand does: pinned at its bottom-right clamp, then moved by counts (MouseSpeed 50: a count a pixel) to a
+// control's centre from its dialog file.
 #include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>

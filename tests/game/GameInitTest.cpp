@@ -218,6 +218,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_TRUE(game->GetEffectManager()->HasRippleBuffers());
     ASSERT_NE(game->GetBoatManager(), nullptr);
     EXPECT_EQ(g_boatManager, game->GetBoatManager());
+    // The landing craft put their troops and tanks ashore through the game's cargo link.
+    EXPECT_NE(game->GetBoatManager()->GetCargoLink(), nullptr);
     EXPECT_FALSE(game->IsInitPending());
     EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
     // The first screen is the main menu.
