@@ -179,7 +179,7 @@ void StagingDialog::Update(float dt) {
         }
         bool allReady = true;
         for (int i = 0; i < PlayerManager::kMaxPlayers; ++i) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "Ready%d", i + 1);
             bool ready = i < count && g_playerManager->GetPlayer(i).lobbyReady;
             if (i < count && !ready)
