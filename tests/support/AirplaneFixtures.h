@@ -176,7 +176,7 @@ protected:
     }
     // Writes the records (after the shared effects, bullets and guns) and reads every kind from the folder.
     TypeDatabase& LoadAirplanes(const std::string& records) {
-        WriteText("Airplanes.ini", std::string(kAirplaneSupport) + records);
+        WriteTextIfChanged("Airplanes.ini", std::string(kAirplaneSupport) + records);
         delete database;
         database = new TypeDatabase;
         RegisterEffectKinds(*database);

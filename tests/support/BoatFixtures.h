@@ -386,7 +386,7 @@ protected:
 
     // Writes "Boats.ini" (with the guns' bullet) and builds a database of the bullet, effect and boat kinds.
     TypeDatabase& LoadBoats(const std::string& text) {
-        WriteText("Boats.ini", std::string(boattest::kTestShell) + text);
+        WriteTextIfChanged("Boats.ini", std::string(boattest::kTestShell) + text);
         delete database;
         database = new TypeDatabase;
         RegisterBulletKinds(*database);

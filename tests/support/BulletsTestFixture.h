@@ -217,8 +217,8 @@ protected:
 
     // Writes "Bullets.ini" and "Effects.ini" and builds a database of the projectile and effect kinds.
     TypeDatabase& LoadBullets(const std::string& bulletsText, const std::string& effectsText = "") {
-        WriteText("Bullets.ini", bulletsText);
-        WriteText("Effects.ini", effectsText);
+        WriteTextIfChanged("Bullets.ini", bulletsText);
+        WriteTextIfChanged("Effects.ini", effectsText);
         delete database;
         database = new TypeDatabase;
         RegisterBulletKinds(*database);

@@ -106,7 +106,7 @@ protected:
     }
     // Writes the text as "Effects.ini" and builds a database of the effect kinds from the folder.
     TypeDatabase& Load(const std::string& text) {
-        WriteText("Effects.ini", text);
+        WriteTextIfChanged("Effects.ini", text);
         delete database;
         database = new TypeDatabase;
         RegisterEffectKinds(*database);

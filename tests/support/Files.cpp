@@ -30,6 +30,13 @@ bool WriteText(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out.flush());
 }
 
+bool WriteTextIfChanged(const std::string& path, const std::string& bytes) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored) && ReadText(path) == bytes)
+        return true;
+    return WriteText(path, bytes);
+}
+
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteText(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -12,6 +12,9 @@ std::vector<std::string> ReadLines(const std::string& path);
 // Writes the bytes as they are; false when the file could not be written.
 bool WriteText(const std::string& path, const std::string& bytes);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes the bytes unless the file already holds exactly them: an unchanged data file keeps its times, so a
+// second start of the type database reads the derived-data cache whatever the clock did in between.
+bool WriteTextIfChanged(const std::string& path, const std::string& bytes);
 // Writes text given with LF line ends with CR LF line ends, as the data files are.
 bool WriteCrLf(const std::string& path, const std::string& text);
 // The little-endian 32-bit value at a byte offset of file bytes (the offset must leave four bytes).

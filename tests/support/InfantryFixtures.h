@@ -148,14 +148,14 @@ protected:
     // Writes the definitions as "Infantry.ini" beside the test sounds and flash, with the three test
     // bullets, and builds a database of the effect, bullet and infantry kinds from the folder.
     TypeDatabase& LoadInfantry(const std::string& definitions) {
-        WriteText("Infantry.ini", definitions);
-        WriteText("Bullets.ini", infantrytest::kTestBullets);
+        WriteTextIfChanged("Infantry.ini", definitions);
+        WriteTextIfChanged("Bullets.ini", infantrytest::kTestBullets);
         Load(infantrytest::kInfantryEffects);
         return *database;
     }
     // As EffectsTest::Load, with the infantry and bullet kinds registered too.
     TypeDatabase& Load(const std::string& effects) {
-        WriteText("Effects.ini", effects);
+        WriteTextIfChanged("Effects.ini", effects);
         delete database;
         database = new TypeDatabase;
         RegisterEffectKinds(*database);

@@ -262,7 +262,7 @@ protected:
     // tree.
     void Start(const std::string& guns = "") {
         if (!guns.empty())
-            WriteText("Guns.ini", guns);
+            WriteTextIfChanged("Guns.ini", guns);
         database = new TypeDatabase;
         game->AdoptTypes(database);
         players = new PlayerManager;

@@ -126,12 +126,13 @@ protected:
     // projectile kinds and the tank kind; the shell "Test Shell" (armour piercing, 60 damage) and the bullet
     // "Test Bullet" (not armour piercing) are always there.
     TypeDatabase& LoadTanks(const std::string& tanksText, const std::string& effectsText = "") {
-        WriteText("Tanks.ini", tanksText);
+        WriteTextIfChanged("Tanks.ini", tanksText);
         const std::string sprite = "type = SPRITE\r\ntextureFile = Models\\Tracks.tga\r\nradius = 4\r\n";
-        WriteText("Effects.ini",
-                  effectsText + "[Bullet]\r\nname = Test Shell\r\ngravity = 1\r\nlife = 5\r\n" +
-                      "damage = 60\r\n" + sprite + "[Bullet]\r\nname = Test Bullet\r\ngravity = 0\r\n" +
-                      "life = 2\r\ndamage = 60\r\narmorPiercing = false\r\n" + sprite);
+        WriteTextIfChanged("Effects.ini",
+                           effectsText + "[Bullet]\r\nname = Test Shell\r\ngravity = 1\r\nlife = 5\r\n" +
+                               "damage = 60\r\n" + sprite +
+                               "[Bullet]\r\nname = Test Bullet\r\ngravity = 0\r\n" +
+                               "life = 2\r\ndamage = 60\r\narmorPiercing = false\r\n" + sprite);
         delete database;
         database = new TypeDatabase;
         RegisterEffectKinds(*database);
