@@ -207,6 +207,13 @@ void Boat::Destroyed(bool beached) {
         StopEngine(true);
         Remove(true);
     }
+    // A landing boat hit on the beach before its ramp is down lets its party go at once: they are ashore
+    // already, and the sinking craft never lowers its ramp.
+    if (m_landed && m_type->kind == HIGGINS && m_troopGroup >= 0 && !m_troopsDeployed) {
+        if (BoatCargoLink* cargo = m_manager ? m_manager->GetCargoLink() : nullptr)
+            cargo->DeployGroup(m_troopGroup);
+        m_troopsDeployed = true;
+    }
     const float segment = m_path->Values().segmentTime;
     m_sinkTimer = (1.0f - m_path->GetFraction()) * segment + 4.0f * segment;
     const bool host = !IsClient();

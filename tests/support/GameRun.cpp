@@ -11,8 +11,7 @@
 
 namespace e2e {
 
-GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
-    const std::string source = gameFolder.empty() ? std::string(KORVANE_GAME_DIR) : gameFolder;
+void MirrorGameFolder(const std::string& source, const std::string& target) {
     for (const auto& entry : std::filesystem::directory_iterator(source)) {
         std::string name = entry.path().filename().string();
         // What a run writes stays in its own folder: a player's own profiles (Saved) and mission log in the
@@ -20,8 +19,13 @@ GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
         if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
             name == "Viewer.ini" || name == "Saved" || name == "mission.txt")
             continue;
-        std::filesystem::create_symlink(entry.path(), work / name);
+        std::filesystem::create_symlink(entry.path(), std::filesystem::path(target) / name);
     }
+}
+
+GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
+    const std::string source = gameFolder.empty() ? std::string(KORVANE_GAME_DIR) : gameFolder;
+    MirrorGameFolder(source, work.Path());
     if (withViewerIni)
         std::filesystem::create_symlink(std::filesystem::path(source) / "Viewer" / "Viewer.ini",
                                         work / "Viewer.ini");

@@ -16,6 +16,10 @@
 
 namespace e2e {
 
+// Links every entry of the game folder source into target, except what a run writes (Logs, screens,
+// error.ini, ExtraData.dat, the profiles' Saved folder, mission.txt) and the viewer's Viewer.ini.
+void MirrorGameFolder(const std::string& source, const std::string& target);
+
 struct GameRun {
     TempFolder work;
     TempFolder config;
