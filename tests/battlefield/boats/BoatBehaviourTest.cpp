@@ -186,6 +186,23 @@ TEST_F(BoatBehaviourTest, ALandingCraftStaysUntilItsTroopsAreAshore) {
     EXPECT_FALSE(craft.IsActive());
 }
 
+TEST_F(BoatBehaviourTest, ALandingCraftHitOnTheBeachBeforeItsRampIsDownLetsItsTroopsGo) {
+    Boat& craft = Add("Higgins", {0, 6000, 0}, {0, -100, 0});
+    craft.SetLandingTimer(0.1f);
+    Run(0.2f);
+    ASSERT_EQ(cargo.groups.size(), 1u);
+    ASSERT_TRUE(cargo.deployed.empty());
+    // Sunk where it lies: its party is ashore already and goes at once; the landing is not a kill.
+    craft.Destroyed(true);
+    EXPECT_EQ(craft.GetState(), BoatState::Sinking);
+    EXPECT_EQ(cargo.deployed, std::vector<int>{0});
+    EXPECT_EQ(KilledCount(Type("Higgins")), 1);
+    EXPECT_FALSE(missions.killed[0].killedByPlayer);
+    // Only once, however long it takes to sink.
+    Run(3.0f);
+    EXPECT_EQ(cargo.deployed, std::vector<int>{0});
+}
+
 TEST_F(BoatBehaviourTest, AnLctUnloadsItsTanksLastSlotFirstOnceItsRampIsDown) {
     Boat& craft = Add("Craft", {0, 6000, 0}, {0, -100, 0});
     EXPECT_EQ(cargo.requests,
