@@ -428,6 +428,13 @@ TEST(WholeMission, TheScriptedGunnerPlaysRecruitMissionOneThroughToTheNextBriefi
     EXPECT_GE(run.gunner.AirStrikesCalled(), 1);
     EXPECT_GE(Count(link.gone, "Allied Fighter"), 1) << events;
 
+    // A grenade flew at the soldiers ashore (the mission hands out fifteen).
+    EXPECT_GE(run.gunner.GrenadesThrown(), 1);
+    const GunInfo* grenade = game.GetPlayerManager()->GetGrenade();
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_LT(game.GetPlayerManager()->AmmoCount(grenade->ammoType),
+              15 + game.GetPlayerManager()->GetStats().ammoResupplied[grenade->ammoType]);
+
     // The kills are credited: the objective's bombers, the player's score; a shot-down resupply unit
     // delivered its ammunition.
     PlayerManager& players = *game.GetPlayerManager();
