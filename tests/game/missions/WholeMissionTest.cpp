@@ -210,17 +210,23 @@ private:
         }
         aim.z += 0.5f * gravity * t * t;
         const Vec3 d = aim - muzzle;
-        const float yaw = std::atan2(-d.x, d.y) * kRadiansToDegrees;
         const float pitch = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * kRadiansToDegrees;
-        float yawError = yaw - seat.yaw;
-        while (yawError > 180)
-            yawError -= 360;
-        while (yawError < -180)
-            yawError += 360;
+        const float yawError = YawError(d, seat.yaw);
         const float pitchError = pitch - (seat.pitch + players.GetShakePitch());
         MoveMouse(*gun, yawError, pitchError);
         const float reach = speed * round->life;
         return std::fabs(yawError) < 0.6f && std::fabs(pitchError) < 0.6f && bestDistance < reach * 0.8f;
+    }
+
+    // Degrees the seat must turn to face along d (yaw 0 looks along +Y, positive yaw turns left), between
+    // -180 and 180.
+    static float YawError(const Vec3& d, float seatYaw) {
+        float error = std::atan2(-d.x, d.y) * kRadiansToDegrees - seatYaw;
+        while (error > 180)
+            error -= 360;
+        while (error < -180)
+            error += 360;
+        return error;
     }
 
     // Mouse counts that turn the gun by these degrees: yaw falls and pitch rises with the counts, each by
@@ -275,11 +281,7 @@ private:
             return false;
         }
         const Vec3 d = near->position - seat.position;
-        float yawError = std::atan2(-d.x, d.y) * kRadiansToDegrees - seat.yaw;
-        while (yawError > 180)
-            yawError -= 360;
-        while (yawError < -180)
-            yawError += 360;
+        const float yawError = YawError(d, seat.yaw);
         const float t =
             (nearest - grenade->aimingRange.min) / (grenade->aimingRange.max - grenade->aimingRange.min);
         const float pitch =
@@ -527,7 +529,11 @@ TEST(WholeMission, HoldingFirePutsThePlayerOutOfActionAndRestartStartsTheMission
     EXPECT_EQ(run.missions->GetWave(), 0);
     EXPECT_FALSE(run.missions->IsFailed());
     EXPECT_EQ(players.GetPlayer(0).health, 100.0f);
+    EXPECT_FALSE(players.IsOutOfAction());
     EXPECT_EQ(run.missions->GetObjectiveCounters()[0].escaped, 0);
+    // The restarted mission plays through as a new one.
+    run.Play(true);
+    EXPECT_TRUE(run.missions->AreWavesDone()) << Joined(run.EventLog());
 }
 
 } // namespace
