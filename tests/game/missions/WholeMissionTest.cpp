@@ -51,7 +51,7 @@ constexpr int kEnter = 13;
 // Game seconds the mission gets to reach the end of its waves.
 constexpr double kMissionSeconds = 400;
 
-[[maybe_unused]] std::string ActiveDialog(Game& game) {
+std::string ActiveDialog(Game& game) {
     UIDialog* dialog = game.GetUIManager() ? game.GetUIManager()->GetActiveDialog() : nullptr;
     return dialog ? dialog->GetName() : "";
 }
