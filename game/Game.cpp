@@ -233,25 +233,26 @@ bool Game::Init() {
     m_infantryManager->SetTypeDatabase(m_typeDatabase);
     m_bulletManager->SetTarget(kTargetInfantry, m_infantryManager);
     // The unit managers: made in the viewer too, where they never join the tree.
-    m_boatManager = new BoatManager;
-    m_boatManager->Init();
-    m_boatManager->SetMissionLink(m_missionManager);
-    m_boatManager->SetTypeDatabase(m_typeDatabase);
-    m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
-    m_boatManager->SetCargoLink(&s_boatCargo);
-    m_tankManager = new TankManager;
-    m_tankManager->SetMissionLink(m_missionManager);
-    m_tankManager->SetTypeDatabase(m_typeDatabase);
-    m_tankManager->SetLandingCraftLink(m_boatManager);
-    m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
-    m_tankManager->RegisterNetHandler();
-
     m_airplaneManager = new AirplaneManager;
     m_airplaneManager->RegisterNetHandler();
     m_airplaneManager->SetTypeDatabase(m_typeDatabase);
     m_airplaneManager->SetMissionLink(m_missionManager);
     m_bulletManager->SetTarget(kTargetAirplanes, m_airplaneManager);
     m_playerManager->SetAirSupport(&s_airSupport);
+    m_boatManager = new BoatManager;
+    m_boatManager->Init();
+    m_boatManager->SetMissionLink(m_missionManager);
+    m_boatManager->SetTypeDatabase(m_typeDatabase);
+    m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
+    m_boatManager->SetCargoLink(&s_boatCargo);
+    // The carriers' planes and the anti-aircraft guns' targets are the airplane manager's.
+    m_boatManager->SetAirLink(m_airplaneManager);
+    m_tankManager = new TankManager;
+    m_tankManager->SetMissionLink(m_missionManager);
+    m_tankManager->SetTypeDatabase(m_typeDatabase);
+    m_tankManager->SetLandingCraftLink(m_boatManager);
+    m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
+    m_tankManager->RegisterNetHandler();
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);

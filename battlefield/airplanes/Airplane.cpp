@@ -357,6 +357,15 @@ void Airplane::TriggerImpact(ImpactsType* impacts, int surfaceKind, const Vec3& 
         g_effectManager->TriggerEffect(effect, at, {0, 0, 0});
 }
 
+void Airplane::RideCarrier(const Matrix& root, const Vec3& position, const Vec3& direction, float bank,
+                           const Vec3& velocity) {
+    m_instance->SetNodeMatrix(0, root);
+    m_position = position;
+    m_direction = direction;
+    m_bank = bank;
+    m_velocity = velocity;
+}
+
 void Airplane::PlaceModel() {
     // An airplane that has not moved yet (no direction) faces its side's way in.
     Vec3 forward = m_direction;

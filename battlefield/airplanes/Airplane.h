@@ -122,6 +122,10 @@ public:
     bool IsWreckVisible() const { return m_wreckVisible; }
     bool IsAirborne() const { return m_airborne; }
     void SetAirborne(bool airborne) { m_airborne = airborne; }
+    // While it waits on its carrier's deck (not airborne): the carrier places it, its model's root matrix
+    // and the motion its sounds and the guns aiming at it follow.
+    void RideCarrier(const platform::Matrix& root, const platform::Vec3& position,
+                     const platform::Vec3& direction, float bank, const platform::Vec3& velocity);
     float GetStartDelay() const { return m_startDelay; }
     FlightMode GetFlightMode() const { return m_flightMode; }
     void SetFlightMode(FlightMode mode) { m_flightMode = mode; }

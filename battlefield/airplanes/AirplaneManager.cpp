@@ -81,6 +81,65 @@ Airplane* AirplaneManager::CreateAirplane(AirplaneType* type, float startDelay, 
     return airplane;
 }
 
+Airplane* AirplaneManager::CreateCarrierPlane(TypeInfo* planeType, int carrierIndex) {
+    auto* type = dynamic_cast<AirplaneType*>(planeType);
+    if (!type || !type->model) {
+        Log("AirplaneManager: carrier %d's airplane %s is no airplane type loaded for play", carrierIndex,
+            planeType ? planeType->GetName().c_str() : "(none)");
+        return nullptr;
+    }
+    return CreateAirplane(type, 0.0f, carrierIndex < 0 ? 0 : carrierIndex);
+}
+
+bool AirplaneManager::IsAlive(Airplane* plane) {
+    return plane && plane->IsAlive();
+}
+
+bool AirplaneManager::IsFlying(Airplane* plane) {
+    return plane && plane->IsAirborne();
+}
+
+void AirplaneManager::SetFlying(Airplane* plane) {
+    if (plane)
+        plane->SetAirborne(true);
+}
+
+void AirplaneManager::Kill(Airplane* plane, bool credited) {
+    if (!plane)
+        return;
+    plane->Kill(credited);
+    // Left on the deck it would hang in the air where its carrier was.
+    if (!plane->IsAirborne())
+        plane->SetActive(false);
+}
+
+void AirplaneManager::Deactivate(Airplane* plane) {
+    if (plane)
+        plane->SetActive(false);
+}
+
+SplinePath* AirplaneManager::GetPath(Airplane* plane) {
+    return plane ? plane->GetPath() : nullptr;
+}
+
+void AirplaneManager::Ride(Airplane* plane, const platform::Matrix& root, const Vec3& position,
+                           const Vec3& direction, float bank, const Vec3& velocity, float) {
+    if (plane)
+        plane->RideCarrier(root, position, direction, bank, velocity);
+}
+
+void AirplaneManager::GetFriendlyPlanes(std::vector<BoatAirTarget>& out) {
+    out.clear();
+    for (Airplane* plane : m_airplanes)
+        if (plane->IsAlive() && plane->GetType()->goodGuy)
+            out.push_back({plane, plane->GetPosition(), plane->GetVelocity()});
+}
+
+ScoringGroup* AirplaneManager::GetScoringGroup(TypeInfo* planeType) {
+    const auto* type = dynamic_cast<const AirplaneType*>(planeType);
+    return type ? type->scoringGroup : nullptr;
+}
+
 void AirplaneManager::DeleteLast(const std::vector<Airplane*>& group) {
     for (Airplane* airplane : group) {
         for (size_t i = 0; i < m_airplanes.size(); ++i)

@@ -3,7 +3,9 @@
 // client, the airplanes the host announces. Spawning places each airplane on its first path legs (a
 // formation for its kind from a random entry point on the sea side); from there each airplane's own
 // flight logic extends its path. It answers the bullets' hit tests and splash damage for all airplanes,
-// tells the mission whether hostile airplanes remain, and routes the messages 0x100-0x1FF.
+// tells the mission whether hostile airplanes remain, and routes the messages 0x100-0x1FF. It is the boats'
+// air link: a carrier's planes are made, carried, launched and lost through it, and the boats'
+// anti-aircraft guns find the players' airplanes with it.
 //
 // Ids: every airplane made takes the next id, counted from 0 after DeleteAll; host and clients make the
 // airplanes in the same order, so the id names the same airplane everywhere.
@@ -12,6 +14,7 @@
 // is set while it lives.
 #pragma once
 
+#include "battlefield/boats/BoatAirLink.h"
 #include "battlefield/bullets/BulletTarget.h"
 #include "engine/core/SceneNode.h"
 #include "platform/MathTypes.h"
@@ -25,7 +28,7 @@ class MissionLink;
 class TypeDatabase;
 struct NetMessage;
 
-class AirplaneManager : public SceneNode, public BulletTarget {
+class AirplaneManager : public SceneNode, public BulletTarget, public BoatAirLink {
 public:
     // The formation has seven places; special attacks of more airplanes continue the V beyond them.
     static constexpr int kFormationPlaces = 7;
@@ -61,6 +64,23 @@ public:
     // A new airplane with the next id, a child of the manager; a carrier slot of 0 or more waits on its
     // carrier (not airborne). The host announces it; a client's starts inactive.
     Airplane* CreateAirplane(AirplaneType* type, float startDelay, int carrierSlot);
+
+    // The boats' air link. A carrier's plane is made on its deck (not airborne, no start delay); null for a
+    // definition that is no airplane type loaded for play. A plane killed on the deck goes down with its
+    // carrier: it leaves play at once.
+    Airplane* CreateCarrierPlane(TypeInfo* planeType, int carrierIndex) override;
+    bool IsAlive(Airplane* plane) override;
+    bool IsFlying(Airplane* plane) override;
+    void SetFlying(Airplane* plane) override;
+    void Kill(Airplane* plane, bool credited) override;
+    void Deactivate(Airplane* plane) override;
+    SplinePath* GetPath(Airplane* plane) override;
+    // An airplane keeps no speed of its own: its path has the type's.
+    void Ride(Airplane* plane, const platform::Matrix& root, const platform::Vec3& position,
+              const platform::Vec3& direction, float bank, const platform::Vec3& velocity,
+              float speed) override;
+    void GetFriendlyPlanes(std::vector<BoatAirTarget>& out) override;
+    ScoringGroup* GetScoringGroup(TypeInfo* planeType) override;
 
     ImpactKind HitTest(const platform::Vec3& stepStart, const platform::Vec3& stepEnd, const BulletSlot& slot,
                        platform::Vec3* hitPoint) override;

@@ -220,6 +220,8 @@ TEST_F(GameInitTest, ANormalStartAddsTheManagersInUpdateOrder) {
     EXPECT_EQ(g_boatManager, game->GetBoatManager());
     // The landing craft put their troops and tanks ashore through the game's cargo link.
     EXPECT_NE(game->GetBoatManager()->GetCargoLink(), nullptr);
+    // The carriers launch their planes through the airplane manager.
+    EXPECT_EQ(game->GetBoatManager()->GetAirLink(), static_cast<BoatAirLink*>(game->GetAirplaneManager()));
     EXPECT_FALSE(game->IsInitPending());
     EXPECT_EQ(game->GetCommandLine().mode, StartMode::kMainMenu);
     // The first screen is the main menu.

@@ -15,20 +15,13 @@
 #include "battlefield/bullets/BulletTarget.h"
 #include "battlefield/bullets/BulletType.h"
 #include "engine/core/MemoryManager.h"
-#include "engine/core/Settings.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
+#include "tests/support/PeerProcess.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,16 +34,6 @@ bool SessionIsSinglePlayer() {
     return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
 }
 
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // A wall across y = 1000, below 1000 units: what a boat's hit test does in small.
 class WallTarget : public BulletTarget {
 public:
@@ -60,26 +43,17 @@ public:
             return kImpactNone;
         const float t = (1000 - start.y) / (end.y - start.y);
         *hit = start + (end - start) * t;
-        Say("hit %d", slot.remote ? 1 : 0);
+        PeerSay("hit %d", slot.remote ? 1 : 0);
         if (!slot.remote)
-            Say("applied");
+            PeerSay("applied");
         return kImpactBoat;
     }
     void SplashDamage(const platform::Vec3&, float, float, bool, bool) override {}
 };
 
-class PlayerReporter : public SceneNode {
-public:
-    void HandleNetMessage(NetMessage* message) override {
-        if (message->id == MSG_PLAYER_CREATED)
-            if (NetPlayer* player = message->Player())
-                Say("created %u %d %d", player->id, player->isLocal, player->isHost);
-    }
-};
-
 struct Peer {
     NetSession session;
-    PlayerReporter reporter;
+    PeerPlayerReporter reporter;
     std::unique_ptr<TypeDatabase> database;
     std::unique_ptr<BulletManager> bullets;
     WallTarget wall;
@@ -93,10 +67,10 @@ struct Peer {
             const BulletSlot& slot = bullets->GetSlot(i);
             if (slot.active && !wasActive[i]) {
                 const platform::Vec3 p = slot.Position();
-                Say("shot %d %d %g %g %g %g %g %g", i, slot.remote ? 1 : 0, p.x, p.y, p.z, slot.velocity.x,
-                    slot.velocity.y, slot.velocity.z);
+                PeerSay("shot %d %d %g %g %g %g %g %g", i, slot.remote ? 1 : 0, p.x, p.y, p.z,
+                        slot.velocity.x, slot.velocity.y, slot.velocity.z);
             } else if (!slot.active && wasActive[i]) {
-                Say("ended %d", i);
+                PeerSay("ended %d", i);
             }
             wasActive[i] = slot.active;
         }
@@ -119,13 +93,13 @@ struct Peer {
             int port = 0;
             args >> provider >> port;
             ErrorResult result = session.Host(port);
-            Say("result %d %s", result.code, result.text.c_str());
+            PeerSay("result %d %s", result.code, result.text.c_str());
         } else if (command == "join") {
             std::string provider, address;
             int port = 0;
             args >> provider >> address >> port;
             ErrorResult result = session.Connect(address.c_str(), port);
-            Say("result %d %s", result.code, result.text.c_str());
+            PeerSay("result %d %s", result.code, result.text.c_str());
         } else if (command == "load") {
             database = std::make_unique<TypeDatabase>();
             RegisterBulletKinds(*database);
@@ -133,7 +107,7 @@ struct Peer {
             bullets = std::make_unique<BulletManager>(SessionIsSinglePlayer);
             bullets->Init(*database);
             bullets->SetTarget(kTargetBoats, &wall);
-            Say("loaded %d", database->GetRecordCount());
+            PeerSay("loaded %d", database->GetRecordCount());
         } else if (command == "fire" && bullets) {
             std::string name, position, velocity;
             std::getline(args, name, '|');
@@ -144,7 +118,7 @@ struct Peer {
             std::istringstream(velocity) >> v.x >> v.y >> v.z;
             auto* type =
                 dynamic_cast<BulletType*>(database->Find(name.c_str(), BulletType::kCategory, false));
-            Say("fired %d", type && bullets->FireNoSpin(type, p, v, true, false) ? 1 : 0);
+            PeerSay("fired %d", type && bullets->FireNoSpin(type, p, v, true, false) ? 1 : 0);
         }
         return true;
     }
@@ -153,45 +127,21 @@ struct Peer {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Ends with the test program that started it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 2 || ::chdir(argv[1]) != 0)
-        return 2;
-    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
-    if (MemInit() != 0)
+    if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     {
         Peer peer;
         peer.session.AddListener(&peer.reporter, 0, 0, true);
-        std::string pending;
-        bool running = true;
-        uint32_t last = platform::TimeGetTime();
-        // Bounded: a test that forgets to say "quit" still ends within ten minutes.
-        for (uint32_t start = last; running && platform::TimeGetTime() - start < 600000;) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&input, 1, 2) > 0) {
-                char chunk[512];
-                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                pending.append(chunk, static_cast<size_t>(got));
-                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
-                    std::string line = pending.substr(0, end);
-                    pending.erase(0, end + 1);
-                    running = peer.Execute(line);
-                }
-            }
-            const uint32_t now = platform::TimeGetTime();
-            const float dt = static_cast<float>(now - last) * 0.001f;
-            last = now;
-            peer.session.Update(dt);
-            peer.Watch();
-            if (peer.bullets) {
-                peer.bullets->Update(dt);
-                peer.Watch();
-            }
-        }
+        RunPeerCommandLoop([&peer](const std::string& line) { return peer.Execute(line); },
+                           [&peer](float dt) {
+                               peer.session.Update(dt);
+                               peer.Watch();
+                               if (peer.bullets) {
+                                   peer.bullets->Update(dt);
+                                   peer.Watch();
+                               }
+                           });
         peer.bullets.reset();
         peer.session.Disconnect();
         peer.session.Update(0);

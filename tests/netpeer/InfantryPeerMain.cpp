@@ -23,23 +23,16 @@
 #include "battlefield/mission/PlayerLink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MemoryManager.h"
-#include "engine/core/Settings.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteBatcher.h"
-#include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include "tests/support/PeerProcess.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -52,30 +45,11 @@ bool SessionIsSinglePlayer() {
     return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
 }
 
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-class PlayerReporter : public SceneNode {
-public:
-    void HandleNetMessage(NetMessage* message) override {
-        if (message->id == MSG_PLAYER_CREATED)
-            if (NetPlayer* player = message->Player())
-                Say("created %u %d %d", player->id, player->isLocal, player->isHost);
-    }
-};
-
 // The players: every scoring group exists; credits are reported; the soldiers aim at the origin.
 class Players : public PlayerLink {
 public:
     ScoringGroup* FindScoringGroup(const char*) override { return reinterpret_cast<ScoringGroup*>(&m_group); }
-    void CreditKill(ScoringGroup*, uint32_t killerId) override { Say("credit %u", killerId); }
+    void CreditKill(ScoringGroup*, uint32_t killerId) override { PeerSay("credit %u", killerId); }
     platform::Vec3 PickEnemyAimPoint() override { return {0, 0, 100}; }
     void SpecialAttackPlaneDone(int, bool) override {}
     float AirStrikeTimeLeft() override { return 0; }
@@ -88,7 +62,7 @@ class Mission : public MissionLink {
 public:
     bool IsMissionRunning() const override { return true; }
     void OnUnitKilled(TypeInfo* definition, bool, bool, int) override {
-        Say("counted %s", definition ? definition->GetName().c_str() : "none");
+        PeerSay("counted %s", definition ? definition->GetName().c_str() : "none");
     }
     TypeInfo* GetGunGuys() override { return gunGuys; }
     TypeInfo* GetMortarGuys() override { return mortarGuys; }
@@ -105,7 +79,7 @@ struct Watched {
 
 struct Peer {
     NetSession session;
-    PlayerReporter reporter;
+    PeerPlayerReporter reporter;
     Engine engine;
     Camera camera;
     Players players;
@@ -138,21 +112,21 @@ struct Peer {
             const Soldier* soldier = infantry->GetSoldier(i);
             if (i >= static_cast<int>(watched.size())) {
                 watched.push_back({soldier->GetHealth(), true, false});
-                Say("soldier %d %s %d %g %g", i, soldier->GetType()->GetName().c_str(), soldier->GetGroup(),
-                    soldier->GetPosition().x, soldier->GetPosition().y);
+                PeerSay("soldier %d %s %d %g %g", i, soldier->GetType()->GetName().c_str(),
+                        soldier->GetGroup(), soldier->GetPosition().x, soldier->GetPosition().y);
             }
             Watched& seen = watched[static_cast<size_t>(i)];
             if (soldier->GetHealth() != seen.health) {
                 seen.health = soldier->GetHealth();
-                Say("health %d %g", i, seen.health);
+                PeerSay("health %d %g", i, seen.health);
             }
             if (!soldier->IsAlive() && seen.alive) {
                 seen.alive = false;
-                Say("dead %d", i);
+                PeerSay("dead %d", i);
             }
             const bool walking = IsWalkingState(soldier->GetState());
             if (walking && !seen.walking)
-                Say("walking %d", i);
+                PeerSay("walking %d", i);
             seen.walking = walking;
         }
     }
@@ -181,13 +155,13 @@ struct Peer {
             int port = 0;
             args >> provider >> port;
             ErrorResult result = session.Host(port);
-            Say("result %d %s", result.code, result.text.c_str());
+            PeerSay("result %d %s", result.code, result.text.c_str());
         } else if (command == "join") {
             std::string provider, address;
             int port = 0;
             args >> provider >> address >> port;
             ErrorResult result = session.Connect(address.c_str(), port);
-            Say("result %d %s", result.code, result.text.c_str());
+            PeerSay("result %d %s", result.code, result.text.c_str());
         } else if (command == "load") {
             database = std::make_unique<TypeDatabase>();
             RegisterBulletKinds(*database);
@@ -208,13 +182,13 @@ struct Peer {
             infantry->SetMissionLink(&mission);
             infantry->SetTypeDatabase(database.get());
             bullets->SetTarget(kTargetInfantry, infantry.get());
-            Say("loaded %d", database->GetRecordCount());
+            PeerSay("loaded %d", database->GetRecordCount());
         } else if (command == "party" && infantry) {
             int riflemen = 0, mortarMen = 0;
             args >> riflemen >> mortarMen;
-            Say("party %d", infantry->SpawnGroup(riflemen, mortarMen, {0, 1500, 0}, {0, -1, 0},
-                                                 InfantryManager::kLandingForwardSpread,
-                                                 InfantryManager::kLandingSideSpread));
+            PeerSay("party %d", infantry->SpawnGroup(riflemen, mortarMen, {0, 1500, 0}, {0, -1, 0},
+                                                     InfantryManager::kLandingForwardSpread,
+                                                     InfantryManager::kLandingSideSpread));
         } else if (command == "deploy" && infantry) {
             int group = 0;
             args >> group;
@@ -240,43 +214,23 @@ struct Peer {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Ends with the test program that started it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 2 || ::chdir(argv[1]) != 0)
-        return 2;
-    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
-    if (MemInit() != 0)
+    if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     {
         Peer peer;
         peer.session.AddListener(&peer.reporter, 0, 0, true);
-        std::string pending;
-        bool running = true;
-        uint32_t last = platform::TimeGetTime();
-        // Bounded: a test that forgets to say "quit" still ends within ten minutes.
-        for (uint32_t start = last; running && platform::TimeGetTime() - start < 600000;) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&input, 1, 2) > 0) {
-                char chunk[512];
-                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                pending.append(chunk, static_cast<size_t>(got));
-                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
-                    std::string line = pending.substr(0, end);
-                    pending.erase(0, end + 1);
-                    running = peer.Execute(line);
-                    peer.Watch();
-                }
-            }
-            const uint32_t now = platform::TimeGetTime();
+        RunPeerCommandLoop(
+            [&peer](const std::string& line) {
+                const bool running = peer.Execute(line);
+                peer.Watch();
+                return running;
+            },
             // The soldiers stand still between commands: the game clock runs only for the session.
-            const float dt = static_cast<float>(now - last) * 0.001f;
-            last = now;
-            peer.session.Update(dt);
-            peer.Watch();
-        }
+            [&peer](float dt) {
+                peer.session.Update(dt);
+                peer.Watch();
+            });
         peer.infantry.reset();
         peer.bullets.reset();
         peer.session.Disconnect();

@@ -11,13 +11,8 @@
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
 #include "platform/net/EnetPeerSession.h"
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include "tests/support/PeerProcess.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,10 +119,7 @@ bool Execute(NetSession& session, const std::string& line) {
 } // namespace
 
 int main() {
-    // Ends with the test program that started it, even while a test holds it stopped (SIGSTOP).
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
-    if (MemInit() != 0)
+    if (!StartPeerProgram(nullptr))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
     int exitCode = 0;
@@ -135,42 +127,27 @@ int main() {
         NetSession session;
         Reporter reporter;
         session.AddListener(&reporter, 0, 0, true);
-        std::string pending;
         ErrorResult lastStatus;
         std::string lastHosts;
-        bool running = true;
-        // Bounded: a test that forgets to say "quit" still ends within ten minutes.
-        for (uint32_t start = platform::TimeGetTime(); running && platform::TimeGetTime() - start < 600000;) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&input, 1, 2) > 0) {
-                char chunk[512];
-                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                pending.append(chunk, static_cast<size_t>(got));
-                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
-                    std::string line = pending.substr(0, end);
-                    pending.erase(0, end + 1);
-                    running = Execute(session, line);
-                }
-            }
-            session.Update(0.002f);
-            ErrorResult status = session.GetStatus();
-            if (status.code != lastStatus.code || status.text != lastStatus.text) {
-                Report("status", status);
-                lastStatus = status;
-            }
-            char names[8][NetSession::kTextSize];
-            int count = session.GetHostNames(names, 8);
-            std::string hosts;
-            for (int i = 0; i < count; ++i)
-                hosts += std::string(names[i]) + "|";
-            if (hosts != lastHosts) {
-                std::printf("hosts %s\n", hosts.c_str());
-                std::fflush(stdout);
-                lastHosts = hosts;
-            }
-        }
+        RunPeerCommandLoop([&session](const std::string& line) { return Execute(session, line); },
+                           [&](float) {
+                               session.Update(0.002f);
+                               ErrorResult status = session.GetStatus();
+                               if (status.code != lastStatus.code || status.text != lastStatus.text) {
+                                   Report("status", status);
+                                   lastStatus = status;
+                               }
+                               char names[8][NetSession::kTextSize];
+                               int count = session.GetHostNames(names, 8);
+                               std::string hosts;
+                               for (int i = 0; i < count; ++i)
+                                   hosts += std::string(names[i]) + "|";
+                               if (hosts != lastHosts) {
+                                   std::printf("hosts %s\n", hosts.c_str());
+                                   std::fflush(stdout);
+                                   lastHosts = hosts;
+                               }
+                           });
         session.Disconnect();
         session.Update(0);
         session.RemoveListener(&reporter);

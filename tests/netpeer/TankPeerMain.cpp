@@ -19,19 +19,12 @@
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
 #include "engine/core/MemoryManager.h"
-#include "engine/core/Settings.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/EffectsTestFixture.h"
-#include "tests/support/ScopedRecordingDevice.h"
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
+#include "tests/support/PeerEngine.h"
+#include "tests/support/PeerProcess.h"
 
 #include <cstdio>
 #include <sstream>
@@ -40,20 +33,8 @@
 namespace {
 
 void Print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    PeerSay("%s", line.c_str());
 }
-
-class PlayerReporter : public SceneNode {
-public:
-    void HandleNetMessage(NetMessage* message) override {
-        if (message->id != MSG_PLAYER_CREATED)
-            return;
-        if (NetPlayer* player = message->Player())
-            Print("created " + std::to_string(player->id) + " " + std::to_string(player->isLocal ? 1 : 0) +
-                  " " + std::to_string(player->isHost ? 1 : 0));
-    }
-};
 
 void Report(const char* what, const ErrorResult& result) {
     Print(std::string(what) + " " + std::to_string(result.code) + " " + result.text);
@@ -134,37 +115,17 @@ bool Execute(Battlefield& field, const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Ends with the test program that started it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 2 || ::chdir(argv[1]) != 0)
-        return 2;
-    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
-    if (MemInit() != 0)
+    if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    platform::headless::UseNullSound({22050, "", false});
-    InitSound();
     SetKillLineSink([](const char* text) { Print(std::string("line ") + text); });
     {
-        ScopedRecordingDevice device(640, 480, DeviceGlobals::Clock::Real);
-        device->SetRecording(false);
-        EffectsTestEngine engine;
-        g_engine = &engine;
+        PeerEngine world;
+        EffectsTestEngine& engine = world.engine;
         Battlefield field;
-        field.session = new NetSession;
-        engine.AddChild(field.session);
-        PlayerReporter reporter;
+        field.session = world.session;
+        PeerPlayerReporter reporter;
         field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
-        auto* textures = new TextureManager(device.get());
-        auto* particles = new ParticleManager;
-        particles->Init();
-        particles->LoadDefinitions("particle.dat");
-        auto* sound = new SoundManager;
-        auto* models = new ModelCache;
-        for (SceneNode* node : {static_cast<SceneNode*>(textures), static_cast<SceneNode*>(particles),
-                                static_cast<SceneNode*>(sound), static_cast<SceneNode*>(models)})
-            engine.AddChild(node);
-        engine.SetManagers(textures, particles, sound, models);
         field.database = new TypeDatabase;
         RegisterBulletKinds(*field.database);
         RegisterEffectKinds(*field.database);
@@ -188,43 +149,22 @@ int main(int argc, char** argv) {
                                 static_cast<SceneNode*>(field.tanks), static_cast<SceneNode*>(effects)})
             engine.AddChild(node);
 
-        std::string pending;
         ErrorResult lastStatus;
-        bool running = true;
-        uint32_t last = platform::TimeGetTime();
-        for (uint32_t start = last; running && platform::TimeGetTime() - start < 300000;) {
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&input, 1, 5) > 0) {
-                char chunk[512];
-                ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                pending.append(chunk, static_cast<size_t>(got));
-                for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
-                    std::string line = pending.substr(0, end);
-                    pending.erase(0, end + 1);
-                    running = Execute(field, line);
-                }
-            }
-            uint32_t now = platform::TimeGetTime();
-            engine.Update(static_cast<float>(now - last) * 0.001f);
-            last = now;
-            ErrorResult status = field.session->GetStatus();
-            if (status.code != lastStatus.code || status.text != lastStatus.text) {
-                Report("status", status);
-                lastStatus = status;
-            }
-        }
+        RunPeerCommandLoop([&field](const std::string& line) { return Execute(field, line); },
+                           [&](float dt) {
+                               engine.Update(dt);
+                               ErrorResult status = field.session->GetStatus();
+                               if (status.code != lastStatus.code || status.text != lastStatus.text) {
+                                   Report("status", status);
+                                   lastStatus = status;
+                               }
+                           });
         field.session->Disconnect();
         field.session->RemoveListener(&reporter);
         // The tanks go before the definitions they show, the definitions before the managers they hold.
         SceneNode::DeleteNode(field.tanks);
         delete field.database;
-        engine.DeleteChildren();
-        engine.SetManagers(nullptr, nullptr, nullptr);
-        g_engine = nullptr;
     }
-    CleanupSound();
     SetKillLineSink(nullptr);
     _MemShutdown();
     return 0;

@@ -4,6 +4,7 @@
 // scripted network session makes the machine a host or a client.
 #pragma once
 
+#include "battlefield/airplanes/AirplaneType.h"
 #include "battlefield/boats/Boat.h"
 #include "battlefield/boats/BoatAirLink.h"
 #include "battlefield/boats/BoatCargoLink.h"
@@ -384,7 +385,8 @@ protected:
         _MemShutdown();
     }
 
-    // Writes "Boats.ini" (with the guns' bullet) and builds a database of the bullet, effect and boat kinds.
+    // Writes "Boats.ini" (with the guns' bullet) and builds a database of the bullet, effect, boat and
+    // airplane kinds (airplanes from an "Airplanes.ini" the test writes, for the carriers' planes).
     TypeDatabase& LoadBoats(const std::string& text) {
         WriteTextIfChanged("Boats.ini", std::string(boattest::kTestShell) + text);
         delete database;
@@ -392,6 +394,7 @@ protected:
         RegisterBulletKinds(*database);
         RegisterEffectKinds(*database);
         RegisterBoatKinds(*database);
+        RegisterAirplaneKinds(*database);
         database->LoadAll();
         return *database;
     }

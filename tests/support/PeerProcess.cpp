@@ -1,14 +1,24 @@
 // Peer processes for the network tests: spawned with pipes on their standard input and output.
 #include "tests/support/PeerProcess.h"
 
+#include "engine/core/MemoryManager.h"
+#include "engine/core/Settings.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetPlayer.h"
+#include "platform/Clock.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 extern char** environ;
@@ -135,4 +145,58 @@ void PeerProcess::ReadAvailable() {
 int RandomTestPort() {
     static std::mt19937 random(std::random_device{}());
     return static_cast<int>(20000 + random() % 40000);
+}
+
+void LinkGameFiles(const std::string& folder, const std::vector<std::string>& names) {
+    const std::filesystem::path game = KORVANE_GAME_DIR;
+    for (const std::string& name : names)
+        std::filesystem::create_symlink(game / name, std::filesystem::path(folder) / name);
+}
+
+bool StartPeerProgram(const char* folder) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (folder && ::chdir(folder) != 0)
+        return false;
+    SetSettingsStore(true, "Software\\Orvanta\\Korvane");
+    return MemInit() == 0;
+}
+
+void RunPeerCommandLoop(const std::function<bool(const std::string&)>& execute,
+                        const std::function<void(float)>& tick, uint32_t limitMs) {
+    std::string pending;
+    bool running = true;
+    uint32_t last = platform::TimeGetTime();
+    for (const uint32_t start = last; running && platform::TimeGetTime() - start < limitMs;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 2) > 0) {
+            char chunk[512];
+            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            pending.append(chunk, static_cast<size_t>(got));
+            for (size_t end; running && (end = pending.find('\n')) != std::string::npos;) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                running = execute(line);
+            }
+        }
+        const uint32_t now = platform::TimeGetTime();
+        tick(static_cast<float>(now - last) * 0.001f);
+        last = now;
+    }
+}
+
+void PeerSay(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void PeerPlayerReporter::HandleNetMessage(NetMessage* message) {
+    if (message->id == MSG_PLAYER_CREATED)
+        if (NetPlayer* player = message->Player())
+            PeerSay("created %u %d %d", player->id, player->isLocal ? 1 : 0, player->isHost ? 1 : 0);
 }

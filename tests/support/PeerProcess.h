@@ -3,9 +3,12 @@
 // ends. The network tests run several of these on 127.0.0.1, since a process holds one session.
 #pragma once
 
+#include "engine/core/SceneNode.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -54,3 +57,23 @@ private:
 
 // A random port in 20000..59999 for a test's session.
 int RandomTestPort();
+// Links the named files and folders of the built game folder into a peer's working folder: the sample data
+// set a peer program reads.
+void LinkGameFiles(const std::string& folder, const std::vector<std::string>& names);
+
+// The peer programs' own side. StartPeerProgram: the process ends with the test program that started it
+// (even while a test holds it stopped), works in folder when one is given, and has the tests' settings
+// store and the memory manager; false when a step failed (the program then exits with 2).
+bool StartPeerProgram(const char* folder);
+// Reads commands from standard input, one a line, and hands each to execute; false from execute ("quit"),
+// the end of the input or limitMs milliseconds (a test that forgets to say "quit") end the loop. Between
+// reads, every few milliseconds, tick gets the seconds since its last call.
+void RunPeerCommandLoop(const std::function<bool(const std::string&)>& execute,
+                        const std::function<void(float)>& tick, uint32_t limitMs = 600000);
+// A line on standard output, flushed at once: what a peer program reports.
+void PeerSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A peer program's listener that reports each player its session makes: "created <id> <local> <host>".
+class PeerPlayerReporter : public SceneNode {
+public:
+    void HandleNetMessage(NetMessage* message) override;
+};

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,10 +21,8 @@ using namespace std::chrono_literals;
 // A working folder that holds the game folder's data set.
 struct DataFolder {
     DataFolder() {
-        const std::filesystem::path game = KORVANE_GAME_DIR;
-        for (const char* name :
-             {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini", "Bullets.ini", "Tanks.ini"})
-            std::filesystem::create_symlink(game / name, std::filesystem::path(folder.Path()) / name);
+        LinkGameFiles(folder.Path(), {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini",
+                                      "Bullets.ini", "Tanks.ini"});
     }
     TempFolder folder;
 };

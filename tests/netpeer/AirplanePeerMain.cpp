@@ -1,0 +1,285 @@
+// airplane_peer <folder>: one battlefield of airplanes in a process of its own, on the real network
+// transport, driven by commands on standard input and reporting on standard output, one line each. It works
+// in the folder, which holds the data set (definitions, models, textures, sounds and particles); the
+// two-process airplane tests start a host and clients of it on 127.0.0.1.
+//
+// Commands: "name <player name>", "host <port>", "join <address> <port>", "spawn <count> <type name>" (the
+// host: a group of the kind), "fly <type name>|<x> <y> <z>|<dx> <dy> <dz>" (the host: one airplane on a
+// straight path from there, a step apart along the direction), "hit <id> <bullet name>" (a shot of this
+// machine straight down through the airplane's fuselage), "send <hex id> <flags> <host|all|player id>
+// <hex bytes from byte 6>" (a raw packet), "planes", "quit".
+// Reports: "result <code> <text>", "status <code> <text>", "created <id> <local> <host>", "spawned
+// <airplanes>", "flying <id>", "hit <id> <impact> <health>" (its health right after the shot), "sent <0|1>",
+// "plane <id> <type index> <alive> <active> <x> <y> <z> <health>", "planes <count>", "line <kill line>",
+// "credit <killer id>" for a kill credited, "counted <type name> <credited>" for a loss the mission counts,
+// "recv <hex id> <sender> <size>" for every airplane message of another machine the session delivers.
+#include "battlefield/airplanes/Airplane.h"
+#include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/airplanes/AirplaneType.h"
+#include "battlefield/bullets/BulletKinds.h"
+#include "battlefield/bullets/BulletManager.h"
+#include "battlefield/bullets/BulletSlot.h"
+#include "battlefield/bullets/BulletType.h"
+#include "battlefield/effects/EffectKinds.h"
+#include "battlefield/effects/EffectManager.h"
+#include "battlefield/mission/KillLine.h"
+#include "battlefield/paths/PathManager.h"
+#include "battlefield/paths/SplinePath.h"
+#include "engine/core/MemoryManager.h"
+#include "engine/defs/TypeDatabase.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/net/NetMessage.h"
+#include "engine/net/NetSession.h"
+#include "platform/net/EnetPeerSession.h"
+#include "tests/support/BattlefieldFakes.h"
+#include "tests/support/PeerEngine.h"
+#include "tests/support/PeerProcess.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool SessionIsSinglePlayer() {
+    return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
+}
+
+void Report(const char* what, const ErrorResult& result) {
+    PeerSay("%s %d %s", what, result.code, result.text.c_str());
+}
+
+float HealthOf(const Airplane& plane) {
+    float sum = 0;
+    for (int s = 0; s < kAirplaneSectionCount; ++s)
+        sum += plane.GetSectionHealth(s);
+    return sum;
+}
+
+class MessageReporter : public SceneNode {
+public:
+    void HandleNetMessage(NetMessage* message) override {
+        if (!message->isLocal)
+            PeerSay("recv %03x %u %d", message->id, message->sender, message->size);
+    }
+};
+
+struct Battlefield {
+    NetSession* session = nullptr;
+    TypeDatabase* database = nullptr;
+    AirplaneManager* airplanes = nullptr;
+    RecordingPlayerLink players;
+    RecordingMissionLink mission;
+    size_t creditsSeen = 0;
+    size_t killedSeen = 0;
+
+    AirplaneType* Type(const std::string& name) const {
+        return dynamic_cast<AirplaneType*>(database->Find(name.c_str(), AirplaneType::kCategory, false));
+    }
+    Airplane* ById(int id) const {
+        for (Airplane* plane : airplanes->GetAirplanes())
+            if (plane->GetId() == id)
+                return plane;
+        return nullptr;
+    }
+
+    // What the players and the mission were told since the last look.
+    void Watch() {
+        for (; creditsSeen < players.credits.size(); ++creditsSeen)
+            PeerSay("credit %u", players.credits[creditsSeen].killerId);
+        for (; killedSeen < mission.killed.size(); ++killedSeen) {
+            const RecordingMissionLink::Killed& killed = mission.killed[killedSeen];
+            PeerSay("counted %s %d", killed.definition ? killed.definition->GetName().c_str() : "none",
+                    killed.killedByPlayer ? 1 : 0);
+        }
+    }
+
+    void Fly(const std::string& rest) {
+        std::istringstream in(rest);
+        std::string name, from, along;
+        std::getline(in, name, '|');
+        std::getline(in, from, '|');
+        std::getline(in, along, '|');
+        platform::Vec3 start, direction;
+        std::istringstream(from) >> start.x >> start.y >> start.z;
+        std::istringstream(along) >> direction.x >> direction.y >> direction.z;
+        AirplaneType* type = Type(name);
+        if (!type)
+            return;
+        Airplane* plane = airplanes->CreateAirplane(type, 0, -1);
+        SplinePath& path = *plane->GetPath();
+        path.Truncate(0);
+        const float step = path.Values().speed * path.Values().segmentTime;
+        // More than the eight points a path holds back from the network.
+        for (int i = 0; i < 12; ++i)
+            path.AddControlPoint(start + direction * (step * static_cast<float>(i)), false);
+        path.SetDirection(direction);
+        path.SetLastSegmentDirection(direction);
+        PeerSay("flying %d", plane->GetId());
+    }
+
+    void Hit(int id, const std::string& bulletName) {
+        Airplane* plane = ById(id);
+        auto* bullet =
+            dynamic_cast<BulletType*>(database->Find(bulletName.c_str(), BulletType::kCategory, false));
+        if (!plane || !bullet)
+            return;
+        int node = plane->GetType()->sections[kSectionFuselage].collisionNode;
+        platform::Matrix world;
+        plane->GetInstance()->GetNodeWorldMatrix(node < 0 ? 0 : node, world);
+        const platform::Vec3 at{world.m[3][0], world.m[3][1], world.m[3][2]};
+        BulletSlot slot;
+        slot.type = bullet;
+        slot.firedByPlayer = true;
+        platform::Vec3 hit;
+        const ImpactKind impact =
+            airplanes->HitTest(at + platform::Vec3{0, 0, 400}, at - platform::Vec3{0, 0, 400}, slot, &hit);
+        PeerSay("hit %d %d %g", id, static_cast<int>(impact), static_cast<double>(HealthOf(*plane)));
+    }
+
+    void Send(const std::string& rest) {
+        std::istringstream in(rest);
+        std::string id, target, hex;
+        int flags = 0;
+        in >> id >> flags >> target >> hex;
+        std::vector<uint8_t> bytes(kNetHeaderSize, 0);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+        const int messageId = static_cast<int>(std::strtol(id.c_str(), nullptr, 16));
+        const int length = static_cast<int>(bytes.size());
+        const bool sent = target == "host" ? session->SendToHost(messageId, bytes.data(), length, flags, 0)
+                          : target == "all"
+                              ? session->SendToAll(messageId, bytes.data(), length, flags, 0)
+                              : session->Send(messageId, static_cast<uint32_t>(std::stoul(target)),
+                                              bytes.data(), length, flags, 0);
+        PeerSay("sent %d", sent ? 1 : 0);
+    }
+
+    void Planes() const {
+        for (Airplane* plane : airplanes->GetAirplanes()) {
+            const platform::Vec3& p = plane->GetPosition();
+            PeerSay("plane %d %d %d %d %.0f %.0f %.0f %g", plane->GetId(), plane->GetType()->GetIndex(),
+                    plane->IsAlive() ? 1 : 0, plane->IsActive() ? 1 : 0, static_cast<double>(p.x),
+                    static_cast<double>(p.y), static_cast<double>(p.z),
+                    static_cast<double>(HealthOf(*plane)));
+        }
+        PeerSay("planes %d", airplanes->GetAirplaneCount());
+    }
+
+    bool Execute(const std::string& line) {
+        std::istringstream in(line);
+        std::string command;
+        in >> command;
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        std::istringstream args(rest);
+        if (command == "quit")
+            return false;
+        if (command == "name") {
+            session->SetPlayerName(rest.c_str());
+            session->SetSessionName(rest.c_str());
+        } else if (command == "host") {
+            int port = 0;
+            args >> port;
+            Report("result", session->Host(port));
+        } else if (command == "join") {
+            std::string address;
+            int port = 0;
+            args >> address >> port;
+            Report("result", session->Connect(address.c_str(), port));
+        } else if (command == "spawn") {
+            int count = 0;
+            args >> count;
+            std::string name;
+            std::getline(args >> std::ws, name);
+            if (AirplaneType* type = Type(name))
+                airplanes->SpawnGroup(count, type);
+            PeerSay("spawned %d", airplanes->GetAirplaneCount());
+        } else if (command == "fly") {
+            Fly(rest);
+        } else if (command == "hit") {
+            int id = -1;
+            args >> id;
+            std::string bullet;
+            std::getline(args >> std::ws, bullet);
+            Hit(id, bullet);
+        } else if (command == "send") {
+            Send(rest);
+        } else if (command == "planes") {
+            Planes();
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !StartPeerProgram(argv[1]))
+        return 2;
+    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    SetKillLineSink([](const char* text) { PeerSay("line %s", text); });
+    {
+        PeerEngine world;
+        Battlefield field;
+        field.session = world.session;
+        PeerPlayerReporter reporter;
+        field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
+        MessageReporter messages;
+        field.session->AddListener(&messages, 0xFF00, 0x100, false);
+        for (const char* group : {"Fighters", "Bombers", "Dive Bombers", "Kamikazes", "Flying Bombs", "None"})
+            field.players.groups.push_back({group});
+        SetPlayerLink(&field.players);
+        field.database = new TypeDatabase;
+        RegisterBulletKinds(*field.database);
+        RegisterEffectKinds(*field.database);
+        RegisterAirplaneKinds(*field.database);
+        field.database->LoadAll();
+        // As a mission loads its airplanes on every machine.
+        for (int i = 0; i < field.database->GetRecordCount(); ++i)
+            if (auto* type = dynamic_cast<AirplaneType*>(field.database->GetRecord(i)))
+                type->Load();
+        auto* paths = new PathManager;
+        paths->SetupObstacles();
+        auto* bullets = new BulletManager(SessionIsSinglePlayer);
+        bullets->Init(*field.database);
+        field.airplanes = new AirplaneManager;
+        field.airplanes->RegisterNetHandler();
+        field.airplanes->SetTypeDatabase(field.database);
+        field.airplanes->SetMissionLink(&field.mission);
+        bullets->SetTarget(kTargetAirplanes, field.airplanes);
+        auto* effects = new EffectManager;
+        effects->Init(*field.database);
+        for (SceneNode* node : {static_cast<SceneNode*>(paths), static_cast<SceneNode*>(bullets),
+                                static_cast<SceneNode*>(field.airplanes), static_cast<SceneNode*>(effects)})
+            world.engine.AddChild(node);
+
+        ErrorResult lastStatus;
+        RunPeerCommandLoop(
+            [&field](const std::string& line) {
+                const bool running = field.Execute(line);
+                field.Watch();
+                return running;
+            },
+            [&](float dt) {
+                world.engine.Update(dt);
+                field.Watch();
+                ErrorResult status = field.session->GetStatus();
+                if (status.code != lastStatus.code || status.text != lastStatus.text) {
+                    Report("status", status);
+                    lastStatus = status;
+                }
+            });
+        field.session->Disconnect();
+        field.session->RemoveListener(&reporter);
+        field.session->RemoveListener(&messages);
+        // The airplanes go before the definitions they show, the definitions before the managers they hold.
+        SceneNode::DeleteNode(field.airplanes);
+        delete field.database;
+        SetPlayerLink(nullptr);
+    }
+    SetKillLineSink(nullptr);
+    _MemShutdown();
+    return 0;
+}
