@@ -170,29 +170,8 @@ void Airplane::MakeEngineChannel(SoundEffectType* sound, const char* errorText, 
     if (!sound)
         return;
     FatalCondition(sound->engine, errorText, m_type->GetName().c_str(), m_type->GetIniPath());
-    if (!g_effectManager || !g_soundManager)
-        return;
-    const SoundRange* range = nullptr;
-    SoundResource* resource = nullptr;
-    g_effectManager->PickSound(sound, g_soundManager->GetListenerPosition(), range, resource);
-    if (!resource || !range)
-        return;
-    SoundChannel* channel = g_soundManager->PlaySound(resource, false, true);
-    if (!channel)
-        return;
-    channel->SetDoppler(sound->doppler);
-    channel->SetDistanceRange(range->minDistance, range->volume.max, range->pitch.max, range->maxDistance,
-                              range->volume.min, range->pitch.min);
-    channel->SetSpeedRange(PathSpeed(), sound->fadeInStart, sound->fullStart, sound->fullEnd,
-                           sound->fadeOutEnd, sound->pitchAtRest, sound->pitchAtFullSpeed);
-    out.Take(channel);
-}
-
-void Airplane::ReleaseChannel(HeldChannel& held) {
-    // A channel whose generation moved on belongs to someone else now: only our own is released.
-    if (held.channel && held.channel->GetGeneration() == held.generation)
-        held.channel->Release();
-    held.Clear();
+    if (g_soundManager)
+        out = TakeEngineChannel(sound, g_soundManager->GetListenerPosition(), PathSpeed());
 }
 
 void Airplane::OnKey(int, bool) {}
@@ -218,12 +197,12 @@ void Airplane::SetEngineState(EngineState state) {
     }
     m_engineState = state;
     if (state != EngineRunning) {
-        ReleaseChannel(m_engineSound);
-        ReleaseChannel(m_rumbleSound);
+        m_engineSound.Release();
+        m_rumbleSound.Release();
     }
     if (state == EngineDead) {
-        ReleaseChannel(m_sputterSound);
-        ReleaseChannel(m_diveSound);
+        m_sputterSound.Release();
+        m_diveSound.Release();
     }
 }
 

@@ -163,7 +163,6 @@ private:
     static bool PathEndCallback(void* owner);
     // The engine-flagged sound's channel for the airplane (not started); errorText names the sound's role.
     void MakeEngineChannel(SoundEffectType* sound, const char* errorText, HeldChannel& out);
-    void ReleaseChannel(HeldChannel& held);
     // Flight, ground contact and the model's placement.
     void Fly(float dt);
     void PlaceModel();

@@ -68,20 +68,7 @@ Boat::Boat(BoatType* type, int index, BoatManager* manager)
     if (SoundEffectType* sound = type->engineSound) {
         FatalCondition(sound->engine, "engine sound did not set 'engine = true', see %s : %s",
                        type->GetName().c_str(), type->GetIniPath());
-        const SoundRange* range = nullptr;
-        SoundResource* resource = nullptr;
-        if (g_effectManager)
-            g_effectManager->PickSound(sound, {0, 0, 0}, range, resource);
-        if (resource && range && g_soundManager) {
-            m_engine = g_soundManager->PlaySound(resource, false, true);
-            if (m_engine) {
-                m_engine->SetDoppler(sound->doppler);
-                m_engine->SetDistanceRange(range->minDistance, range->volume.max, range->pitch.max,
-                                           range->maxDistance, range->volume.min, range->pitch.min);
-                m_engine->SetSpeedRange(type->speed, sound->fadeInStart, sound->fullStart, sound->fullEnd,
-                                        sound->fadeOutEnd, sound->pitchAtRest, sound->pitchAtFullSpeed);
-            }
-        }
+        m_engine = TakeEngineChannel(sound, {0, 0, 0}, type->speed);
     }
 }
 
@@ -206,8 +193,8 @@ void Boat::Start() {
 
     m_smallBurnTimer = 0;
     m_bigBurnTimer = 0;
-    if (m_engine)
-        m_engine->Start();
+    if (m_engine.IsSounding())
+        m_engine.channel->Start();
 }
 
 void Boat::SetGunAngles(int i, float yaw, float pitch) {
@@ -342,8 +329,8 @@ void Boat::Update(float dt) {
     UpdateFires(dt);
 
     // 13. The engine.
-    if (m_engine)
-        m_engine->SetPosition(m_position, m_velocity);
+    if (m_engine.IsSounding())
+        m_engine.channel->SetPosition(m_position, m_velocity);
 
     // 14. The view from astern when this boat is the current camera.
     if (g_engine && g_engine->GetCamera() == this) {

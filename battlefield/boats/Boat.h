@@ -8,6 +8,7 @@
 // Made and owned by the BoatManager, a child of it; its model instance and wake are its own children.
 #pragma once
 
+#include "battlefield/effects/EffectManager.h"
 #include "engine/math/SmoothRandom.h"
 #include "engine/render/Camera.h"
 #include "platform/MathTypes.h"
@@ -110,6 +111,8 @@ public:
     bool IsAlive() const { return Health() > 0.0f; }
     // In play and counted.
     bool IsInPlay() const { return m_alive; }
+    // A landing craft that has landed (on a client: at the host's word).
+    bool IsLanded() const { return m_landed; }
 
     BoatType* GetType() const { return m_type; }
     int GetIndex() const { return m_index; }
@@ -148,7 +151,7 @@ public:
     bool IsSlowEnough() const { return m_slowEnough; }
     const platform::Vec3& GetAimPoint() const { return m_aimPoint; }
     std::vector<BoatGunState>& GetGuns() { return m_guns; }
-    SoundChannel* GetEngine() const { return m_engine; }
+    SoundChannel* GetEngine() const { return m_engine.channel; }
     float GetSmallBurnTimer() const { return m_smallBurnTimer; }
     float GetBigBurnTimer() const { return m_bigBurnTimer; }
 
@@ -223,6 +226,6 @@ private:
     std::vector<BoatGunState> m_guns;
     float m_smallBurnTimer = 0;
     float m_bigBurnTimer = 0;
-    SoundChannel* m_engine = nullptr;
+    HeldChannel m_engine;
     int m_index;
 };

@@ -191,10 +191,9 @@ bool Boat::TakeDamage(int node, const Vec3& point, float damage, bool armorPierc
 }
 
 void Boat::StopEngine(bool withEffect) {
-    if (!m_engine)
+    if (!m_engine.channel)
         return;
-    m_engine->Release();
-    m_engine = nullptr;
+    m_engine.Release();
     if (withEffect && g_effectManager && m_type->engineDying)
         g_effectManager->StartEffectOnNode(m_type->engineDying, m_velocity, m_model, 0, {0, 0, 0});
 }

@@ -76,6 +76,33 @@ void HeldChannel::Take(SoundChannel* taken) {
     generation = taken ? taken->GetGeneration() : 0;
 }
 
+void HeldChannel::Release() {
+    if (channel && channel->GetGeneration() == generation)
+        channel->Release();
+    Clear();
+}
+
+HeldChannel TakeEngineChannel(SoundEffectType* sound, const platform::Vec3& pickPoint, float fullSpeed) {
+    HeldChannel held;
+    if (!sound || !g_effectManager || !g_soundManager)
+        return held;
+    const SoundRange* range = nullptr;
+    SoundResource* resource = nullptr;
+    g_effectManager->PickSound(sound, pickPoint, range, resource);
+    if (!resource || !range)
+        return held;
+    SoundChannel* channel = g_soundManager->PlaySound(resource, false, true);
+    if (!channel)
+        return held;
+    channel->SetDoppler(sound->doppler);
+    channel->SetDistanceRange(range->minDistance, range->volume.max, range->pitch.max, range->maxDistance,
+                              range->volume.min, range->pitch.min);
+    channel->SetSpeedRange(fullSpeed, sound->fadeInStart, sound->fullStart, sound->fullEnd, sound->fadeOutEnd,
+                           sound->pitchAtRest, sound->pitchAtFullSpeed);
+    held.Take(channel);
+    return held;
+}
+
 EffectManager::EffectManager() {
     g_effectManager = this;
 }

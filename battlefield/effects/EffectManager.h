@@ -48,7 +48,15 @@ struct HeldChannel {
     bool IsSounding() const;
     void Take(SoundChannel* taken);
     void Clear() { *this = HeldChannel(); }
+    // Gives the channel back while it is still this holder's (same generation), and forgets it either way:
+    // nothing touches a channel that may be another sound's by now.
+    void Release();
 };
+
+// A unit's engine channel (looping, 3D, not started) for an engine-flagged sound picked at the point: the
+// sound type's doppler flag, the picked range's distances, volumes and pitches, and its fade and pitch over
+// the unit's full speed. Empty without the effect or sound manager or when nothing was picked.
+HeldChannel TakeEngineChannel(SoundEffectType* sound, const platform::Vec3& pickPoint, float fullSpeed);
 
 struct EffectSlot {
     static constexpr int kMaxSystems = 32;

@@ -57,8 +57,8 @@ Tank::~Tank() {
     if (m_path)
         FreeSplinePath(m_path);
     m_path = nullptr;
-    ReleaseChannel(m_engineChannel);
-    ReleaseChannel(m_idleChannel);
+    m_engineChannel.Release();
+    m_idleChannel.Release();
 }
 
 void Tank::MakeEngineChannel(SoundEffectType* sound, HeldChannel& channel, const char* what) {
@@ -66,30 +66,8 @@ void Tank::MakeEngineChannel(SoundEffectType* sound, HeldChannel& channel, const
         return;
     FatalCondition(sound->engine, "%s sound did not set 'engine = true', see %s : %s", what,
                    m_type->GetName().c_str(), m_type->GetIniPath());
-    if (!g_effectManager || !g_soundManager)
-        return;
-    const SoundRange* range = nullptr;
-    SoundResource* resource = nullptr;
-    g_effectManager->PickSound(sound, g_soundManager->GetListenerPosition(), range, resource);
-    if (!resource || !range)
-        return;
-    SoundChannel* taken = g_soundManager->PlaySound(resource, false, true);
-    if (!taken)
-        return;
-    taken->SetDoppler(sound->doppler);
-    taken->SetDistanceRange(range->minDistance, range->volume.max, range->pitch.max, range->maxDistance,
-                            range->volume.min, range->pitch.min);
-    taken->SetSpeedRange(m_type->speed, sound->fadeInStart, sound->fullStart, sound->fullEnd,
-                         sound->fadeOutEnd, sound->pitchAtRest, sound->pitchAtFullSpeed);
-    channel.Take(taken);
-}
-
-// A channel is released once; the holder forgets it, so that nothing touches a channel that may already
-// be another sound's.
-void Tank::ReleaseChannel(HeldChannel& channel) {
-    if (channel.channel && channel.channel->GetGeneration() == channel.generation)
-        channel.channel->Release();
-    channel.Clear();
+    if (g_soundManager)
+        channel = TakeEngineChannel(sound, g_soundManager->GetListenerPosition(), m_type->speed);
 }
 
 void Tank::OnKey(int, bool) {}

@@ -111,7 +111,6 @@ private:
     // Makes a loop of the sound effect for the tank's speed; the channel is not started. what names it in
     // the fatal text.
     void MakeEngineChannel(SoundEffectType* sound, HeldChannel& channel, const char* what);
-    static void ReleaseChannel(HeldChannel& channel);
     // Advance along the path and place the model.
     void Drive(float dt);
     // Turret and barrel onto the aim; fires when on target.

@@ -210,11 +210,11 @@ bool Tank::Kill(bool credited) {
             players->CreditKill(m_type->scoringGroup, g_hitSender);
     m_alive = false;
     if (m_engineChannel.channel) {
-        ReleaseChannel(m_engineChannel);
+        m_engineChannel.Release();
         if (m_type->engineDying && g_effectManager)
             g_effectManager->StartEffectOnNode(m_type->engineDying, m_velocity, m_instance, 0, {0, 0, 0});
     }
-    ReleaseChannel(m_idleChannel);
+    m_idleChannel.Release();
     // Every tank that leaves play is reported once: destroyed by the player, or lost otherwise (with its
     // craft, or far out on a client).
     if (MissionLink* mission = m_manager.GetMissionLink())

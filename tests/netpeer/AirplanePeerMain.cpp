@@ -31,11 +31,9 @@
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/BattlefieldFakes.h"
 #include "tests/support/PeerEngine.h"
 #include "tests/support/PeerProcess.h"
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +42,6 @@ namespace {
 
 bool SessionIsSinglePlayer() {
     return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
-}
-
-void Report(const char* what, const ErrorResult& result) {
-    PeerSay("%s %d %s", what, result.code, result.text.c_str());
 }
 
 float HealthOf(const Airplane& plane) {
@@ -69,10 +63,7 @@ struct Battlefield {
     NetSession* session = nullptr;
     TypeDatabase* database = nullptr;
     AirplaneManager* airplanes = nullptr;
-    RecordingPlayerLink players;
-    RecordingMissionLink mission;
-    size_t creditsSeen = 0;
-    size_t killedSeen = 0;
+    PeerLinks links;
 
     AirplaneType* Type(const std::string& name) const {
         return dynamic_cast<AirplaneType*>(database->Find(name.c_str(), AirplaneType::kCategory, false));
@@ -82,17 +73,6 @@ struct Battlefield {
             if (plane->GetId() == id)
                 return plane;
         return nullptr;
-    }
-
-    // What the players and the mission were told since the last look.
-    void Watch() {
-        for (; creditsSeen < players.credits.size(); ++creditsSeen)
-            PeerSay("credit %u", players.credits[creditsSeen].killerId);
-        for (; killedSeen < mission.killed.size(); ++killedSeen) {
-            const RecordingMissionLink::Killed& killed = mission.killed[killedSeen];
-            PeerSay("counted %s %d", killed.definition ? killed.definition->GetName().c_str() : "none",
-                    killed.killedByPlayer ? 1 : 0);
-        }
     }
 
     void Fly(const std::string& rest) {
@@ -138,24 +118,6 @@ struct Battlefield {
         PeerSay("hit %d %d %g", id, static_cast<int>(impact), static_cast<double>(HealthOf(*plane)));
     }
 
-    void Send(const std::string& rest) {
-        std::istringstream in(rest);
-        std::string id, target, hex;
-        int flags = 0;
-        in >> id >> flags >> target >> hex;
-        std::vector<uint8_t> bytes(kNetHeaderSize, 0);
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-        const int messageId = static_cast<int>(std::strtol(id.c_str(), nullptr, 16));
-        const int length = static_cast<int>(bytes.size());
-        const bool sent = target == "host" ? session->SendToHost(messageId, bytes.data(), length, flags, 0)
-                          : target == "all"
-                              ? session->SendToAll(messageId, bytes.data(), length, flags, 0)
-                              : session->Send(messageId, static_cast<uint32_t>(std::stoul(target)),
-                                              bytes.data(), length, flags, 0);
-        PeerSay("sent %d", sent ? 1 : 0);
-    }
-
     void Planes() const {
         for (Airplane* plane : airplanes->GetAirplanes()) {
             const platform::Vec3& p = plane->GetPosition();
@@ -176,19 +138,9 @@ struct Battlefield {
         std::istringstream args(rest);
         if (command == "quit")
             return false;
-        if (command == "name") {
-            session->SetPlayerName(rest.c_str());
-            session->SetSessionName(rest.c_str());
-        } else if (command == "host") {
-            int port = 0;
-            args >> port;
-            Report("result", session->Host(port));
-        } else if (command == "join") {
-            std::string address;
-            int port = 0;
-            args >> address >> port;
-            Report("result", session->Connect(address.c_str(), port));
-        } else if (command == "spawn") {
+        if (PeerSessionCommand(*session, line))
+            return true;
+        if (command == "spawn") {
             int count = 0;
             args >> count;
             std::string name;
@@ -204,8 +156,6 @@ struct Battlefield {
             std::string bullet;
             std::getline(args >> std::ws, bullet);
             Hit(id, bullet);
-        } else if (command == "send") {
-            Send(rest);
         } else if (command == "planes") {
             Planes();
         }
@@ -229,8 +179,8 @@ int main(int argc, char** argv) {
         MessageReporter messages;
         field.session->AddListener(&messages, 0xFF00, 0x100, false);
         for (const char* group : {"Fighters", "Bombers", "Dive Bombers", "Kamikazes", "Flying Bombs", "None"})
-            field.players.groups.push_back({group});
-        SetPlayerLink(&field.players);
+            field.links.players.groups.push_back({group});
+        SetPlayerLink(&field.links.players);
         field.database = new TypeDatabase;
         RegisterBulletKinds(*field.database);
         RegisterEffectKinds(*field.database);
@@ -247,7 +197,7 @@ int main(int argc, char** argv) {
         field.airplanes = new AirplaneManager;
         field.airplanes->RegisterNetHandler();
         field.airplanes->SetTypeDatabase(field.database);
-        field.airplanes->SetMissionLink(&field.mission);
+        field.airplanes->SetMissionLink(&field.links.mission);
         bullets->SetTarget(kTargetAirplanes, field.airplanes);
         auto* effects = new EffectManager;
         effects->Init(*field.database);
@@ -255,21 +205,17 @@ int main(int argc, char** argv) {
                                 static_cast<SceneNode*>(field.airplanes), static_cast<SceneNode*>(effects)})
             world.engine.AddChild(node);
 
-        ErrorResult lastStatus;
+        PeerStatus status;
         RunPeerCommandLoop(
             [&field](const std::string& line) {
                 const bool running = field.Execute(line);
-                field.Watch();
+                field.links.Report();
                 return running;
             },
             [&](float dt) {
                 world.engine.Update(dt);
-                field.Watch();
-                ErrorResult status = field.session->GetStatus();
-                if (status.code != lastStatus.code || status.text != lastStatus.text) {
-                    Report("status", status);
-                    lastStatus = status;
-                }
+                field.links.Report();
+                status.Report(*field.session);
             });
         field.session->Disconnect();
         field.session->RemoveListener(&reporter);

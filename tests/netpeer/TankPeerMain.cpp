@@ -36,10 +36,6 @@ void Print(const std::string& line) {
     PeerSay("%s", line.c_str());
 }
 
-void Report(const char* what, const ErrorResult& result) {
-    Print(std::string(what) + " " + std::to_string(result.code) + " " + result.text);
-}
-
 struct Battlefield {
     NetSession* session = nullptr;
     TypeDatabase* database = nullptr;
@@ -52,21 +48,9 @@ bool Execute(Battlefield& field, const std::string& line) {
     in >> command;
     if (command == "quit")
         return false;
-    if (command == "name") {
-        std::string name;
-        in >> name;
-        field.session->SetPlayerName(name.c_str());
-        field.session->SetSessionName(name.c_str());
-    } else if (command == "host") {
-        int port = 0;
-        in >> port;
-        Report("result", field.session->Host(port));
-    } else if (command == "join") {
-        std::string address;
-        int port = 0;
-        in >> address >> port;
-        Report("result", field.session->Connect(address.c_str(), port));
-    } else if (command == "spawn") {
+    if (PeerSessionCommand(*field.session, line))
+        return true;
+    if (command == "spawn") {
         std::string rest;
         std::getline(in >> std::ws, rest);
         std::string name = rest.substr(0, rest.find('|'));
@@ -149,15 +133,11 @@ int main(int argc, char** argv) {
                                 static_cast<SceneNode*>(field.tanks), static_cast<SceneNode*>(effects)})
             engine.AddChild(node);
 
-        ErrorResult lastStatus;
+        PeerStatus status;
         RunPeerCommandLoop([&field](const std::string& line) { return Execute(field, line); },
                            [&](float dt) {
                                engine.Update(dt);
-                               ErrorResult status = field.session->GetStatus();
-                               if (status.code != lastStatus.code || status.text != lastStatus.text) {
-                                   Report("status", status);
-                                   lastStatus = status;
-                               }
+                               status.Report(*field.session);
                            });
         field.session->Disconnect();
         field.session->RemoveListener(&reporter);

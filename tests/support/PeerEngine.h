@@ -5,9 +5,12 @@
 #pragma once
 
 #include "engine/net/NetSession.h"
+#include "tests/support/BattlefieldFakes.h"
 #include "tests/support/EffectsTestFixture.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/ScopedRecordingDevice.h"
 
+#include <cstddef>
 #include <memory>
 
 class PeerEngine {
@@ -46,4 +49,40 @@ public:
 
 private:
     std::unique_ptr<ScopedRecordingDevice> m_device;
+};
+
+// The recording player and mission links of a peer battlefield, reporting what they were told since the
+// last look: "credit <killer id>" for each kill credited, "counted <type name> <credited>" for each loss the
+// mission counts.
+struct PeerLinks {
+    void Report() {
+        for (; m_credits < players.credits.size(); ++m_credits)
+            PeerSay("credit %u", players.credits[m_credits].killerId);
+        for (; m_killed < mission.killed.size(); ++m_killed) {
+            const RecordingMissionLink::Killed& killed = mission.killed[m_killed];
+            PeerSay("counted %s %d", killed.definition ? killed.definition->GetName().c_str() : "none",
+                    killed.killedByPlayer ? 1 : 0);
+        }
+    }
+    RecordingPlayerLink players;
+    RecordingMissionLink mission;
+
+private:
+    size_t m_credits = 0;
+    size_t m_killed = 0;
+};
+
+// Reports the session's status whenever it changed: "status <code> <text>".
+class PeerStatus {
+public:
+    void Report(NetSession& session) {
+        const ErrorResult status = session.GetStatus();
+        if (status.code == m_last.code && status.text == m_last.text)
+            return;
+        PeerSay("status %d %s", status.code, status.text.c_str());
+        m_last = status;
+    }
+
+private:
+    ErrorResult m_last;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPlayer.h"
+#include "engine/net/NetSession.h"
 #include "platform/Clock.h"
 
 #include <fcntl.h>
@@ -17,9 +18,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 extern char** environ;
 
@@ -142,6 +145,30 @@ void PeerProcess::ReadAvailable() {
     }
 }
 
+uint32_t PeerProcess::LocalId() {
+    for (const std::string& line : Lines("created ")) {
+        unsigned id = 0;
+        int local = 0, host = 0;
+        if (std::sscanf(line.c_str(), "created %u %d %d", &id, &local, &host) == 3 && local == 1)
+            return id;
+    }
+    return 0;
+}
+
+int HostOnRandomPort(PeerProcess& host, const std::string& hostCommand) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int port = RandomTestPort();
+        host.Command(hostCommand + " " + std::to_string(port));
+        if (host.WaitFor("result ", std::chrono::milliseconds(20000)) == "result 0 ")
+            return port;
+    }
+    return 0;
+}
+
+GameDataPeer::GameDataPeer(const std::string& name, const std::string& program,
+                           const std::vector<std::string>& gameFiles)
+    : PeerFolder(gameFiles), PeerProcess(name, Options{program, {folder.Path()}}) {}
+
 int RandomTestPort() {
     static std::mt19937 random(std::random_device{}());
     return static_cast<int>(20000 + random() % 40000);
@@ -199,4 +226,52 @@ void PeerPlayerReporter::HandleNetMessage(NetMessage* message) {
     if (message->id == MSG_PLAYER_CREATED)
         if (NetPlayer* player = message->Player())
             PeerSay("created %u %d %d", player->id, player->isLocal ? 1 : 0, player->isHost ? 1 : 0);
+}
+
+bool PeerSessionCommand(NetSession& session, const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    std::istringstream args(rest);
+    if (command == "name") {
+        session.SetPlayerName(rest.c_str());
+        session.SetSessionName(rest.c_str());
+        return true;
+    }
+    if (command == "host" || command == "join") {
+        std::string word;
+        args >> word;
+        if (word == "tcp")
+            args >> word;
+        std::string address;
+        if (command == "join") {
+            address = word;
+            args >> word;
+        }
+        const int port = std::atoi(word.c_str());
+        const ErrorResult result =
+            command == "host" ? session.Host(port) : session.Connect(address.c_str(), port);
+        PeerSay("result %d %s", result.code, result.text.c_str());
+        return true;
+    }
+    if (command == "send") {
+        std::string id, target, hex;
+        int flags = 0;
+        args >> id >> flags >> target >> hex;
+        std::vector<uint8_t> bytes(kNetHeaderSize, 0);
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+        const int messageId = static_cast<int>(std::strtol(id.c_str(), nullptr, 16));
+        const int length = static_cast<int>(bytes.size());
+        const bool sent = target == "host" ? session.SendToHost(messageId, bytes.data(), length, flags, 0)
+                          : target == "all"
+                              ? session.SendToAll(messageId, bytes.data(), length, flags, 0)
+                              : session.Send(messageId, static_cast<uint32_t>(std::stoul(target)),
+                                             bytes.data(), length, flags, 0);
+        PeerSay("sent %d", sent ? 1 : 0);
+        return true;
+    }
+    return false;
 }

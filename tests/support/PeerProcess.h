@@ -41,6 +41,8 @@ public:
     void Stop();
     void Resume();
     const std::string& Name() const { return m_name; }
+    // This machine's player id, from the session's "created <id> 1 <host>" line; 0 before it came.
+    uint32_t LocalId();
 
 private:
     void ReadAvailable();
@@ -57,9 +59,27 @@ private:
 
 // A random port in 20000..59999 for a test's session.
 int RandomTestPort();
+// Gives the peer "<hostCommand> <port>" with random ports until it answers "result 0 "; the port, 0 when
+// twenty tries failed.
+int HostOnRandomPort(PeerProcess& host, const std::string& hostCommand = "host");
 // Links the named files and folders of the built game folder into a peer's working folder: the sample data
 // set a peer program reads.
 void LinkGameFiles(const std::string& folder, const std::vector<std::string>& names);
+
+// A working folder with the named files of the built game folder linked in.
+struct PeerFolder {
+    explicit PeerFolder(const std::vector<std::string>& gameFiles) {
+        LinkGameFiles(folder.Path(), gameFiles);
+    }
+    TempFolder folder;
+};
+// A peer program started in a working folder of its own that holds the named files of the built game
+// folder (the folder is its first argument).
+class GameDataPeer : private PeerFolder, public PeerProcess {
+public:
+    GameDataPeer(const std::string& name, const std::string& program,
+                 const std::vector<std::string>& gameFiles);
+};
 
 // The peer programs' own side. StartPeerProgram: the process ends with the test program that started it
 // (even while a test holds it stopped), works in folder when one is given, and has the tests' settings
@@ -70,6 +90,11 @@ bool StartPeerProgram(const char* folder);
 // reads, every few milliseconds, tick gets the seconds since its last call.
 void RunPeerCommandLoop(const std::function<bool(const std::string&)>& execute,
                         const std::function<void(float)>& tick, uint32_t limitMs = 600000);
+class NetSession;
+// The session commands every peer program takes: "name <player name>", "host [tcp] <port>" and "join [tcp]
+// <address> <port>" (each reported as "result <code> <text>"), and "send <hex id> <flags> <host|all|player
+// id> <hex bytes from byte 6, or ->" (a raw packet, reported as "sent <0|1>"). False for any other line.
+bool PeerSessionCommand(NetSession& session, const std::string& line);
 // A line on standard output, flushed at once: what a peer program reports.
 void PeerSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A peer program's listener that reports each player its session makes: "created <id> <local> <host>".

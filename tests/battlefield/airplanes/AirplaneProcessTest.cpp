@@ -22,28 +22,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct DataFolder {
-    DataFolder() {
-        LinkGameFiles(folder.Path(), {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini",
-                                      "Bullets.ini", "Airplanes.ini"});
-    }
-    TempFolder folder;
-};
-
-class AirplanePeer : private DataFolder, public PeerProcess {
+class AirplanePeer : public GameDataPeer {
 public:
     explicit AirplanePeer(const std::string& name)
-        : PeerProcess(name, PeerProcess::Options{KORVANE_AIRPLANE_PEER, {folder.Path()}}) {}
-    // The player id of this machine, from its own "created" line.
-    uint32_t LocalId() {
-        for (const std::string& line : Lines("created ")) {
-            unsigned id = 0;
-            int local = 0, host = 0;
-            if (std::sscanf(line.c_str(), "created %u %d %d", &id, &local, &host) == 3 && local == 1)
-                return id;
-        }
-        return 0;
-    }
+        : GameDataPeer(name, KORVANE_AIRPLANE_PEER,
+                       {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini", "Bullets.ini",
+                        "Airplanes.ini"}) {}
 };
 
 struct PlaneLine {
@@ -72,15 +56,12 @@ std::vector<PlaneLine> Planes(AirplanePeer& peer) {
 // A host and a client of it (and, when asked, a second client) that have met.
 struct Session {
     explicit Session(bool withRogue = false) {
-        for (int attempt = 0; attempt < 10 && !host; ++attempt) {
-            host = std::make_unique<AirplanePeer>("Hana");
-            port = RandomTestPort();
-            host->Command("host " + std::to_string(port));
-            if (host->WaitFor("result ", 20000ms) != "result 0 ")
-                host.reset();
-        }
-        if (!host)
+        host = std::make_unique<AirplanePeer>("Hana");
+        port = HostOnRandomPort(*host);
+        if (port == 0) {
+            host.reset();
             return;
+        }
         const size_t players = withRogue ? 3 : 2;
         client = std::make_unique<AirplanePeer>("Ivo");
         client->Command("join 127.0.0.1 " + std::to_string(port));

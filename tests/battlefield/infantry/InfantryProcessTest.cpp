@@ -20,10 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 // A peer whose working folder holds a rifleman, a mortar man, their trooper tables and what they link.
-struct InfantryPeer;
-// A host on a random port; 0 when none could be had.
-int HostOnRandomPort(InfantryPeer& host);
-
 struct InfantryPeer {
     explicit InfantryPeer(const std::string& name) {
         WriteText(folder.Path() + "/TroopA.ini", infantrytest::TroopText(infantrytest::kTestStrips, "A"));
@@ -39,21 +35,11 @@ struct InfantryPeer {
     std::unique_ptr<PeerProcess> process;
 };
 
-int HostOnRandomPort(InfantryPeer& host) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int candidate = RandomTestPort();
-        host.process->Command("host tcp " + std::to_string(candidate));
-        if (host.process->WaitFor("result ") == "result 0 ")
-            return candidate;
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(InfantryProcessTest, EveryDamageRelayArrivesOverABadNetwork) {
     InfantryPeer host("Hana");
-    const int port = HostOnRandomPort(host);
+    const int port = HostOnRandomPort(*host.process, "host tcp");
     ASSERT_NE(port, 0) << "could not host";
     platform::headless::LossyUdpRelay relay(static_cast<uint16_t>(port), 24);
     ASSERT_NE(relay.Port(), 0);
@@ -84,13 +70,7 @@ TEST(InfantryProcessTest, EveryDamageRelayArrivesOverABadNetwork) {
 
 TEST(InfantryProcessTest, TheHostsPartyLandsOnTheClientAndHitsGoThroughTheHost) {
     InfantryPeer host("Hana");
-    int port = 0;
-    for (int attempt = 0; attempt < 20 && port == 0; ++attempt) {
-        const int candidate = RandomTestPort();
-        host.process->Command("host tcp " + std::to_string(candidate));
-        if (host.process->WaitFor("result ") == "result 0 ")
-            port = candidate;
-    }
+    const int port = HostOnRandomPort(*host.process, "host tcp");
     ASSERT_NE(port, 0) << "could not host";
     InfantryPeer client("Ivo");
     client.process->Command("join tcp 127.0.0.1 " + std::to_string(port));

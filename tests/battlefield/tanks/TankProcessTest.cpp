@@ -18,19 +18,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A working folder that holds the game folder's data set.
-struct DataFolder {
-    DataFolder() {
-        LinkGameFiles(folder.Path(), {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini",
-                                      "Bullets.ini", "Tanks.ini"});
-    }
-    TempFolder folder;
-};
-
-class TankPeer : private DataFolder, public PeerProcess {
+// A peer whose working folder holds the game folder's data set.
+class TankPeer : public GameDataPeer {
 public:
     explicit TankPeer(const std::string& name)
-        : PeerProcess(name, PeerProcess::Options{KORVANE_TANK_PEER, {folder.Path()}}) {}
+        : GameDataPeer(
+              name, KORVANE_TANK_PEER,
+              {"Sounds", "Particles", "Models", "particle.dat", "Effects.ini", "Bullets.ini", "Tanks.ini"}) {}
 };
 
 struct TankLine {
@@ -57,15 +51,9 @@ std::vector<TankLine> Tanks(TankPeer& peer) {
 }
 
 TEST(TankProcesses, TheHostsTanksRideOnTheClientAndAClientsHitIsTheHostsToApply) {
-    std::unique_ptr<TankPeer> host;
-    int port = 0;
-    for (int attempt = 0; attempt < 10 && !host; ++attempt) {
-        host = std::make_unique<TankPeer>("Hana");
-        port = RandomTestPort();
-        host->Command("host " + std::to_string(port));
-        if (host->WaitFor("result ", 20000ms) != "result 0 ")
-            host.reset();
-    }
+    auto host = std::make_unique<TankPeer>("Hana");
+    const int port = HostOnRandomPort(*host);
+    ASSERT_NE(port, 0);
     ASSERT_TRUE(host);
     TankPeer client("Ivo");
     client.Command("join 127.0.0.1 " + std::to_string(port));
