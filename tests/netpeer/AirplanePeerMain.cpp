@@ -16,22 +16,15 @@
 #include "battlefield/airplanes/Airplane.h"
 #include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/airplanes/AirplaneType.h"
-#include "battlefield/bullets/BulletKinds.h"
-#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/bullets/BulletType.h"
-#include "battlefield/effects/EffectKinds.h"
-#include "battlefield/effects/EffectManager.h"
-#include "battlefield/mission/KillLine.h"
-#include "battlefield/paths/PathManager.h"
 #include "battlefield/paths/SplinePath.h"
 #include "engine/core/MemoryManager.h"
-#include "engine/defs/TypeDatabase.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerEngine.h"
+#include "tests/support/PeerBattlefield.h"
 #include "tests/support/PeerProcess.h"
 
 #include <sstream>
@@ -39,10 +32,6 @@
 #include <vector>
 
 namespace {
-
-bool SessionIsSinglePlayer() {
-    return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
-}
 
 float HealthOf(const Airplane& plane) {
     float sum = 0;
@@ -59,14 +48,13 @@ public:
     }
 };
 
-struct Battlefield {
-    NetSession* session = nullptr;
-    TypeDatabase* database = nullptr;
+struct Airplanes {
+    PeerBattlefield& field;
     AirplaneManager* airplanes = nullptr;
-    PeerLinks links;
 
     AirplaneType* Type(const std::string& name) const {
-        return dynamic_cast<AirplaneType*>(database->Find(name.c_str(), AirplaneType::kCategory, false));
+        return dynamic_cast<AirplaneType*>(
+            field.database->Find(name.c_str(), AirplaneType::kCategory, false));
     }
     Airplane* ById(int id) const {
         for (Airplane* plane : airplanes->GetAirplanes())
@@ -102,7 +90,7 @@ struct Battlefield {
     void Hit(int id, const std::string& bulletName) {
         Airplane* plane = ById(id);
         auto* bullet =
-            dynamic_cast<BulletType*>(database->Find(bulletName.c_str(), BulletType::kCategory, false));
+            dynamic_cast<BulletType*>(field.database->Find(bulletName.c_str(), BulletType::kCategory, false));
         if (!plane || !bullet)
             return;
         int node = plane->GetType()->sections[kSectionFuselage].collisionNode;
@@ -138,8 +126,6 @@ struct Battlefield {
         std::istringstream args(rest);
         if (command == "quit")
             return false;
-        if (PeerSessionCommand(*session, line))
-            return true;
         if (command == "spawn") {
             int count = 0;
             args >> count;
@@ -169,63 +155,20 @@ int main(int argc, char** argv) {
     if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    SetKillLineSink([](const char* text) { PeerSay("line %s", text); });
     {
-        PeerEngine world;
-        Battlefield field;
-        field.session = world.session;
-        PeerPlayerReporter reporter;
-        field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
+        PeerBattlefield field(RegisterAirplaneKinds, AirplaneType::kCategory,
+                              {"Fighters", "Bombers", "Dive Bombers", "Kamikazes", "Flying Bombs", "None"});
         MessageReporter messages;
-        field.session->AddListener(&messages, 0xFF00, 0x100, false);
-        for (const char* group : {"Fighters", "Bombers", "Dive Bombers", "Kamikazes", "Flying Bombs", "None"})
-            field.links.players.groups.push_back({group});
-        SetPlayerLink(&field.links.players);
-        field.database = new TypeDatabase;
-        RegisterBulletKinds(*field.database);
-        RegisterEffectKinds(*field.database);
-        RegisterAirplaneKinds(*field.database);
-        field.database->LoadAll();
-        // As a mission loads its airplanes on every machine.
-        for (int i = 0; i < field.database->GetRecordCount(); ++i)
-            if (auto* type = dynamic_cast<AirplaneType*>(field.database->GetRecord(i)))
-                type->Load();
-        auto* paths = new PathManager;
-        paths->SetupObstacles();
-        auto* bullets = new BulletManager(SessionIsSinglePlayer);
-        bullets->Init(*field.database);
-        field.airplanes = new AirplaneManager;
-        field.airplanes->RegisterNetHandler();
-        field.airplanes->SetTypeDatabase(field.database);
-        field.airplanes->SetMissionLink(&field.links.mission);
-        bullets->SetTarget(kTargetAirplanes, field.airplanes);
-        auto* effects = new EffectManager;
-        effects->Init(*field.database);
-        for (SceneNode* node : {static_cast<SceneNode*>(paths), static_cast<SceneNode*>(bullets),
-                                static_cast<SceneNode*>(field.airplanes), static_cast<SceneNode*>(effects)})
-            world.engine.AddChild(node);
-
-        PeerStatus status;
-        RunPeerCommandLoop(
-            [&field](const std::string& line) {
-                const bool running = field.Execute(line);
-                field.links.Report();
-                return running;
-            },
-            [&](float dt) {
-                world.engine.Update(dt);
-                field.links.Report();
-                status.Report(*field.session);
-            });
-        field.session->Disconnect();
-        field.session->RemoveListener(&reporter);
-        field.session->RemoveListener(&messages);
-        // The airplanes go before the definitions they show, the definitions before the managers they hold.
-        SceneNode::DeleteNode(field.airplanes);
-        delete field.database;
-        SetPlayerLink(nullptr);
+        field.session().AddListener(&messages, 0xFF00, 0x100, false);
+        Airplanes planes{field};
+        planes.airplanes = new AirplaneManager;
+        planes.airplanes->RegisterNetHandler();
+        planes.airplanes->SetTypeDatabase(field.database);
+        planes.airplanes->SetMissionLink(&field.links.mission);
+        field.AddUnits(planes.airplanes, kTargetAirplanes, planes.airplanes);
+        field.Run([&planes](const std::string& line) { return planes.Execute(line); });
+        field.session().RemoveListener(&messages);
     }
-    SetKillLineSink(nullptr);
     _MemShutdown();
     return 0;
 }

@@ -14,19 +14,12 @@
 #include "battlefield/boats/Boat.h"
 #include "battlefield/boats/BoatManager.h"
 #include "battlefield/boats/BoatType.h"
-#include "battlefield/bullets/BulletKinds.h"
-#include "battlefield/bullets/BulletManager.h"
 #include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/bullets/BulletType.h"
-#include "battlefield/effects/EffectKinds.h"
-#include "battlefield/effects/EffectManager.h"
-#include "battlefield/mission/KillLine.h"
-#include "battlefield/paths/PathManager.h"
 #include "engine/core/MemoryManager.h"
-#include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetSession.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerEngine.h"
+#include "tests/support/PeerBattlefield.h"
 #include "tests/support/PeerProcess.h"
 
 #include <sstream>
@@ -34,20 +27,14 @@
 
 namespace {
 
-bool SessionIsSinglePlayer() {
-    return !g_netSession || (!g_netSession->IsHost() && !g_netSession->IsClient());
-}
-
-struct Battlefield {
-    NetSession* session = nullptr;
-    TypeDatabase* database = nullptr;
+struct Boats {
+    PeerBattlefield& field;
     BoatManager* boats = nullptr;
-    PeerLinks links;
 
     void Hit(int index, const std::string& bulletName) {
         Boat* boat = boats->GetBoat(index);
         auto* bullet =
-            dynamic_cast<BulletType*>(database->Find(bulletName.c_str(), BulletType::kCategory, false));
+            dynamic_cast<BulletType*>(field.database->Find(bulletName.c_str(), BulletType::kCategory, false));
         if (!boat || !bullet)
             return;
         const platform::Vec3 at = boat->GetPosition();
@@ -60,7 +47,7 @@ struct Battlefield {
         PeerSay("hit %d %d %g", index, static_cast<int>(impact), static_cast<double>(boat->Health()));
     }
 
-    void Boats() const {
+    void List() const {
         for (int i = 0; i < boats->GetBoatCount(); ++i) {
             const Boat& boat = *boats->GetBoat(i);
             PeerSay("boat %d %d %d %d %d %.0f %.0f %g", boat.GetIndex(), boat.GetType()->GetIndex(),
@@ -77,14 +64,13 @@ struct Battlefield {
         in >> command;
         if (command == "quit")
             return false;
-        if (PeerSessionCommand(*session, line))
-            return true;
         if (command == "add") {
             int count = 0;
             std::string name;
             in >> count;
             std::getline(in >> std::ws, name);
-            auto* type = dynamic_cast<BoatType*>(database->Find(name.c_str(), BoatType::kCategory, false));
+            auto* type =
+                dynamic_cast<BoatType*>(field.database->Find(name.c_str(), BoatType::kCategory, false));
             PeerSay("added %d", type ? boats->AddBoats(count, type) : -1);
         } else if (command == "land") {
             int index = -1;
@@ -99,7 +85,7 @@ struct Battlefield {
             std::getline(in >> std::ws, bullet);
             Hit(index, bullet);
         } else if (command == "boats") {
-            Boats();
+            List();
         }
         return true;
     }
@@ -111,61 +97,18 @@ int main(int argc, char** argv) {
     if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    SetKillLineSink([](const char* text) { PeerSay("line %s", text); });
     {
-        PeerEngine world;
-        Battlefield field;
-        field.session = world.session;
-        PeerPlayerReporter reporter;
-        field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
-        for (const char* group :
-             {"Patrol Boats", "U-Boats", "Landing Craft", "Battleships", "Carriers", "None"})
-            field.links.players.groups.push_back({group});
-        SetPlayerLink(&field.links.players);
-        field.database = new TypeDatabase;
-        RegisterBulletKinds(*field.database);
-        RegisterEffectKinds(*field.database);
-        RegisterBoatKinds(*field.database);
-        field.database->LoadAll();
-        // As a mission loads its boats on every machine.
-        for (int i = 0; i < field.database->GetRecordCount(); ++i)
-            if (auto* type = dynamic_cast<BoatType*>(field.database->GetRecord(i)))
-                type->Load();
-        auto* paths = new PathManager;
-        paths->SetupObstacles();
-        auto* bullets = new BulletManager(SessionIsSinglePlayer);
-        bullets->Init(*field.database);
-        field.boats = new BoatManager;
-        field.boats->Init();
-        field.boats->SetMissionLink(&field.links.mission);
-        field.boats->SetTypeDatabase(field.database);
-        bullets->SetTarget(kTargetBoats, field.boats);
-        auto* effects = new EffectManager;
-        effects->Init(*field.database);
-        for (SceneNode* node : {static_cast<SceneNode*>(paths), static_cast<SceneNode*>(bullets),
-                                static_cast<SceneNode*>(field.boats), static_cast<SceneNode*>(effects)})
-            world.engine.AddChild(node);
-
-        PeerStatus status;
-        RunPeerCommandLoop(
-            [&field](const std::string& line) {
-                const bool running = field.Execute(line);
-                field.links.Report();
-                return running;
-            },
-            [&](float dt) {
-                world.engine.Update(dt);
-                field.links.Report();
-                status.Report(*field.session);
-            });
-        field.session->Disconnect();
-        field.session->RemoveListener(&reporter);
-        // The boats go before the definitions they show, the definitions before the managers they hold.
-        SceneNode::DeleteNode(field.boats);
-        delete field.database;
-        SetPlayerLink(nullptr);
+        PeerBattlefield field(
+            RegisterBoatKinds, BoatType::kCategory,
+            {"Patrol Boats", "U-Boats", "Landing Craft", "Battleships", "Carriers", "None"});
+        Boats boats{field};
+        boats.boats = new BoatManager;
+        boats.boats->Init();
+        boats.boats->SetMissionLink(&field.links.mission);
+        boats.boats->SetTypeDatabase(field.database);
+        field.AddUnits(boats.boats, kTargetBoats, boats.boats);
+        field.Run([&boats](const std::string& line) { return boats.Execute(line); });
     }
-    SetKillLineSink(nullptr);
     _MemShutdown();
     return 0;
 }

@@ -7,23 +7,16 @@
 // x> <heading y>" (the host: a tank driving from there), "hit <tank> <damage>" (a shot of this machine
 // through the tank's base), "tanks", "quit". Reports: "result <code> <text>", "status <code> <text>",
 // "created <id> <local> <host>", "spawned <index>", "tank <index> <type index> <alive> <on land> <x> <y>
-// <base health>", "tanks <count>", "line <kill line>".
-#include "battlefield/bullets/BulletKinds.h"
-#include "battlefield/bullets/BulletManager.h"
-#include "battlefield/effects/EffectKinds.h"
-#include "battlefield/effects/EffectManager.h"
-#include "battlefield/mission/KillLine.h"
-#include "battlefield/paths/PathManager.h"
+// <base health>", "tanks <count>", "line <kill line>", "credit <killer id>", "counted <type name>
+// <credited>".
 #include "battlefield/paths/SplinePath.h"
 #include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/defs/TypeDatabase.h"
-#include "engine/net/NetSession.h"
-#include "platform/headless/NullSoundDevice.h"
 #include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerEngine.h"
+#include "tests/support/PeerBattlefield.h"
 #include "tests/support/PeerProcess.h"
 
 #include <cstdio>
@@ -37,7 +30,7 @@ void Print(const std::string& line) {
 }
 
 struct Battlefield {
-    NetSession* session = nullptr;
+    PeerBattlefield& peer;
     TypeDatabase* database = nullptr;
     TankManager* tanks = nullptr;
 };
@@ -48,8 +41,6 @@ bool Execute(Battlefield& field, const std::string& line) {
     in >> command;
     if (command == "quit")
         return false;
-    if (PeerSessionCommand(*field.session, line))
-        return true;
     if (command == "spawn") {
         std::string rest;
         std::getline(in >> std::ws, rest);
@@ -102,50 +93,15 @@ int main(int argc, char** argv) {
     if (argc < 2 || !StartPeerProgram(argv[1]))
         return 2;
     platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    SetKillLineSink([](const char* text) { Print(std::string("line ") + text); });
     {
-        PeerEngine world;
-        EffectsTestEngine& engine = world.engine;
-        Battlefield field;
-        field.session = world.session;
-        PeerPlayerReporter reporter;
-        field.session->AddListener(&reporter, 0xFF00, 0xFF00, true);
-        field.database = new TypeDatabase;
-        RegisterBulletKinds(*field.database);
-        RegisterEffectKinds(*field.database);
-        RegisterTankKind(*field.database);
-        field.database->LoadAll();
-        // As a mission loads its tanks on every machine.
-        for (int i = 0; i < field.database->GetRecordCount(); ++i)
-            if (auto* type = dynamic_cast<TankType*>(field.database->GetRecord(i)))
-                type->Load();
-        auto* paths = new PathManager;
-        paths->SetupObstacles();
-        auto* bullets = new BulletManager;
-        bullets->Init(*field.database);
+        PeerBattlefield peer(RegisterTankKind, TankType::kCategory, {"Tanks"});
+        Battlefield field{peer, peer.database};
         field.tanks = new TankManager;
         field.tanks->SetTypeDatabase(field.database);
         field.tanks->RegisterNetHandler();
-        bullets->SetTarget(kTargetTanks, field.tanks);
-        auto* effects = new EffectManager;
-        effects->Init(*field.database);
-        for (SceneNode* node : {static_cast<SceneNode*>(paths), static_cast<SceneNode*>(bullets),
-                                static_cast<SceneNode*>(field.tanks), static_cast<SceneNode*>(effects)})
-            engine.AddChild(node);
-
-        PeerStatus status;
-        RunPeerCommandLoop([&field](const std::string& line) { return Execute(field, line); },
-                           [&](float dt) {
-                               engine.Update(dt);
-                               status.Report(*field.session);
-                           });
-        field.session->Disconnect();
-        field.session->RemoveListener(&reporter);
-        // The tanks go before the definitions they show, the definitions before the managers they hold.
-        SceneNode::DeleteNode(field.tanks);
-        delete field.database;
+        peer.AddUnits(field.tanks, kTargetTanks, field.tanks);
+        peer.Run([&field](const std::string& line) { return Execute(field, line); });
     }
-    SetKillLineSink(nullptr);
     _MemShutdown();
     return 0;
 }
