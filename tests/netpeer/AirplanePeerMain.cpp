@@ -87,19 +87,14 @@ struct Airplanes {
         PeerSay("flying %d", plane->GetId());
     }
 
-    void Hit(int id, const std::string& bulletName) {
+    void Hit(int id, const BulletSlot& slot) {
         Airplane* plane = ById(id);
-        auto* bullet =
-            dynamic_cast<BulletType*>(field.database->Find(bulletName.c_str(), BulletType::kCategory, false));
-        if (!plane || !bullet)
+        if (!plane || !slot.type)
             return;
         int node = plane->GetType()->sections[kSectionFuselage].collisionNode;
         platform::Matrix world;
         plane->GetInstance()->GetNodeWorldMatrix(node < 0 ? 0 : node, world);
         const platform::Vec3 at{world.m[3][0], world.m[3][1], world.m[3][2]};
-        BulletSlot slot;
-        slot.type = bullet;
-        slot.firedByPlayer = true;
         platform::Vec3 hit;
         const ImpactKind impact =
             airplanes->HitTest(at + platform::Vec3{0, 0, 400}, at - platform::Vec3{0, 0, 400}, slot, &hit);
@@ -117,15 +112,7 @@ struct Airplanes {
         PeerSay("planes %d", airplanes->GetAirplaneCount());
     }
 
-    bool Execute(const std::string& line) {
-        std::istringstream in(line);
-        std::string command;
-        in >> command;
-        std::string rest;
-        std::getline(in >> std::ws, rest);
-        std::istringstream args(rest);
-        if (command == "quit")
-            return false;
+    void Execute(const std::string& command, std::istringstream& args) {
         if (command == "spawn") {
             int count = 0;
             args >> count;
@@ -135,17 +122,16 @@ struct Airplanes {
                 airplanes->SpawnGroup(count, type);
             PeerSay("spawned %d", airplanes->GetAirplaneCount());
         } else if (command == "fly") {
+            std::string rest;
+            std::getline(args >> std::ws, rest);
             Fly(rest);
         } else if (command == "hit") {
             int id = -1;
             args >> id;
-            std::string bullet;
-            std::getline(args >> std::ws, bullet);
-            Hit(id, bullet);
+            Hit(id, field.PlayerShot(args));
         } else if (command == "planes") {
             Planes();
         }
-        return true;
     }
 };
 
@@ -166,7 +152,9 @@ int main(int argc, char** argv) {
         planes.airplanes->SetTypeDatabase(field.database);
         planes.airplanes->SetMissionLink(&field.links.mission);
         field.AddUnits(planes.airplanes, kTargetAirplanes, planes.airplanes);
-        field.Run([&planes](const std::string& line) { return planes.Execute(line); });
+        field.Run([&planes](const std::string& command, std::istringstream& args) {
+            planes.Execute(command, args);
+        });
         field.session().RemoveListener(&messages);
     }
     _MemShutdown();

@@ -31,16 +31,11 @@ struct Boats {
     PeerBattlefield& field;
     BoatManager* boats = nullptr;
 
-    void Hit(int index, const std::string& bulletName) {
+    void Hit(int index, const BulletSlot& slot) {
         Boat* boat = boats->GetBoat(index);
-        auto* bullet =
-            dynamic_cast<BulletType*>(field.database->Find(bulletName.c_str(), BulletType::kCategory, false));
-        if (!boat || !bullet)
+        if (!boat || !slot.type)
             return;
         const platform::Vec3 at = boat->GetPosition();
-        BulletSlot slot;
-        slot.type = bullet;
-        slot.firedByPlayer = true;
         platform::Vec3 hit;
         const ImpactKind impact =
             boats->HitTest(at + platform::Vec3{0, 0, 400}, at - platform::Vec3{0, 0, 100}, slot, &hit);
@@ -58,36 +53,28 @@ struct Boats {
         PeerSay("boats %d", boats->GetBoatCount());
     }
 
-    bool Execute(const std::string& line) {
-        std::istringstream in(line);
-        std::string command;
-        in >> command;
-        if (command == "quit")
-            return false;
+    void Execute(const std::string& command, std::istringstream& args) {
         if (command == "add") {
             int count = 0;
             std::string name;
-            in >> count;
-            std::getline(in >> std::ws, name);
+            args >> count;
+            std::getline(args >> std::ws, name);
             auto* type =
                 dynamic_cast<BoatType*>(field.database->Find(name.c_str(), BoatType::kCategory, false));
             PeerSay("added %d", type ? boats->AddBoats(count, type) : -1);
         } else if (command == "land") {
             int index = -1;
             float seconds = 0;
-            in >> index >> seconds;
+            args >> index >> seconds;
             if (Boat* boat = boats->GetBoat(index))
                 boat->SetLandingTimer(seconds);
         } else if (command == "hit") {
             int index = -1;
-            std::string bullet;
-            in >> index;
-            std::getline(in >> std::ws, bullet);
-            Hit(index, bullet);
+            args >> index;
+            Hit(index, field.PlayerShot(args));
         } else if (command == "boats") {
             List();
         }
-        return true;
     }
 };
 
@@ -107,7 +94,8 @@ int main(int argc, char** argv) {
         boats.boats->SetMissionLink(&field.links.mission);
         boats.boats->SetTypeDatabase(field.database);
         field.AddUnits(boats.boats, kTargetBoats, boats.boats);
-        field.Run([&boats](const std::string& line) { return boats.Execute(line); });
+        field.Run(
+            [&boats](const std::string& command, std::istringstream& args) { boats.Execute(command, args); });
     }
     _MemShutdown();
     return 0;

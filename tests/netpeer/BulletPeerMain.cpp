@@ -77,30 +77,15 @@ struct Peer {
     }
 
     bool Execute(const std::string& line) {
-        std::istringstream in(line);
-        std::string command;
-        in >> command;
-        std::string rest;
-        std::getline(in >> std::ws, rest);
+        const PeerCommandLine parsed(line);
+        const std::string& command = parsed.command;
+        const std::string& rest = parsed.rest;
         std::istringstream args(rest);
         if (command == "quit")
             return false;
-        if (command == "name") {
-            session.SetPlayerName(rest.c_str());
-            session.SetSessionName(rest.c_str());
-        } else if (command == "host") {
-            std::string provider;
-            int port = 0;
-            args >> provider >> port;
-            ErrorResult result = session.Host(port);
-            PeerSay("result %d %s", result.code, result.text.c_str());
-        } else if (command == "join") {
-            std::string provider, address;
-            int port = 0;
-            args >> provider >> address >> port;
-            ErrorResult result = session.Connect(address.c_str(), port);
-            PeerSay("result %d %s", result.code, result.text.c_str());
-        } else if (command == "load") {
+        if (PeerSessionCommand(session, line))
+            return true;
+        if (command == "load") {
             database = std::make_unique<TypeDatabase>();
             RegisterBulletKinds(*database);
             database->LoadAll();

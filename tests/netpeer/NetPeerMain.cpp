@@ -50,11 +50,9 @@ void Report(const char* what, const ErrorResult& result) {
 }
 
 bool Execute(NetSession& session, const std::string& line) {
-    std::istringstream in(line);
-    std::string command;
-    in >> command;
-    std::string rest;
-    std::getline(in >> std::ws, rest);
+    const PeerCommandLine parsed(line);
+    const std::string& command = parsed.command;
+    const std::string& rest = parsed.rest;
     std::istringstream args(rest);
     if (command == "quit")
         return false;

@@ -35,12 +35,7 @@ struct Battlefield {
     TankManager* tanks = nullptr;
 };
 
-bool Execute(Battlefield& field, const std::string& line) {
-    std::istringstream in(line);
-    std::string command;
-    in >> command;
-    if (command == "quit")
-        return false;
+void Execute(Battlefield& field, const std::string& command, std::istringstream& in) {
     if (command == "spawn") {
         std::string rest;
         std::getline(in >> std::ws, rest);
@@ -50,7 +45,7 @@ bool Execute(Battlefield& field, const std::string& line) {
         where >> start.x >> start.y >> heading.x >> heading.y;
         auto* type = dynamic_cast<TankType*>(field.database->Find(name.c_str(), TankType::kCategory, false));
         if (!type)
-            return true;
+            return;
         type->Load();
         Tank* tank = field.tanks->SpawnTank(type, -1);
         SplinePath& path = *tank->GetPath();
@@ -84,7 +79,6 @@ bool Execute(Battlefield& field, const std::string& line) {
         }
         Print("tanks " + std::to_string(field.tanks->GetTankCount()));
     }
-    return true;
 }
 
 } // namespace
@@ -100,7 +94,9 @@ int main(int argc, char** argv) {
         field.tanks->SetTypeDatabase(field.database);
         field.tanks->RegisterNetHandler();
         peer.AddUnits(field.tanks, kTargetTanks, field.tanks);
-        peer.Run([&field](const std::string& line) { return Execute(field, line); });
+        peer.Run([&field](const std::string& command, std::istringstream& args) {
+            Execute(field, command, args);
+        });
     }
     _MemShutdown();
     return 0;

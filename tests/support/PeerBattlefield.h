@@ -9,6 +9,8 @@
 
 #include "battlefield/bullets/BulletKinds.h"
 #include "battlefield/bullets/BulletManager.h"
+#include "battlefield/bullets/BulletSlot.h"
+#include "battlefield/bullets/BulletType.h"
 #include "battlefield/effects/EffectKinds.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/mission/KillLine.h"
@@ -19,6 +21,7 @@
 #include "tests/support/PeerProcess.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,15 +71,20 @@ public:
                                 static_cast<SceneNode*>(effects)})
             world.engine.AddChild(node);
     }
-    // The command loop: the program's commands after the session's, the engine updated between them.
-    void Run(const std::function<bool(const std::string&)>& execute) {
+    // The command loop until "quit": the session's commands, then the program's, each given its first word
+    // and the rest of the line; the engine is updated between them.
+    void Run(const std::function<void(const std::string& command, std::istringstream& args)>& execute) {
         RunPeerCommandLoop(
             [&](const std::string& line) {
-                bool running = true;
+                std::istringstream args(line);
+                std::string command;
+                args >> command;
+                if (command == "quit")
+                    return false;
                 if (!PeerSessionCommand(session(), line))
-                    running = execute(line);
+                    execute(command, args);
                 links.Report();
-                return running;
+                return true;
             },
             [&](float dt) {
                 world.engine.Update(dt);
@@ -85,6 +93,16 @@ public:
             });
     }
     NetSession& session() { return *world.session; }
+    // A round of this machine's player of the bullet record of that name (the rest of args); no type when
+    // there is none.
+    BulletSlot PlayerShot(std::istringstream& args) const {
+        std::string name;
+        std::getline(args >> std::ws, name);
+        BulletSlot slot;
+        slot.type = dynamic_cast<BulletType*>(database->Find(name.c_str(), BulletType::kCategory, false));
+        slot.firedByPlayer = true;
+        return slot;
+    }
 
     PeerEngine world;
     PeerLinks links;

@@ -228,12 +228,16 @@ void PeerPlayerReporter::HandleNetMessage(NetMessage* message) {
             PeerSay("created %u %d %d", player->id, player->isLocal ? 1 : 0, player->isHost ? 1 : 0);
 }
 
-bool PeerSessionCommand(NetSession& session, const std::string& line) {
+PeerCommandLine::PeerCommandLine(const std::string& line) {
     std::istringstream in(line);
-    std::string command;
     in >> command;
-    std::string rest;
     std::getline(in >> std::ws, rest);
+}
+
+bool PeerSessionCommand(NetSession& session, const std::string& line) {
+    const PeerCommandLine parsed(line);
+    const std::string& command = parsed.command;
+    const std::string& rest = parsed.rest;
     std::istringstream args(rest);
     if (command == "name") {
         session.SetPlayerName(rest.c_str());

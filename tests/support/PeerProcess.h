@@ -91,6 +91,12 @@ bool StartPeerProgram(const char* folder);
 void RunPeerCommandLoop(const std::function<bool(const std::string&)>& execute,
                         const std::function<void(float)>& tick, uint32_t limitMs = 600000);
 class NetSession;
+// A command line's first word and the rest of it (the spaces after the word skipped).
+struct PeerCommandLine {
+    explicit PeerCommandLine(const std::string& line);
+    std::string command;
+    std::string rest;
+};
 // The session commands every peer program takes: "name <player name>", "host [tcp] <port>" and "join [tcp]
 // <address> <port>" (each reported as "result <code> <text>"), and "send <hex id> <flags> <host|all|player
 // id> <hex bytes from byte 6, or ->" (a raw packet, reported as "sent <0|1>"). False for any other line.
