@@ -68,6 +68,8 @@ Airplane* AirplaneManager::CreateAirplane(AirplaneType* type, float startDelay, 
     Airplane* airplane = new Airplane(type, startDelay);
     m_airplanes.push_back(airplane);
     airplane->SetId(m_nextId++);
+    // One line per airplane made, the host's at spawn and a client's from 0x101: the machines' lists match.
+    Log("New Airplane: %d %s", airplane->GetId(), type->GetName().c_str());
     AddChild(airplane);
     airplane->SetAirborne(carrierSlot < 0);
     if (g_netSession && g_netSession->IsHost()) {

@@ -83,6 +83,8 @@ Soldier* InfantryManager::SpawnSoldier(InfantryInfo* type, const platform::Vec3&
         PutFloat(buffer + 22, position.z);
         g_netSession->SendToAll(MSG_SOLDIER_NEW, buffer, kSoldierNewLength, kSoldierNewFlags, 0);
     }
+    // One line per soldier made, the host's at landing and a client's from 0x901: the machines' lists match.
+    Log("New Soldier: %d %s", static_cast<int>(m_soldiers.size()), type->GetName().c_str());
     Soldier* soldier = new Soldier(type, position, static_cast<int>(m_soldiers.size()), group);
     m_soldiers.push_back(soldier);
     AddChild(soldier);

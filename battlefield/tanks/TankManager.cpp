@@ -8,6 +8,7 @@
 #include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankMessages.h"
 #include "battlefield/tanks/TankType.h"
+#include "engine/core/Log.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
@@ -40,6 +41,8 @@ void TankManager::RegisterNetHandler() {
 
 Tank* TankManager::SpawnTank(TankType* type, int craftIndex) {
     Tank* tank = new Tank(*this, type, static_cast<int>(m_tanks.size()));
+    // One line per tank made, the host's at launch and a client's from 0x801: the machines' lists match.
+    Log("New Tank: %d %s", static_cast<int>(m_tanks.size()), type->GetName().c_str());
     m_tanks.push_back(tank);
     tank->Launch();
     AddChild(tank);

@@ -47,6 +47,16 @@ void GameRun::SetWindowed640() {
     Set("ScreenHeight", 480);
 }
 
+void GameRun::UseMissions(const std::string& missions, const std::string& specialMissions) {
+    const std::string folder = work / "Missions";
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const char* difficulty : {"Recruit", "Soldier", "Veteran"}) {
+        ASSERT_TRUE(WriteCrLf(folder + "/Missions" + difficulty + ".ini", missions));
+        ASSERT_TRUE(WriteCrLf(folder + "/SpecialMissions" + difficulty + ".ini", specialMissions));
+    }
+}
+
 std::string GameRun::LogFile(int number) const {
     char name[64];
     std::snprintf(name, sizeof name, "Logs/Korvane Log %04d.log", number);

@@ -33,6 +33,9 @@ struct GameRun {
     void Set(const char* name, int value);
     // The usual windowed run: RelLog 1 (the numbered log file), FullScreen 0, SkipLogo 1, 640 x 480.
     void SetWindowed640();
+    // Gives the run a Missions folder of its own in place of the mirrored one: the same campaign and
+    // special-mission files for all three difficulties.
+    void UseMissions(const std::string& missions, const std::string& specialMissions);
     std::string Program() const { return work / "korvane"; }
     // The file the program's standard output and error go to.
     std::string Output() const { return work / "output.txt"; }

@@ -44,7 +44,8 @@ OwnXServer::OwnXServer() {
         Stop();
         return;
     }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    m_display = ":" + number;
+    ::setenv("DISPLAY", m_display.c_str(), 1);
 }
 
 OwnXServer::~OwnXServer() {

@@ -15,11 +15,14 @@ public:
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
     bool Running() const { return m_pid > 0; }
+    // The server's display name (":N"); empty when it did not start.
+    const std::string& Display() const { return m_display; }
     // Ends the server, as when a desktop session ends; waits until it is gone.
     void Stop();
 
 private:
     pid_t m_pid = -1;
+    std::string m_display;
     std::string m_previousDisplay;
     bool m_hadDisplay = false;
 };

@@ -201,3 +201,36 @@ TEST_F(SampleScreensTest, EveryBriefingFitsItsListAndNamesALineOfItsGroup) {
 }
 
 } // namespace
+
+// The topmost control under the cursor takes a click (the first of equal depth): no part of a button, box or
+// edit box may lie under another control, or clicks there go to that one (the lobby's ready box lay under
+// the chat panel).
+TEST_F(SampleScreensTest, NoClickableControlLiesUnderAnother) {
+    auto clickable = [](const UIControl* c) {
+        return c->type == UI_BUTTON || c->type == UI_CHECKBOX || c->type == UI_RADIOBUTTON ||
+               c->type == UI_EDITBOX;
+    };
+    auto overlap = [](const UIControl* a, const UIControl* b) {
+        return a->boundX < b->boundX + b->boundW && b->boundX < a->boundX + a->boundW &&
+               a->boundY < b->boundY + b->boundH && b->boundY < a->boundY + a->boundH;
+    };
+    for (const Screen& screen : Screens()) {
+        UIDialog* dialog = manager->FindDialog(screen.dialog);
+        ASSERT_NE(dialog, nullptr) << screen.dialog;
+        for (int i = 0; i < dialog->GetControlCount(); ++i) {
+            const UIControl* control = dialog->GetControl(i);
+            if (!clickable(control))
+                continue;
+            for (int j = 0; j < dialog->GetControlCount(); ++j) {
+                const UIControl* other = dialog->GetControl(j);
+                const bool above = other->z > control->z || (other->z == control->z && j < i);
+                EXPECT_FALSE(j != i && above && overlap(control, other))
+                    << screen.dialog << ": " << control->name << " (" << control->boundX << ","
+                    << control->boundY << " " << control->boundW << "x" << control->boundH << " z "
+                    << control->z << ") lies under " << other->name << " (" << other->boundX << ","
+                    << other->boundY << " " << other->boundW << "x" << other->boundH << " z " << other->z
+                    << ")";
+            }
+        }
+    }
+}

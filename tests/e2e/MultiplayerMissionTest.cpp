@@ -1,0 +1,361 @@
+// Two korvane processes on 127.0.0.1 play missions together, each on an X display, settings store and game
+// folder of its own: A hosts (-Host Ada), B joins (-Join Bo 127.0.0.1). Both tick ready in the lobby and A's
+// Fight loads the run's own first mission on both; the units A makes appear on B in the same order; B's aim
+// turns its turret on A's screen; both score panels list both players. N on B
+// after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc and
+// Abort Mission bring both back to the lobby.
+#include "tests/support/GameRun.h"
+#include "tests/support/OwnXServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One wave of fighters and a patrol boat that ends by time, then a mission of bombers. The health is out of
+// the enemy's reach, so that neither gunner falls while the test aims.
+constexpr const char* kMissions = R"(// Two short missions of the multiplayer test.
+
+[Mission]
+name = Short Patrol
+playerHealth = 1000000
+gunType = 2000, 30cal Machine Gun
+resupplyHealth = [25, 40]
+resupplyAmmo = [30, 50]
+resupplyMaxUnits = 0
+resupplyFreq = [40, 60]
+[Mission Wave]
+time = 60
+airplaneType = 2, 0, Fighter
+boatType = 1, 0, Patrol Boat
+
+[Mission]
+name = Second Patrol
+playerHealth = 1000000
+gunType = 2000, 30cal Machine Gun
+resupplyHealth = [25, 40]
+resupplyAmmo = [30, 50]
+resupplyMaxUnits = 0
+resupplyFreq = [40, 60]
+[Mission Wave]
+time = 60
+airplaneType = 2, 0, Bomber
+)";
+constexpr const char* kSpecialMissions = "// No objectives.\n";
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One unit line of a log: its second and the unit ("Airplane 0 Fighter").
+struct UnitLine {
+    std::time_t when;
+    std::string unit;
+};
+
+// The units a log made after its last "StartMission(" line, in order.
+std::vector<UnitLine> UnitsOfLastMission(const std::string& log) {
+    size_t start = log.rfind("|StartMission(");
+    std::vector<UnitLine> units;
+    if (start == std::string::npos)
+        return units;
+    static const std::regex line(R"(\n([^|\n]+)\|New (Airplane|Boat|Tank|Soldier): (\d+) ([^\n]*))");
+    std::string rest = log.substr(start);
+    for (std::sregex_iterator it(rest.begin(), rest.end(), line), end; it != end; ++it) {
+        std::tm tm{};
+        std::string stamp = (*it)[1];
+        strptime(stamp.c_str(), "%a %b %d %H:%M:%S %Y", &tm);
+        units.push_back({std::mktime(&tm),
+                         std::string((*it)[2]) + " " + std::string((*it)[3]) + " " + std::string((*it)[4])});
+    }
+    return units;
+}
+
+std::string Names(const std::vector<UnitLine>& units) {
+    std::string names;
+    for (const UnitLine& unit : units)
+        names += unit.unit + "\n";
+    return names;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Pixels of a box whose colour differs between two pictures of one size by more than a threshold.
+int ChangedPixels(const e2e::Picture& a, const e2e::Picture& b, int x0, int y0, int x1, int y1) {
+    int changed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = a.At(x, y);
+            const uint8_t* q = b.At(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60)
+                ++changed;
+        }
+    return changed;
+}
+
+// Pixels of a box that are white text (the HUD's names).
+int WhitePixels(const e2e::Picture& picture, int x0, int y0, int x1, int y1) {
+    int white = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = picture.At(x, y);
+            if (p[0] >= 250 && p[1] >= 250 && p[2] >= 250)
+                ++white;
+        }
+    return white;
+}
+
+// Where another seat's turret stands in a frame: the pixels of its body's flat green, their mean column
+// and their top row.
+struct Turret {
+    int pixels = 0;
+    int x = 0;
+    int top = 0;
+};
+Turret FindTurret(const e2e::Picture& picture) {
+    Turret turret;
+    long sum = 0;
+    turret.top = picture.height;
+    for (int y = 160; y < 330; ++y)
+        for (int x = 0; x < 580; ++x) {
+            const uint8_t* p = picture.At(x, y);
+            if (std::abs(p[0] - 51) <= 6 && std::abs(p[1] - 68) <= 6 && std::abs(p[2] - 39) <= 6) {
+                ++turret.pixels;
+                sum += x;
+                turret.top = std::min(turret.top, y);
+            }
+        }
+    // A few stray pixels of that colour are no turret.
+    if (turret.pixels < 30)
+        return {};
+    turret.x = static_cast<int>(sum / turret.pixels);
+    return turret;
+}
+
+// One machine: its own X server (made first, so that the run's program and the commands use it), its game
+// folder and settings, the program and its window. Every command names the machine's display.
+struct Machine {
+    e2e::OwnXServer server;
+    std::string display;
+    e2e::GameRun run;
+    std::unique_ptr<e2e::ChildProcess> game;
+    std::string window;
+    int shots = 0;
+
+    Machine() : display(server.Display()) {
+        run.SetWindowed640();
+        run.Set("MouseSpeed", 50);
+        run.UseMissions(kMissions, kSpecialMissions);
+        run.environment.push_back("DISPLAY=" + display);
+    }
+    void Use() const { setenv("DISPLAY", display.c_str(), 1); }
+    std::string Log() const { return run.Log(); }
+    bool Logged(const std::string& line, int ms = 20000) const {
+        return e2e::WaitUntil(ms, [&] { return Log().find(line) != std::string::npos; });
+    }
+    bool LoggedTimes(const std::string& line, size_t times, int ms = 20000) const {
+        return e2e::WaitUntil(ms, [&] { return Count(Log(), line) >= times; });
+    }
+    void Start(const std::vector<std::string>& args) {
+        Use();
+        game = std::make_unique<e2e::ChildProcess>(run.Program(), args, run.work.Path(), run.environment,
+                                                   run.Output());
+    }
+    bool FindGameWindow() {
+        Use();
+        window = e2e::FindWindow("^Korvane$", 20000);
+        if (window.empty())
+            return false;
+        e2e::RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
+        return true;
+    }
+    std::string Xdotool(const std::string& args) const {
+        return "DISPLAY=" + display + " xdotool " + args + " 2>/dev/null";
+    }
+    // One move of the pointer from the window's centre; the game puts it back each frame.
+    void MoveBy(int dx, int dy) const {
+        e2e::RunCommand(Xdotool("mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
+                                std::to_string(240 + dy)));
+        Pause(250);
+        e2e::RunCommand(Xdotool("mousemove --window " + window + " 320 240"));
+        Pause(250);
+    }
+    // Pins the cursor at (640, 480), then moves it to (x, y) and clicks there, the button held as a hand
+    // does.
+    void ClickAt(int x, int y) const {
+        for (int i = 0; i < 4; ++i)
+            MoveBy(300, 220);
+        int dx = x - 640, dy = y - 480;
+        while (dx != 0 || dy != 0) {
+            int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
+            MoveBy(sx, sy);
+            dx -= sx;
+            dy -= sy;
+        }
+        e2e::RunCommand(Xdotool("mousedown 1 sleep 0.3 mouseup 1"));
+        Pause(500);
+    }
+    void Key(const std::string& key) const {
+        e2e::RunCommand(Xdotool("windowfocus " + window + " key " + key));
+        Pause(600);
+    }
+    // F9's frame capture, read back; false when no new shot was written.
+    bool Shot(e2e::Picture& picture) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screens/shot%03d.tga", ++shots);
+        const std::string path = run.work / name;
+        Key("F9");
+        if (!e2e::WaitUntil(15000, [&] { return fs::exists(path) && fs::file_size(path) >= 640u * 480 * 3; }))
+            return false;
+        Pause(300);
+        return e2e::ReadPicture(path, picture) && picture.width == 640 && picture.height == 480;
+    }
+};
+
+// The units B made since the mission started are the units A made, in order, each at most 2 s after A.
+::testing::AssertionResult UnitListsAgree(const Machine& a, const Machine& b, size_t atLeast) {
+    std::vector<UnitLine> host, client;
+    bool same = e2e::WaitUntil(30000, [&] {
+        host = UnitsOfLastMission(a.Log());
+        client = UnitsOfLastMission(b.Log());
+        return host.size() >= atLeast && Names(host) == Names(client);
+    });
+    if (!same)
+        return ::testing::AssertionFailure() << "A made:\n" << Names(host) << "B made:\n" << Names(client);
+    for (size_t i = 0; i < host.size(); ++i)
+        if (client[i].when - host[i].when > 2)
+            return ::testing::AssertionFailure()
+                   << client[i].unit << " came " << client[i].when - host[i].when << " s late";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
+    Machine a;
+    ASSERT_FALSE(a.display.empty());
+    Machine b;
+    ASSERT_FALSE(b.display.empty());
+
+    // The lobby: A hosts, B joins; both list both.
+    a.Start({"-Host", "Ada"});
+    ASSERT_TRUE(a.game->Started());
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
+    ASSERT_TRUE(a.FindGameWindow());
+    b.Start({"-Join", "Bo", "127.0.0.1"});
+    ASSERT_TRUE(b.game->Started());
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog Staging\n")) << b.Log();
+    ASSERT_TRUE(b.FindGameWindow());
+    ASSERT_TRUE(a.Logged("|1: Bo\n")) << a.Log();
+    ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
+    EXPECT_EQ(ReadText(a.run.work / "error.ini"), "");
+    EXPECT_EQ(ReadText(b.run.work / "error.ini"), "");
+
+    // Both tick ready (the box at 300,198, 24 x 24); the host's list carries the flags to B.
+    a.ClickAt(312, 210);
+    ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
+    b.ClickAt(312, 210);
+    ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
+    ASSERT_TRUE(a.LoggedTimes("|Host sending list of players:\n", 4)) << a.Log();
+    // Fight (520,126, 100 x 32) is enabled once the lobby's next refresh saw both flags.
+    ASSERT_TRUE(e2e::WaitUntil(30000, [&] {
+        a.ClickAt(570, 142);
+        return a.Log().find("|StartMultiplayerMission(mission=0,") != std::string::npos;
+    })) << a.Log();
+    ASSERT_TRUE(a.Logged("|StartMission(mission=0,")) << a.Log();
+    ASSERT_TRUE(b.Logged("|StartMission(mission=0,")) << b.Log();
+
+    // The wave's units: two fighters and a patrol boat, made by A, announced to B.
+    ASSERT_TRUE(UnitListsAgree(a, b, 3));
+    EXPECT_NE(Names(UnitsOfLastMission(a.Log())).find("Airplane 0 Fighter\n"), std::string::npos);
+    EXPECT_NE(Names(UnitsOfLastMission(a.Log())).find("Boat 0 Patrol Boat\n"), std::string::npos);
+
+    // The mission's name fades from the middle of the screen; then A turns right towards B's seat, a quarter
+    // turn, and steers until B's turret stands in the middle of its view.
+    Pause(5000);
+    for (int i = 0; i < 19; ++i)
+        a.MoveBy(100, 0);
+    e2e::Picture aBefore, aStill, aTurned, bView;
+    Turret turret;
+    for (int tries = 0; tries < 8; ++tries) {
+        ASSERT_TRUE(a.Shot(aBefore));
+        turret = FindTurret(aBefore);
+        if (turret.pixels > 0 && std::abs(turret.x - 320) < 60)
+            break;
+        // About two pixels a count; a turret out of sight is behind the left edge (the turn went too far).
+        const int counts = turret.pixels > 0 ? (turret.x - 320) * 2 / 5 : -300;
+        a.MoveBy(std::clamp(counts, -300, 300), 0);
+    }
+    ASSERT_GT(turret.pixels, 0) << "B's turret is not in A's view";
+    ASSERT_TRUE(a.Shot(aStill));
+    // B turns and raises its gun: its barrel swings up against A's sky above B's turret.
+    for (int i = 0; i < 3; ++i)
+        b.MoveBy(150, -60);
+    Pause(1500);
+    ASSERT_TRUE(a.Shot(aTurned));
+    const int left = std::max(turret.x - 100, 0), right = std::min(turret.x + 100, 580);
+    const int above = std::max(turret.top - 130, 0);
+    const int still = ChangedPixels(aBefore, aStill, left, above, right, turret.top);
+    const int turned = ChangedPixels(aStill, aTurned, left, above, right, turret.top);
+    EXPECT_GT(turned, 4 * still + 40)
+        << "B's turret on A's screen: " << still << " pixels changed while B was "
+        << "still, " << turned << " after B's moves";
+
+    // Both score panels list two players, the same two names in the same places (white text at 590-640
+    // in the rows of the two panels).
+    ASSERT_TRUE(b.Shot(bView));
+    for (const e2e::Picture* view : {&aStill, &bView}) {
+        EXPECT_GT(WhitePixels(*view, 585, 6, 640, 26), 10) << "the first panel's name";
+        EXPECT_GT(WhitePixels(*view, 585, 112, 640, 132), 10) << "the second panel's name";
+    }
+    EXPECT_NEAR(WhitePixels(aStill, 585, 6, 640, 26), WhitePixels(bView, 585, 6, 640, 26), 6);
+    EXPECT_NEAR(WhitePixels(aStill, 585, 112, 640, 132), WhitePixels(bView, 585, 112, 640, 132), 6);
+
+    // N on B once the wave is over opens the score screen on both.
+    ASSERT_TRUE(e2e::WaitUntil(240000, [&] {
+        b.Key("n");
+        return b.Log().find("|UI: Activating dialog Scoring\n") != std::string::npos;
+    })) << b.Log();
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Scoring\n")) << a.Log();
+
+    // A's OK (Enter) starts the second mission on both, with its own units on both.
+    a.Key("Return");
+    ASSERT_TRUE(a.Logged("|StartMultiplayerMission(mission=1,")) << a.Log();
+    ASSERT_TRUE(a.Logged("|StartMission(mission=1,")) << a.Log();
+    ASSERT_TRUE(b.Logged("|StartMission(mission=1,")) << b.Log();
+    ASSERT_TRUE(UnitListsAgree(a, b, 2));
+    EXPECT_NE(Names(UnitsOfLastMission(b.Log())).find("Airplane 0 Bomber\n"), std::string::npos);
+
+    // A's Esc opens the in-game menu; its Abort Mission (A) brings both back to the lobby.
+    Pause(2000);
+    ASSERT_TRUE(e2e::WaitUntil(20000, [&] {
+        a.Key("Escape");
+        return a.Log().find("|UI: Activating dialog IngameMenu\n") != std::string::npos;
+    })) << a.Log();
+    a.Key("a");
+    ASSERT_TRUE(a.Logged("|Host is aborting multiplayer mission; send everyone a msg\n")) << a.Log();
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog Staging\n", 2)) << a.Log();
+    ASSERT_TRUE(b.LoggedTimes("|UI: Activating dialog Staging\n", 2)) << b.Log();
+
+    // Both still run, with nothing fatal in their logs.
+    int exitCode = -1;
+    EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
+    EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
+    EXPECT_EQ(a.Log().find("Fatal"), std::string::npos);
+    EXPECT_EQ(b.Log().find("Fatal"), std::string::npos);
+}
+
+} // namespace
