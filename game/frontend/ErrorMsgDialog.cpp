@@ -1,5 +1,6 @@
 #include "game/frontend/ErrorMsgDialog.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
@@ -10,6 +11,7 @@ void ErrorMsgDialog::OnActivate() {
     GetManager()->StartMenuMusic();
     SetCaption(*this, "ErrorMsg1", g_errorLine1);
     SetCaption(*this, "ErrorMsg2", g_errorLine2);
+    Log("UI ErrorMsg: %s: %s", g_errorLine1, g_errorLine2);
 }
 
 bool ErrorMsgDialog::OnClick(UIControl* control, int) {

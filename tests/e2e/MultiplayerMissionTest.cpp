@@ -359,3 +359,55 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
 }
 
 } // namespace
+
+// Four machines in one lobby: A hosts, B, C and D join and every lobby lists the four. A selects D's row and
+// kicks it: D shows the error screen with the kick text and, once closed, the TCP/IP screen; the others list
+// three. A leaves: B and C show the error screen for the ended game, then the TCP/IP screen.
+TEST(MultiplayerLobby, FourMachinesMeetTheHostKicksOneAndItsLeavingEndsTheGameForTheOthers) {
+    std::vector<std::unique_ptr<Machine>> machines;
+    for (int i = 0; i < 4; ++i) {
+        machines.push_back(std::make_unique<Machine>());
+        ASSERT_FALSE(machines.back()->display.empty());
+    }
+    Machine& a = *machines[0];
+    const char* names[] = {"Ada", "Bo", "Cy", "Di"};
+    a.Start({"-Host", names[0]});
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
+    ASSERT_TRUE(a.FindGameWindow());
+    for (int i = 1; i < 4; ++i) {
+        Machine& m = *machines[i];
+        m.Start({"-Join", names[i], "127.0.0.1"});
+        ASSERT_TRUE(m.Logged("|UI: Activating dialog Staging\n")) << m.Log();
+        ASSERT_TRUE(m.FindGameWindow());
+    }
+    for (const auto& m : machines)
+        ASSERT_TRUE(m->Logged("|3: Di\n")) << m->Log();
+    // The lobby's players list (20,66, rows from 70, one a line of the list's font): D's row is the fourth.
+    Machine& d = *machines[3];
+    a.ClickAt(100, 70 + 3 * 28 + 12);
+    ASSERT_TRUE(a.Logged("|UI: button 0 clicked listbox PlayersList item 3\n")) << a.Log();
+    // Kick (520,90, 100 x 32).
+    a.ClickAt(570, 106);
+    ASSERT_TRUE(d.Logged("|UI ErrorMsg: Removed from the game: You were removed from the game by the host\n"))
+        << d.Log();
+    ASSERT_TRUE(a.Logged("|Deleting player 'Di'\n")) << a.Log();
+    d.Key("Return");
+    ASSERT_TRUE(d.Logged("|UI: Activating dialog Tcpip\n")) << d.Log();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(machines[i]->Log().find("|UI ErrorMsg:"), std::string::npos) << machines[i]->Log();
+
+    // A leaves the lobby (Esc is its Leave): the game ends for the others.
+    a.Key("Escape");
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Tcpip\n")) << a.Log();
+    for (int i = 1; i < 3; ++i) {
+        Machine& m = *machines[i];
+        ASSERT_TRUE(m.Logged("|UI ErrorMsg: The game has ended: \n")) << m.Log();
+        m.Key("Return");
+        ASSERT_TRUE(m.Logged("|UI: Activating dialog Tcpip\n")) << m.Log();
+    }
+    int exitCode = -1;
+    for (const auto& m : machines) {
+        EXPECT_FALSE(m->game->WaitForExit(100, exitCode));
+        EXPECT_EQ(m->Log().find("Fatal"), std::string::npos) << m->Log();
+    }
+}
