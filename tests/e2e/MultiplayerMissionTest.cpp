@@ -22,35 +22,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One wave of fighters and a patrol boat that ends by time, then a mission of bombers. The health is out of
-// the enemy's reach, so that neither gunner falls while the test aims.
-constexpr const char* kMissions = R"(// Two short missions of the multiplayer test.
-
-[Mission]
-name = Short Patrol
-playerHealth = 1000000
-gunType = 2000, 30cal Machine Gun
-resupplyHealth = [25, 40]
-resupplyAmmo = [30, 50]
-resupplyMaxUnits = 0
-resupplyFreq = [40, 60]
-[Mission Wave]
-time = 60
-airplaneType = 2, 0, Fighter
-boatType = 1, 0, Patrol Boat
-
-[Mission]
-name = Second Patrol
-playerHealth = 1000000
-gunType = 2000, 30cal Machine Gun
-resupplyHealth = [25, 40]
-resupplyAmmo = [30, 50]
-resupplyMaxUnits = 0
-resupplyFreq = [40, 60]
-[Mission Wave]
-time = 60
-airplaneType = 2, 0, Bomber
-)";
+// A mission of one wave that ends by time. The health is out of the enemy's reach, so that neither gunner
+// falls while the test aims.
+std::string OneWaveMission(const char* name, const char* units) {
+    return std::string("[Mission]\nname = ") + name +
+           "\nplayerHealth = 1000000\ngunType = 2000, 30cal Machine Gun\n"
+           "resupplyHealth = [25, 40]\nresupplyAmmo = [30, 50]\n"
+           "resupplyMaxUnits = 0\nresupplyFreq = [40, 60]\n"
+           "[Mission Wave]\ntime = 60\n" +
+           units + "\n";
+}
+// Fighters and a patrol boat, then bombers.
+const std::string kMissions =
+    "// Two short missions of the multiplayer test.\n\n" +
+    OneWaveMission("Short Patrol", "airplaneType = 2, 0, Fighter\nboatType = 1, 0, Patrol Boat") + "\n" +
+    OneWaveMission("Second Patrol", "airplaneType = 2, 0, Bomber");
 constexpr const char* kSpecialMissions = "// No objectives.\n";
 
 void Pause(int ms) {
