@@ -301,6 +301,13 @@ bool Game::Init() {
     links.missions = m_missionManager;
     links.hud = m_hud;
     links.players = &s_frontEndPlayers;
+    // A new profile's OK shows the campaign's introduction on the war map, which opens the level list.
+    links.showWarMapIntro = [] {
+        if (!g_game || !g_game->GetWarMap())
+            return false;
+        g_game->SetWarMapMode(true, -1);
+        return true;
+    };
     SetFrontEndLinks(links);
     m_newspaper = new NewspaperSplash;
     m_newspaper->SetActive(false);

@@ -242,6 +242,7 @@ void WarMapScreen::FocusProvince(int province) {
 }
 
 void WarMapScreen::BeginIntro() {
+    Log("WarMapScreen: the introduction");
     m_province = -1;
     m_channel = CommanderChannel();
     m_introTime = 0;
@@ -267,6 +268,8 @@ void WarMapScreen::BeginIntro() {
 }
 
 void WarMapScreen::BeginProvinceView(int province) {
+    Log("WarMapScreen: province %d, %s", province,
+        province >= 0 && province <= kLastProvince ? campaign::kRegionNames[province] : "none");
     DeleteMusic();
     m_music = province == kLastProvince ? MakeStreamed(kCelebration, false) : MakeStreamed(kMapLoop, true);
     m_music->Play();
@@ -295,6 +298,8 @@ void WarMapScreen::OnProvinceFreed(int region) {
         return;
     if (m_province + 1 < campaign::kProvinceCount) {
         const int next = m_province + 1;
+        Log("WarMapScreen: %s freed, %s next", campaign::kRegionNames[m_province],
+            campaign::kRegionNames[next]);
         if (m_model)
             m_model->SetRegionState(next, RegionState::kNextProvince, 2, 1);
         FocusProvince(next);
@@ -308,6 +313,7 @@ void WarMapScreen::OnProvinceFreed(int region) {
 }
 
 void WarMapScreen::BeginVictory() {
+    Log("WarMapScreen: victory");
     m_state = kVictory;
     DeleteSound(m_speech);
     m_speech = MakeStreamed(kSpeechFile, false);
@@ -316,6 +322,7 @@ void WarMapScreen::BeginVictory() {
 }
 
 void WarMapScreen::BeginCredits() {
+    Log("WarMapScreen: the credits");
     DeleteCredits();
     TextManager* text = g_engine ? g_engine->GetTextManager() : nullptr;
     const float lineHeight = text ? static_cast<float>(text->GetFontHeight(1)) : 16.0f;

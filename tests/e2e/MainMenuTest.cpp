@@ -19,13 +19,11 @@ namespace fs = std::filesystem;
 // A windowed 640 x 480 run whose sound goes to a file (SDL's disk audio driver).
 struct MenuRun : e2e::GameRun {
     MenuRun() {
-        environment.push_back("SDL_AUDIODRIVER=disk");
-        environment.push_back("SDL_DISKAUDIOFILE=" + Audio());
+        UseDiskAudio();
         SetWindowed640();
         // One mouse count moves the cursor one pixel.
         Set("MouseSpeed", 50);
     }
-    std::string Audio() const { return work / "audio.raw"; }
 };
 
 struct Rgb {

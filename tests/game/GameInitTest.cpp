@@ -35,6 +35,7 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
 #include "game/ModelViewer.h"
+#include "game/frontend/FrontEnd.h"
 #include "game/frontend/MainMenuDialog.h"
 #include "game/frontend/ScoringDialog.h"
 #include "game/hud/Hud.h"
@@ -513,6 +514,20 @@ TEST_F(GameInitTest, TheWarMapIsSeenThroughTheFlyCameraWithoutTheLevelAndTheSky)
     EXPECT_TRUE(game->GetTankManager()->IsActive());
     EXPECT_EQ(g_fogColor, 0xFFBAD6E3u);
     EXPECT_EQ(g_fogStart, 8000.0f);
+}
+
+// A new profile's OK goes through this link: the campaign's introduction on the war map.
+TEST_F(GameInitTest, ANewProfileIsShownTheWarMapsIntroduction) {
+    ASSERT_EQ(Init({}), "");
+    const FrontEndLinks& links = GetFrontEndLinks();
+    ASSERT_NE(links.showWarMapIntro, nullptr);
+    game->GetWarMap()->ShowProvince(3);
+    EXPECT_TRUE(links.showWarMapIntro());
+    EXPECT_TRUE(game->IsWarMapActive());
+    EXPECT_EQ(game->GetCamera(), game->GetFlyCamera());
+    EXPECT_EQ(game->GetWarMap()->GetProvince(), -1);
+    EXPECT_EQ(game->GetWarMap()->GetState(), WarMapScreen::kLoadNotice);
+    game->SetWarMapMode(false, -1);
 }
 
 TEST_F(GameInitTest, EveryStartBuildsTheLevelAndLoadsSkyPresetZero) {

@@ -67,4 +67,21 @@ ChildProcess GameRun::Start(const std::vector<std::string>& args) const {
     return ChildProcess(Program(), args, work.Path(), environment, Output());
 }
 
+void GameRun::UseDiskAudio() {
+    environment.push_back("SDL_AUDIODRIVER=disk");
+    environment.push_back("SDL_DISKAUDIOFILE=" + Audio());
+}
+
+bool GameRun::Logged(const std::string& text, int timeoutMs) const {
+    return WaitUntil(timeoutMs, [&] { return Log().find(text) != std::string::npos; });
+}
+
+int GameRun::LoggedCount(const std::string& text) const {
+    const std::string log = Log();
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
 } // namespace e2e

@@ -41,10 +41,19 @@ struct GameRun {
     std::string Output() const { return work / "output.txt"; }
     // The numbered log file ("Logs/Korvane Log 0001.log" for 1).
     std::string LogFile(int number) const;
-    // The text of the first log file.
-    std::string Log() const { return ReadText(LogFile(1)); }
+    // The log file Log() and Logged() read: each start in the same folder writes the next one.
+    int logNumber = 1;
+    // The text of that log file.
+    std::string Log() const { return ReadText(LogFile(logNumber)); }
     // Starts korvane in the folder with this run's environment, its output into Output().
     ChildProcess Start(const std::vector<std::string>& args = {}) const;
+    // Sound goes to Audio(), a file of raw samples (SDL's disk audio driver).
+    void UseDiskAudio();
+    std::string Audio() const { return work / "audio.raw"; }
+    // Waits until the log file holds the text; false after the time limit.
+    bool Logged(const std::string& text, int timeoutMs = 10000) const;
+    // How often the log file holds the text.
+    int LoggedCount(const std::string& text) const;
 };
 
 } // namespace e2e

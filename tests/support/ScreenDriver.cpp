@@ -1,6 +1,7 @@
 // The X display in whole-program tests.
 #include "tests/support/ScreenDriver.h"
 
+#include "platform/TgaDecoder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
@@ -42,12 +43,48 @@ bool IsClearColour(const uint8_t* rgb) {
     return true;
 }
 
+double MeanDifference(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int w, int h) {
+    double sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = a.At(ax + x, ay + y);
+            const uint8_t* q = b.At(bx + x, by + y);
+            for (int i = 0; i < 3; ++i)
+                sum += std::abs(p[i] - q[i]);
+        }
+    return w > 0 && h > 0 ? sum / (3.0 * w * h) : 0.0;
+}
+
 bool CaptureScreen(Picture& picture) {
     TempFolder folder;
     std::string file = folder / "screen.ppm";
     if (RunCommand("import -window root -depth 8 '" + file + "' 2>/dev/null") != 0)
         return false;
     return ReadPpm(file, picture);
+}
+
+bool CaptureWindow(const std::string& window, Picture& picture) {
+    TempFolder folder;
+    std::string file = folder / "window.ppm";
+    if (RunCommand("import -window " + window + " -depth 8 '" + file + "' 2>/dev/null") != 0)
+        return false;
+    return ReadPpm(file, picture);
+}
+
+void KeepFrame(const Picture& picture, const std::string& name) {
+    const char* folder = std::getenv("KORVANE_E2E_FRAMES");
+    if (!folder || !*folder || picture.width <= 0)
+        return;
+    TempFolder temp;
+    std::string file = temp / "frame.ppm";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(picture.rgb.data()),
+                  static_cast<std::streamsize>(picture.rgb.size()));
+    }
+    RunCommand("mkdir -p '" + std::string(folder) + "' && convert '" + file + "' '" + folder + "/" + name +
+               ".png' 2>/dev/null");
 }
 
 bool ReadPicture(const std::string& path, Picture& picture) {
@@ -136,6 +173,27 @@ bool AnswerVideoModeDialog(int timeoutMs, const std::string& key) {
     WaitUntilViewable(id, std::max(timeoutMs, 2000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RunCommand("xdotool windowfocus " + id + " key " + key + " 2>/dev/null");
+    return true;
+}
+
+bool ReadTgaPicture(const std::string& path, Picture& picture) {
+    const std::string bytes = ReadText(path);
+    platform::DecodedImage image;
+    std::string error;
+    if (bytes.empty() ||
+        !platform::DecodeTga(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error))
+        return false;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const platform::Argb colour = image.At(x, y);
+            uint8_t* out = &picture.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+            out[0] = static_cast<uint8_t>(colour >> 16);
+            out[1] = static_cast<uint8_t>(colour >> 8);
+            out[2] = static_cast<uint8_t>(colour);
+        }
     return true;
 }
 

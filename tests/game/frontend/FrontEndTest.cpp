@@ -404,6 +404,34 @@ TEST_F(FrontEndTest, ANewProfileNeedsANewValidName) {
     EXPECT_EQ(ActiveDialog(), "LevelSelect");
 }
 
+// The introduction the game shows instead of the level list; the level list when the game shows none.
+int s_introCalls = 0;
+bool s_introShown = false;
+bool ShowIntroForTest() {
+    ++s_introCalls;
+    return s_introShown;
+}
+
+TEST_F(FrontEndTest, ANewProfileGoesThroughTheIntroductionWhenTheGameHasOne) {
+    Make(1);
+    FrontEndLinks links = GetFrontEndLinks();
+    links.showWarMapIntro = ShowIntroForTest;
+    SetFrontEndLinks(links);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        s_introCalls = 0;
+        s_introShown = shown;
+        Open("AddPlayer");
+        Control("NameEdit")->text->SetText(shown ? "Coast1" : "Coast2");
+        Click("OkButton");
+        EXPECT_EQ(s_introCalls, 1);
+        // The profile is made first; then the menus give way to the introduction.
+        EXPECT_EQ(fake.calls.back(), "Save");
+        EXPECT_EQ(ActiveDialog(), shown ? "" : "LevelSelect");
+        fake.calls.clear();
+    }
+}
+
 TEST_F(FrontEndTest, TheInGameMenuIgnoresTheFirstFramesClickAndReturnsBySessionRole) {
     Make(2);
     missions->StartSinglePlayerMission(0, 1, 1);

@@ -1,0 +1,253 @@
+// The campaign through the real program under Xvfb: a won province mission goes from the score screen to
+// its newspaper page, then to the war map where the province is freed and the next one announced, then
+// into the next mission; a second run deletes the profile. With every level open, the last province's
+// mission runs into the victory and the credits.
+#include "tests/support/GameHand.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Pause;
+using Clock = std::chrono::steady_clock;
+
+void PauseUntil(Clock::time_point start, double seconds) {
+    auto at = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    auto now = Clock::now();
+    if (at > now)
+        Pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count()));
+}
+
+bool IsRed(const uint8_t* p) {
+    return p[0] > 150 && p[1] < 90 && p[2] < 90;
+}
+
+bool IsBlack(const uint8_t* p) {
+    return p[0] < 12 && p[1] < 12 && p[2] < 12;
+}
+
+// From the main menu, a new profile past its introduction into the level list.
+bool ToTheLevelList(const e2e::GameRun& run, const std::string& window) {
+    if (!e2e::AddProfile(run, window, "Coast1") || !run.Logged("|WarMapScreen: the introduction\n"))
+        return false;
+    e2e::HoldKey(window, "space");
+    return run.Logged("|UI: Activating dialog LevelSelect\n");
+}
+
+// The level list's OK (80, 412, 240 x 40), then the briefing's OK (Enter) until the mission starts.
+bool StartSelectedMission(const e2e::GameRun& run, const std::string& window, int mission) {
+    e2e::ClickAt(window, 200, 432);
+    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
+    return e2e::WaitUntil(60000, [&] {
+        if (run.Log().find(started) != std::string::npos)
+            return true;
+        e2e::Key(window, "Return");
+        return false;
+    });
+}
+
+// The typing line (Enter), the phrase that finishes a running mission, Enter; tried again until the score
+// screen opens (the mission runs once its units are loaded and the HUD has faded in).
+bool FinishMissionByPhrase(const e2e::GameRun& run, const std::string& window) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        Pause(4000);
+        e2e::Key(window, "Return");
+        e2e::Type("hop wagon");
+        e2e::Key(window, "Return");
+        if (run.Logged("|UI: Activating dialog Scoring\n", 3000))
+            return true;
+    }
+    return false;
+}
+
+// The rows the level list filled at its last opening ("|0: Coast Watch" ...).
+std::vector<std::string> LastLevelRows(const std::string& log) {
+    std::vector<std::string> rows;
+    size_t at = log.rfind("|UI: Activating dialog LevelSelect\n");
+    if (at == std::string::npos)
+        return rows;
+    for (int i = 0; i < 18; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "|%d: ", i);
+        size_t row = log.find(key, at);
+        if (row == std::string::npos)
+            break;
+        rows.push_back(log.substr(row + 1, log.find('\n', row) - row - 1));
+    }
+    return rows;
+}
+
+TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission) {
+    e2e::HandRun run;
+    {
+        e2e::ChildProcess game = run.Start();
+        ASSERT_TRUE(game.Started());
+        std::string window = e2e::ReachMainMenu(run);
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(ToTheLevelList(run, window)) << run.Log();
+        ASSERT_TRUE(StartSelectedMission(run, window, 0)) << run.Log();
+        ASSERT_TRUE(FinishMissionByPhrase(run, window)) << run.Log();
+
+        // The score screen's OK: the front page of the freed province spins in over the battlefield.
+        const Clock::time_point shown = Clock::now();
+        e2e::Key(window, "Return", 0);
+        e2e::Picture turning, page, composed;
+        PauseUntil(shown, 0.8);
+        ASSERT_TRUE(e2e::CaptureWindow(window, turning));
+        e2e::KeepFrame(turning, "newspaper-1s");
+        PauseUntil(shown, 3.0);
+        ASSERT_TRUE(e2e::CaptureWindow(window, page));
+        e2e::KeepFrame(page, "newspaper-3s");
+        ASSERT_TRUE(run.Logged("|NewspaperSplash::Show(0)\n")) << run.Log();
+        ASSERT_EQ(page.width, 640);
+        ASSERT_EQ(page.height, 480);
+        ASSERT_TRUE(e2e::ReadTgaPicture(
+            std::string(KORVANE_GAME_DIR) + "/../generated/newspapers/Special Mission 01.tga", composed));
+        ASSERT_EQ(composed.width, 512);
+        ASSERT_EQ(composed.height, 384);
+        // From 2 s on the whole page stands upright at the centre; around it the battlefield.
+        EXPECT_LT(e2e::MeanDifference(page, 64, 48, composed, 0, 0, 512, 384), 12.0);
+        EXPECT_GT(e2e::MeanDifference(page, 0, 0, composed, 0, 0, 64, 48), 12.0)
+            << "the battlefield around it";
+        EXPECT_GT(e2e::MeanDifference(turning, 64, 48, composed, 0, 0, 512, 384), 30.0) << "still turning";
+        EXPECT_LT(e2e::Share(page, 0, 0, 64, 480, IsBlack), 0.5) << "the battlefield, not black";
+
+        // A key press fades the page and the screen to black; the war map shows the province freed.
+        e2e::Key(window, "p");
+        ASSERT_TRUE(run.Logged("|WarMapScreen: province 0, Northmarsh\n", 20000)) << run.Log();
+        std::vector<e2e::Picture> views;
+        const Clock::time_point mapShown = Clock::now();
+        for (int i = 0; i < 40 && run.LoggedCount("|WarMapScreen: Northmarsh freed, Greywick next\n") == 0;
+             ++i) {
+            PauseUntil(mapShown, 1.0 + i);
+            views.emplace_back();
+            ASSERT_TRUE(e2e::CaptureWindow(window, views.back()));
+            e2e::KeepFrame(views.back(), "warmap-" + std::to_string(i + 1) + "s");
+        }
+        ASSERT_TRUE(run.Logged("|WarMapScreen: Northmarsh freed, Greywick next\n", 10000)) << run.Log();
+        Pause(1500);
+        e2e::Picture map;
+        ASSERT_TRUE(e2e::CaptureWindow(window, map));
+        e2e::KeepFrame(map, "warmap-next");
+        // The view's centre: the freed province, pale under its own flag, then the next one, still the
+        // enemy's.
+        ASSERT_GE(views.size(), 2u);
+        EXPECT_GT(e2e::MeanDifference(views.front(), 0, 0, views.back(), 0, 0, 640, 480), 1.0) << "it rises";
+        EXPECT_LT(e2e::Share(views.back(), 250, 180, 140, 110, IsRed), 0.05);
+        EXPECT_GT(e2e::Share(map, 250, 180, 140, 110, IsRed), 0.2);
+        // No briefing: Space goes straight into the next mission.
+        e2e::HoldKey(window, "space");
+        ASSERT_TRUE(run.Logged("StartMission(mission=1,", 20000)) << run.Log();
+        EXPECT_EQ(run.LoggedCount("|UI: Activating dialog Objectives\n"), 1) << run.Log();
+
+        // Esc and AbortMission (A): the level list now lists the two levels played.
+        Pause(6000);
+        e2e::Key(window, "Escape");
+        ASSERT_TRUE(run.Logged("|UI: Activating dialog IngameMenu\n")) << run.Log();
+        e2e::Key(window, "a");
+        ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
+            return run.LoggedCount("|UI: Activating dialog LevelSelect\n") == 2;
+        })) << run.Log();
+        Pause(500);
+        EXPECT_EQ(LastLevelRows(run.Log()), (std::vector<std::string>{"0: Coast Watch", "1: Morning Raid"}));
+        EXPECT_EQ(fs::file_size(run.work / "Saved/Coast1.sps"), 20u) << "the first level's score is kept";
+        e2e::Key(window, "Escape");
+        e2e::Key(window, "Escape");
+        ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
+            return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= 2;
+        })) << run.Log();
+        e2e::Key(window, "x");
+        int exitCode = -1;
+        EXPECT_TRUE(game.WaitForExit(15000, exitCode)) << run.Log();
+        EXPECT_EQ(exitCode, 0);
+    }
+
+    // A second run in the same folder lists the profile; Delete and OK remove it; Exit ends with 0.
+    run.logNumber = 2;
+    e2e::ChildProcess again = run.Start();
+    ASSERT_TRUE(again.Started());
+    std::string window = e2e::ReachMainMenu(run);
+    ASSERT_FALSE(window.empty());
+    e2e::Key(window, "s");
+    ASSERT_TRUE(run.Logged("|UI: Activating dialog NameEntry\n")) << run.Log();
+    // Delete (320, 352, 240 x 40), the first name selected.
+    e2e::ClickAt(window, 440, 372);
+    ASSERT_TRUE(run.Logged("|UI: Activating dialog DeleteChar\n")) << run.Log();
+    e2e::Key(window, "Return");
+    ASSERT_TRUE(e2e::WaitUntil(10000, [&] { return !fs::exists(run.work / "Saved/Coast1.sps"); }))
+        << run.Log();
+    e2e::Key(window, "Escape");
+    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= 2;
+    })) << run.Log();
+    e2e::Key(window, "x");
+    int exitCode = -1;
+    EXPECT_TRUE(again.WaitForExit(15000, exitCode)) << run.Log();
+    EXPECT_EQ(exitCode, 0);
+}
+
+} // namespace
+
+// With every level open, the last province's mission won runs past its page and the map into the victory
+// picture with the president's speech, then the credits; Space returns to the main menu.
+TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
+    e2e::HandRun run;
+    run.Set("ShowAllLevels", 1);
+    e2e::ChildProcess game = run.Start();
+    ASSERT_TRUE(game.Started());
+    std::string window = e2e::ReachMainMenu(run);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(ToTheLevelList(run, window)) << run.Log();
+    // Down the list a page at a time (LevelDown at 490, 316), then a click below its rows takes the last.
+    ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
+        e2e::ClickAt(window, 502, 328);
+        e2e::ClickAt(window, 310, 320);
+        return run.LoggedCount("clicked listbox LevelList item 17\n") > 0;
+    })) << run.Log();
+    ASSERT_TRUE(StartSelectedMission(run, window, 17)) << run.Log();
+    ASSERT_TRUE(FinishMissionByPhrase(run, window)) << run.Log();
+    e2e::Key(window, "Return");
+    ASSERT_TRUE(run.Logged("|NewspaperSplash::Show(11)\n")) << run.Log();
+    Pause(2500);
+    e2e::Key(window, "p");
+    ASSERT_TRUE(run.Logged("|WarMapScreen: province 11, Stormhaven\n", 20000)) << run.Log();
+    // The last province's view is not left by a key: it runs on into the victory.
+    e2e::HoldKey(window, "space");
+    ASSERT_TRUE(run.Logged("|WarMapScreen: victory\n", 60000)) << run.Log();
+    const Clock::time_point victory = Clock::now();
+    EXPECT_EQ(run.LoggedCount("StartMission(mission="), 1) << "no next mission";
+    // The celebration ends, the speech begins; the picture fades in 24 to 25 s into it.
+    PauseUntil(victory, 29.0);
+    e2e::Picture picture;
+    ASSERT_TRUE(e2e::CaptureWindow(window, picture));
+    e2e::KeepFrame(picture, "victory");
+    e2e::Picture drawn;
+    ASSERT_TRUE(e2e::ReadTgaPicture(std::string(KORVANE_GAME_DIR) + "/WWIIVictory.tga", drawn));
+    ASSERT_EQ(drawn.width, 512);
+    // The 512 x 512 picture at the centre of the 640 x 480 view: its middle 480 rows.
+    EXPECT_LT(e2e::MeanDifference(picture, 64, 0, drawn, 0, 16, 512, 480), 16.0);
+
+    ASSERT_TRUE(run.Logged("|WarMapScreen: the credits\n", 60000)) << run.Log();
+    Pause(8000);
+    e2e::Picture credits;
+    ASSERT_TRUE(e2e::CaptureWindow(window, credits));
+    e2e::KeepFrame(credits, "credits");
+    // White lines on black.
+    EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, IsBlack), 0.8);
+    EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200; }),
+              0.002);
+    const int menus = run.LoggedCount("|UI: Activating dialog MainMenu\n");
+    e2e::HoldKey(window, "space");
+    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.LoggedCount("|UI: Activating dialog MainMenu\n") > menus;
+    })) << run.Log();
+    e2e::Key(window, "x");
+    int exitCode = -1;
+    EXPECT_TRUE(game.WaitForExit(15000, exitCode)) << run.Log();
+    EXPECT_EQ(exitCode, 0);
+}

@@ -1,0 +1,112 @@
+// A player's hand on korvane's window.
+#include "tests/support/GameHand.h"
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/ScreenDriver.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace e2e {
+
+HandRun::HandRun() {
+    UseDiskAudio();
+    SetWindowed640();
+    Set("MouseSpeed", 50);
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void MoveBy(const std::string& window, int dx, int dy) {
+    RunCommand("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
+               std::to_string(240 + dy) + " 2>/dev/null");
+    Pause(250);
+    RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+    Pause(250);
+}
+
+void MoveCursorTo(const std::string& window, int x, int y) {
+    for (int i = 0; i < 4; ++i)
+        MoveBy(window, 300, 220);
+    int dx = x - 640, dy = y - 480;
+    while (dx != 0 || dy != 0) {
+        int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
+        MoveBy(window, sx, sy);
+        dx -= sx;
+        dy -= sy;
+    }
+}
+
+void ClickAt(const std::string& window, int x, int y) {
+    MoveCursorTo(window, x, y);
+    RunCommand("xdotool mousedown 1 sleep 0.3 mouseup 1 2>/dev/null");
+    Pause(500);
+}
+
+void Key(const std::string& window, const std::string& key, int pauseMs) {
+    RunCommand("xdotool windowfocus " + window + " key " + key + " 2>/dev/null");
+    Pause(pauseMs);
+}
+
+void HoldKey(const std::string& window, const std::string& key, int ms) {
+    RunCommand("xdotool windowfocus " + window + " keydown " + key + " sleep " + std::to_string(ms / 1000.0) +
+               " keyup " + key + " 2>/dev/null");
+    Pause(300);
+}
+
+void Type(const std::string& text) {
+    RunCommand("xdotool type --delay 150 '" + text + "' 2>/dev/null");
+    Pause(500);
+}
+
+void HoldFire(int ms) {
+    RunCommand("xdotool mousedown 1 sleep " + std::to_string(ms / 1000.0) + " mouseup 1 2>/dev/null");
+}
+
+std::string ReachMainMenu(const GameRun& run) {
+    if (!AnswerVideoModeDialog(20000, "Return")) {
+        ADD_FAILURE() << "no video-mode dialog\n" << ReadText(run.Output());
+        return {};
+    }
+    if (!run.Logged("|Load time = ", 30000)) {
+        ADD_FAILURE() << "the game did not finish loading\n" << run.Log();
+        return {};
+    }
+    std::string window = FindWindow("^Korvane$", 5000);
+    if (window.empty()) {
+        ADD_FAILURE() << "no game window";
+        return {};
+    }
+    RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    MoveBy(window, 0, 0);
+    return window;
+}
+
+bool AddProfile(const GameRun& run, const std::string& window, const std::string& name) {
+    Key(window, "s");
+    if (!run.Logged("|UI: Activating dialog NameEntry\n"))
+        return false;
+    // Add (80, 352, 240 x 40).
+    ClickAt(window, 200, 372);
+    if (!run.Logged("|UI: Activating dialog AddPlayer\n"))
+        return false;
+    // The name box (200, 120, 240 x 32), then Easy (200, 180), then OK (80, 350, 240 x 40).
+    ClickAt(window, 320, 136);
+    if (!run.Logged("|UI: button 0 clicked editbox NameEdit\n"))
+        return false;
+    Type(name);
+    ClickAt(window, 212, 192);
+    if (!run.Logged("|UI: button 0 clicked easyButton\n"))
+        return false;
+    ClickAt(window, 200, 370);
+    return run.Logged("|UI NameEntry: current name=" + name + "\n");
+}
+
+} // namespace e2e

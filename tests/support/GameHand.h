@@ -1,0 +1,44 @@
+// A player's hand on korvane's window in whole-program tests: the pointer, the mouse button and the keys
+// through xdotool, with the pauses a hand makes (the game reads its input once a frame). The cursor is
+// driven by counts as a mouse drives it: with MouseSpeed 50 a count is a pixel; the game puts the pointer
+// back at the window's centre each frame.
+#pragma once
+
+#include "tests/support/GameRun.h"
+
+#include <string>
+
+namespace e2e {
+
+// The usual run a hand drives: windowed at 640 x 480, its sound into a file, MouseSpeed 50.
+struct HandRun : GameRun {
+    HandRun();
+};
+
+void Pause(int ms);
+// One move of the pointer from the centre of the 640 x 480 window.
+void MoveBy(const std::string& window, int dx, int dy);
+// Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds.
+void MoveCursorTo(const std::string& window, int x, int y);
+// The cursor to (x, y), then a left click held for 0.3 s.
+void ClickAt(const std::string& window, int x, int y);
+// A key pressed and released in the window (xdotool's key names: "Return", "space", "x"), then a pause
+// for the game to take it.
+void Key(const std::string& window, const std::string& key, int pauseMs = 600);
+// A key held down for a while: what the game reads as a held key in its frame (a tap between two frames
+// is seen only as an event).
+void HoldKey(const std::string& window, const std::string& key, int ms = 500);
+// Text typed a character at a time.
+void Type(const std::string& text);
+// The left button held for a while (the gun fires).
+void HoldFire(int ms);
+
+// Starts nothing: waits, for a run just started, for the video-mode dialog (answered with Enter), the end
+// of the loading and the game's window, focuses it and centres the pointer. The window's id, or empty (the
+// test's failure is reported through gtest).
+std::string ReachMainMenu(const GameRun& run);
+// From the main menu: Single Player, Add, the name typed into the name box, Easy, OK. True once the
+// profile's name is logged as the current one.
+bool AddProfile(const GameRun& run, const std::string& window, const std::string& name);
+
+} // namespace e2e
