@@ -568,6 +568,10 @@ void WarMapScreen::UpdateVictory() {
             return;
         DeleteSound(m_speech);
         StartFadeOut(0, 2);
+        // The picture lies above the screen's fade and would hide the credits that scroll under it: it
+        // goes dark with the screen.
+        if (m_picture)
+            m_picture->FadeAlpha(0, 2, m_picture->GetAlpha(), 0);
         m_speechFadeStarted = true;
         return;
     }

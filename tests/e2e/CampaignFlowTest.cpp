@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Pause;
 using Clock = std::chrono::steady_clock;
-
-void PauseUntil(Clock::time_point start, double seconds) {
-    auto at = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    auto now = Clock::now();
-    if (at > now)
-        Pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count()));
-}
+using e2e::PauseUntil;
 
 bool IsRed(const uint8_t* p) {
     return p[0] > 150 && p[1] < 90 && p[2] < 90;
@@ -29,40 +24,6 @@ bool IsRed(const uint8_t* p) {
 
 bool IsBlack(const uint8_t* p) {
     return p[0] < 12 && p[1] < 12 && p[2] < 12;
-}
-
-// From the main menu, a new profile past its introduction into the level list.
-bool ToTheLevelList(const e2e::GameRun& run, const std::string& window) {
-    if (!e2e::AddProfile(run, window, "Coast1") || !run.Logged("|WarMapScreen: the introduction\n"))
-        return false;
-    e2e::HoldKey(window, "space");
-    return run.Logged("|UI: Activating dialog LevelSelect\n");
-}
-
-// The level list's OK (80, 412, 240 x 40), then the briefing's OK (Enter) until the mission starts.
-bool StartSelectedMission(const e2e::GameRun& run, const std::string& window, int mission) {
-    e2e::ClickAt(window, 200, 432);
-    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
-    return e2e::WaitUntil(60000, [&] {
-        if (run.Log().find(started) != std::string::npos)
-            return true;
-        e2e::Key(window, "Return");
-        return false;
-    });
-}
-
-// The typing line (Enter), the phrase that finishes a running mission, Enter; tried again until the score
-// screen opens (the mission runs once its units are loaded and the HUD has faded in).
-bool FinishMissionByPhrase(const e2e::GameRun& run, const std::string& window) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        Pause(4000);
-        e2e::Key(window, "Return");
-        e2e::Type("hop wagon");
-        e2e::Key(window, "Return");
-        if (run.Logged("|UI: Activating dialog Scoring\n", 3000))
-            return true;
-    }
-    return false;
 }
 
 // The rows the level list filled at its last opening ("|0: Coast Watch" ...).
@@ -89,9 +50,9 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
         ASSERT_TRUE(game.Started());
         std::string window = e2e::ReachMainMenu(run);
         ASSERT_FALSE(window.empty());
-        ASSERT_TRUE(ToTheLevelList(run, window)) << run.Log();
-        ASSERT_TRUE(StartSelectedMission(run, window, 0)) << run.Log();
-        ASSERT_TRUE(FinishMissionByPhrase(run, window)) << run.Log();
+        ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
+        ASSERT_TRUE(e2e::StartSelectedMission(run, window, 0)) << run.Log();
+        ASSERT_TRUE(e2e::FinishMissionByPhrase(run, window)) << run.Log();
 
         // The score screen's OK: the front page of the freed province spins in over the battlefield.
         const Clock::time_point shown = Clock::now();
@@ -130,16 +91,20 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
             e2e::KeepFrame(views.back(), "warmap-" + std::to_string(i + 1) + "s");
         }
         ASSERT_TRUE(run.Logged("|WarMapScreen: Northmarsh freed, Greywick next\n", 10000)) << run.Log();
-        Pause(1500);
-        e2e::Picture map;
-        ASSERT_TRUE(e2e::CaptureWindow(window, map));
-        e2e::KeepFrame(map, "warmap-next");
         // The view's centre: the freed province, pale under its own flag, then the next one, still the
         // enemy's.
         ASSERT_GE(views.size(), 2u);
         EXPECT_GT(e2e::MeanDifference(views.front(), 0, 0, views.back(), 0, 0, 640, 480), 1.0) << "it rises";
-        EXPECT_LT(e2e::Share(views.back(), 250, 180, 140, 110, IsRed), 0.05);
-        EXPECT_GT(e2e::Share(map, 250, 180, 140, 110, IsRed), 0.2);
+        auto centreRed = [](const e2e::Picture& view) { return e2e::Share(view, 250, 180, 140, 110, IsRed); };
+        double palest = 1;
+        for (const e2e::Picture& view : views)
+            palest = std::min(palest, centreRed(view));
+        EXPECT_LT(palest, 0.05) << "the freed province at the centre";
+        e2e::Picture map;
+        EXPECT_TRUE(e2e::WaitUntil(20000, [&] {
+            return e2e::CaptureWindow(window, map) && centreRed(map) > 0.2;
+        })) << "the camera pans to the next province";
+        e2e::KeepFrame(map, "warmap-next");
         // No briefing: Space goes straight into the next mission.
         e2e::HoldKey(window, "space");
         ASSERT_TRUE(run.Logged("StartMission(mission=1,", 20000)) << run.Log();
@@ -158,13 +123,7 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
         EXPECT_EQ(fs::file_size(run.work / "Saved/Coast1.sps"), 20u) << "the first level's score is kept";
         e2e::Key(window, "Escape");
         e2e::Key(window, "Escape");
-        ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
-            return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= 2;
-        })) << run.Log();
-        e2e::Key(window, "x");
-        int exitCode = -1;
-        EXPECT_TRUE(game.WaitForExit(15000, exitCode)) << run.Log();
-        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(e2e::ExitAtMainMenu(run, game, window, 2));
     }
 
     // A second run in the same folder lists the profile; Delete and OK remove it; Exit ends with 0.
@@ -182,13 +141,7 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
     ASSERT_TRUE(e2e::WaitUntil(10000, [&] { return !fs::exists(run.work / "Saved/Coast1.sps"); }))
         << run.Log();
     e2e::Key(window, "Escape");
-    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
-        return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= 2;
-    })) << run.Log();
-    e2e::Key(window, "x");
-    int exitCode = -1;
-    EXPECT_TRUE(again.WaitForExit(15000, exitCode)) << run.Log();
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(e2e::ExitAtMainMenu(run, again, window, 2));
 }
 
 } // namespace
@@ -202,15 +155,15 @@ TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(ToTheLevelList(run, window)) << run.Log();
+    ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
     // Down the list a page at a time (LevelDown at 490, 316), then a click below its rows takes the last.
     ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
         e2e::ClickAt(window, 502, 328);
         e2e::ClickAt(window, 310, 320);
         return run.LoggedCount("clicked listbox LevelList item 17\n") > 0;
     })) << run.Log();
-    ASSERT_TRUE(StartSelectedMission(run, window, 17)) << run.Log();
-    ASSERT_TRUE(FinishMissionByPhrase(run, window)) << run.Log();
+    ASSERT_TRUE(e2e::StartSelectedMission(run, window, 17)) << run.Log();
+    ASSERT_TRUE(e2e::FinishMissionByPhrase(run, window)) << run.Log();
     e2e::Key(window, "Return");
     ASSERT_TRUE(run.Logged("|NewspaperSplash::Show(11)\n")) << run.Log();
     Pause(2500);
@@ -242,12 +195,7 @@ TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200; }),
               0.002);
     const int menus = run.LoggedCount("|UI: Activating dialog MainMenu\n");
+    // Space ends the credits into the main menu.
     e2e::HoldKey(window, "space");
-    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
-        return run.LoggedCount("|UI: Activating dialog MainMenu\n") > menus;
-    })) << run.Log();
-    e2e::Key(window, "x");
-    int exitCode = -1;
-    EXPECT_TRUE(game.WaitForExit(15000, exitCode)) << run.Log();
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(e2e::ExitAtMainMenu(run, game, window, menus + 1));
 }

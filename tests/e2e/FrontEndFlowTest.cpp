@@ -31,12 +31,7 @@ bool IsDark(const uint8_t* p) {
 }
 
 using Clock = std::chrono::steady_clock;
-void PauseUntil(Clock::time_point start, double seconds) {
-    auto at = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    auto now = Clock::now();
-    if (at > now)
-        Pause(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count()));
-}
+using e2e::PauseUntil;
 
 TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRun) {
     e2e::HandRun run;
@@ -94,20 +89,14 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
     e2e::Key(window, "Escape");
     ASSERT_TRUE(run.Logged("|UI: button 0 clicked CancelButton\n")) << run.Log();
     e2e::Key(window, "Escape");
-    ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
-        return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= 2;
-    })) << run.Log();
-    e2e::Key(window, "x");
-    int exitCode = -1;
-    EXPECT_TRUE(game.WaitForExit(15000, exitCode)) << run.Log();
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(e2e::ExitAtMainMenu(run, game, window, 2));
     // The run's profiles stay in its own folder.
     EXPECT_FALSE(fs::is_symlink(run.work / "Saved"));
 }
 
 // Recruit mission 1 from a new profile: the level list's OK starts the mission (after the briefing), the
 // HUD fades in over the battlefield seen from the player's seat, and the mouse fires the gun. Holding fire
-// lets the bombers through: the mission fails, and Retry starts it again.
+// lets the enemy through: the mission fails, and Retry starts it again.
 TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGunIsSilent) {
     e2e::HandRun run;
     e2e::ChildProcess game = run.Start();
@@ -115,18 +104,9 @@ TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGu
     std::string window = e2e::ReachMainMenu(run);
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(ReadText(run.work / "error.ini"), "");
-    ASSERT_TRUE(e2e::AddProfile(run, window, "Coast1")) << run.Log();
-    ASSERT_TRUE(run.Logged("|WarMapScreen: the introduction\n")) << run.Log();
-    e2e::HoldKey(window, "space");
-    ASSERT_TRUE(run.Logged("|UI: Activating dialog LevelSelect\n")) << run.Log();
-    // The first level is selected; OK (80, 412, 240 x 40) goes on to the mission's briefing.
-    e2e::ClickAt(window, 200, 432);
-    ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
-        if (run.Log().find("StartMission(mission=0") != std::string::npos)
-            return true;
-        e2e::Key(window, "Return");
-        return false;
-    })) << run.Log();
+    ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
+    // The first level is selected; OK goes on to the mission's briefing.
+    ASSERT_TRUE(e2e::StartSelectedMission(run, window, 0)) << run.Log();
     // The mission fades in (its first seconds load the units and play the commander's line).
     Pause(8000);
     e2e::HoldFire(2000);
@@ -140,8 +120,13 @@ TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGu
     e2e::Key(window, "F9");
     EXPECT_TRUE(e2e::WaitUntil(10000, [&] { return fs::exists(run.work / "screens/shot001.tga"); })) << log;
 
-    // The bombers fly over and away unhurt: the mission fails.
-    ASSERT_TRUE(run.Logged("|UI: Activating dialog MissionFailed\n", 300000)) << run.Log();
+    // The gun falls silent and the player cannot fall ("mix blue lantern"): the bombers get through and
+    // the last wave's boats outlive it, so the mission fails.
+    e2e::Key(window, "Return");
+    e2e::Type("mix blue lantern");
+    e2e::Key(window, "Return");
+    ASSERT_TRUE(run.Logged("|UI: Activating dialog MissionFailed\n", 360000)) << run.Log();
+    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog Telegram\n"), 0) << "the player did not fall";
     EXPECT_EQ(run.LoggedCount("StartMission(mission=0"), 1);
     e2e::Key(window, "r");
     ASSERT_TRUE(e2e::WaitUntil(20000, [&] { return run.LoggedCount("StartMission(mission=0") == 2; }))

@@ -24,6 +24,11 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void PauseUntil(std::chrono::steady_clock::time_point start, double seconds) {
+    auto at = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    std::this_thread::sleep_until(at);
+}
+
 void MoveBy(const std::string& window, int dx, int dy) {
     RunCommand("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
                std::to_string(240 + dy) + " 2>/dev/null");
@@ -107,6 +112,51 @@ bool AddProfile(const GameRun& run, const std::string& window, const std::string
         return false;
     ClickAt(window, 200, 370);
     return run.Logged("|UI NameEntry: current name=" + name + "\n");
+}
+
+bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name) {
+    if (!AddProfile(run, window, name) || !run.Logged("|WarMapScreen: the introduction\n"))
+        return false;
+    HoldKey(window, "space");
+    return run.Logged("|UI: Activating dialog LevelSelect\n");
+}
+
+bool StartSelectedMission(const GameRun& run, const std::string& window, int mission) {
+    // OK (80, 412, 240 x 40).
+    ClickAt(window, 200, 432);
+    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
+    return WaitUntil(60000, [&] {
+        if (run.Log().find(started) != std::string::npos)
+            return true;
+        Key(window, "Return");
+        return false;
+    });
+}
+
+bool FinishMissionByPhrase(const GameRun& run, const std::string& window) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        Pause(4000);
+        Key(window, "Return");
+        Type("hop wagon");
+        Key(window, "Return");
+        if (run.Logged("|UI: Activating dialog Scoring\n", 3000))
+            return true;
+    }
+    return false;
+}
+
+bool ExitAtMainMenu(const GameRun& run, ChildProcess& game, const std::string& window, int openings) {
+    if (!WaitUntil(10000, [&] { return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= openings; })) {
+        ADD_FAILURE() << "the main menu did not open " << openings << " times\n" << run.Log();
+        return false;
+    }
+    Key(window, "x");
+    int exitCode = -1;
+    if (!game.WaitForExit(15000, exitCode)) {
+        ADD_FAILURE() << "the run did not end\n" << run.Log();
+        return false;
+    }
+    return exitCode == 0;
 }
 
 } // namespace e2e

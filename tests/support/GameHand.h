@@ -6,6 +6,7 @@
 
 #include "tests/support/GameRun.h"
 
+#include <chrono>
 #include <string>
 
 namespace e2e {
@@ -16,6 +17,8 @@ struct HandRun : GameRun {
 };
 
 void Pause(int ms);
+// Sleeps until the given number of seconds after start (at once when that has passed).
+void PauseUntil(std::chrono::steady_clock::time_point start, double seconds);
 // One move of the pointer from the centre of the 640 x 480 window.
 void MoveBy(const std::string& window, int dx, int dy);
 // Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds.
@@ -40,5 +43,17 @@ std::string ReachMainMenu(const GameRun& run);
 // From the main menu: Single Player, Add, the name typed into the name box, Easy, OK. True once the
 // profile's name is logged as the current one.
 bool AddProfile(const GameRun& run, const std::string& window, const std::string& name);
+// From the main menu: AddProfile, then Space held once the campaign's introduction begins. True once the
+// level list opens.
+bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name);
+// The level list's OK, then Enter on the briefing until the mission (its index) starts; false after a
+// minute.
+bool StartSelectedMission(const GameRun& run, const std::string& window, int mission);
+// The typing line (Enter), the phrase that finishes a running mission ("hop wagon"), Enter; tried again
+// until the score screen opens (the mission runs once its units are loaded).
+bool FinishMissionByPhrase(const GameRun& run, const std::string& window);
+// Waits until the main menu has opened the given number of times, then Exit (X). True when the run then
+// ended with code 0.
+bool ExitAtMainMenu(const GameRun& run, ChildProcess& game, const std::string& window, int openings);
 
 } // namespace e2e

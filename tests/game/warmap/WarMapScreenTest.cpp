@@ -313,6 +313,8 @@ TEST_F(WarMapScreenTest, TheLastProvinceRunsIntoTheVictoryAndTheCreditsAndThenTh
     RunFor(1.25f);
     EXPECT_EQ(picture->GetAlpha(), 255);
     ASSERT_TRUE(RunUntilState(WarMapScreen::kCredits, 15)) << "the speech ends before the credits";
+    // The picture went dark with the screen: the credits, below it, are seen.
+    EXPECT_EQ(picture->GetAlpha(), 0);
     ASSERT_FALSE(map->GetCreditLines().empty());
     EXPECT_STREQ(map->GetCreditLines().front()->GetText(), campaign::kCreditLines[0]);
     EXPECT_FLOAT_EQ(map->GetCreditLines().front()->y, g_screenHeight + 20.0f);
