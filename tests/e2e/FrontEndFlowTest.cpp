@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -96,9 +97,22 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
 
 // Recruit mission 1 from a new profile: the level list's OK starts the mission (after the briefing), the
 // HUD fades in over the battlefield seen from the player's seat, and the mouse fires the gun. Holding fire
-// lets the enemy through: the mission fails, and Retry starts it again.
+// lets the enemy through: the mission fails, and Retry (R) starts it again.
 TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGunIsSilent) {
     e2e::HandRun run;
+    // Mission 1 as the campaign has it, but with its first wave to be shot down to the last plane in place
+    // of the bomber quota (whose bombers take minutes to fly out of reach): a silent gun fails it within
+    // the wave's 40 s.
+    const std::string special = "Missions/SpecialMissionsRecruit.ini";
+    std::string text = ReadText(run.work / special);
+    for (const char* line : {"mustKillUnit = 2, Bomber\r\n", "mustKillText = 1, Shoot down %d bombers\r\n",
+                             "mustKillEverythingWave = 3\r\n"}) {
+        size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        text.erase(at, std::strlen(line));
+    }
+    text.insert(text.find("[Mission 1]\r\n") + 13, "mustKillEverythingWave = 1\r\n");
+    run.OverrideDataFile(special, text);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
@@ -120,12 +134,8 @@ TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGu
     e2e::Key(window, "F9");
     EXPECT_TRUE(e2e::WaitUntil(10000, [&] { return fs::exists(run.work / "screens/shot001.tga"); })) << log;
 
-    // The gun falls silent and the player cannot fall ("mix blue lantern"): the bombers get through and
-    // the last wave's boats outlive it, so the mission fails.
-    e2e::Key(window, "Return");
-    e2e::Type("mix blue lantern");
-    e2e::Key(window, "Return");
-    ASSERT_TRUE(run.Logged("|UI: Activating dialog MissionFailed\n", 360000)) << run.Log();
+    // The gun falls silent: the first wave outlives its time, and the mission fails.
+    ASSERT_TRUE(run.Logged("|UI: Activating dialog MissionFailed\n", 180000)) << run.Log();
     EXPECT_EQ(run.LoggedCount("|UI: Activating dialog Telegram\n"), 0) << "the player did not fall";
     EXPECT_EQ(run.LoggedCount("StartMission(mission=0"), 1);
     e2e::Key(window, "r");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 namespace e2e {
 
@@ -65,6 +66,26 @@ std::string GameRun::LogFile(int number) const {
 
 ChildProcess GameRun::Start(const std::vector<std::string>& args) const {
     return ChildProcess(Program(), args, work.Path(), environment, Output());
+}
+
+void GameRun::OverrideDataFile(const std::string& relative, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    fs::path here = work.Path();
+    const fs::path path(relative);
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        if (std::next(part) == path.end())
+            break;
+        here /= *part;
+        if (!fs::is_symlink(here))
+            continue;
+        const fs::path target = fs::read_symlink(here);
+        fs::remove(here);
+        fs::create_directory(here);
+        for (const auto& entry : fs::directory_iterator(target))
+            fs::create_symlink(entry.path(), here / entry.path().filename());
+    }
+    fs::remove(work / relative);
+    ASSERT_TRUE(WriteText(work / relative, bytes)) << relative;
 }
 
 void GameRun::UseDiskAudio() {

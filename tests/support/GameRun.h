@@ -47,6 +47,9 @@ struct GameRun {
     std::string Log() const { return ReadText(LogFile(logNumber)); }
     // Starts korvane in the folder with this run's environment, its output into Output().
     ChildProcess Start(const std::vector<std::string>& args = {}) const;
+    // Gives the run its own copy of one data file (a path inside the game folder, "/" between folders)
+    // holding bytes; its folders become the run's own, their other entries still linked.
+    void OverrideDataFile(const std::string& relative, const std::string& bytes);
     // Sound goes to Audio(), a file of raw samples (SDL's disk audio driver).
     void UseDiskAudio();
     std::string Audio() const { return work / "audio.raw"; }
