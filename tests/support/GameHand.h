@@ -36,9 +36,9 @@ void Type(const std::string& text);
 // The left button held for a while (the gun fires).
 void HoldFire(int ms);
 
-// Starts nothing: waits, for a run just started, for the video-mode dialog (answered with Enter), the end
-// of the loading and the game's window, focuses it and centres the pointer. The window's id, or empty (the
-// test's failure is reported through gtest).
+// For a run just started: waits for the video-mode dialog (answered with Enter), the end of the loading
+// and the game's window, focuses the window and centres the pointer. The window's id, or empty (the
+// failure is reported through gtest).
 std::string ReachMainMenu(const GameRun& run);
 // From the main menu: Single Player, Add, the name typed into the name box, Easy, OK. True once the
 // profile's name is logged as the current one.
