@@ -53,26 +53,30 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
     EXPECT_EQ(fs::file_size(run.work / "Saved/Coast1.sps"), 16u);
 
     // The menus give way to the campaign's introduction: the enemy island turns red at 10 s, the provinces
-    // fall from 17 s on.
+    // fall from 17 s on, the commander's line ends it after some 35 s.
     ASSERT_TRUE(run.Logged("|WarMapScreen: the introduction\n")) << run.Log();
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0);
-    e2e::Picture frames[3];
-    const double times[3] = {2, 12, 20};
-    for (int i = 0; i < 3; ++i) {
-        PauseUntil(start, times[i]);
-        ASSERT_TRUE(e2e::CaptureWindow(window, frames[i]));
-        e2e::KeepFrame(frames[i], "intro-" + std::to_string(static_cast<int>(times[i])) + "s");
-        ASSERT_EQ(frames[i].width, 640);
-        ASSERT_EQ(frames[i].height, 480);
-    }
     const int w = 640, h = 480;
-    double red[3];
-    for (int i = 0; i < 3; ++i)
+    e2e::Picture frames[3];
+    double red[3] = {0, 0, 0};
+    auto capture = [&](int i, const char* name) {
+        if (!e2e::CaptureWindow(window, frames[i]) || frames[i].width != w || frames[i].height != h)
+            return false;
         red[i] = e2e::Share(frames[i], 0, 0, w, h, IsRed);
+        e2e::KeepFrame(frames[i], name);
+        return true;
+    };
+    PauseUntil(start, 2.0);
+    ASSERT_TRUE(capture(0, "intro-start"));
     EXPECT_LT(red[0], 0.001) << "nothing red before the island turns";
-    EXPECT_GT(red[1], 0.002) << "the enemy island is red";
-    EXPECT_GT(red[2], 2 * red[1]) << "the fallen provinces are red too";
+    // The map runs on game time, which a loaded machine slows: each step is waited for.
+    EXPECT_TRUE(e2e::WaitUntil(40000, [&] { return capture(1, "intro-island") && red[1] > 0.002; }))
+        << "the enemy island turns red";
+    // 20 s in (later where the machine is slow), the provinces falling one after another.
+    PauseUntil(start, 20.0);
+    EXPECT_TRUE(e2e::WaitUntil(40000, [&] { return capture(2, "intro-fall") && red[2] > 2 * red[1]; }))
+        << "the provinces fall to the enemy";
     for (const e2e::Picture& frame : frames)
         EXPECT_LT(e2e::Share(frame, 0, 0, w, h, IsDark), 0.2) << "the map fills the view, the fade is over";
     EXPECT_GT(e2e::MeanDifference(frames[1], 0, 0, frames[2], 0, 0, w, h), 2.0) << "the provinces move";
