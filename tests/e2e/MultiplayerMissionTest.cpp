@@ -151,10 +151,12 @@ struct Machine {
     }
     void Use() const { setenv("DISPLAY", display.c_str(), 1); }
     std::string Log() const { return run.Log(); }
-    bool Logged(const std::string& line, int ms = 20000) const {
+    // Waits are generous: on a loaded two-core machine a first start that builds its derived-data cache
+    // takes half a minute before its first screen.
+    bool Logged(const std::string& line, int ms = 60000) const {
         return e2e::WaitUntil(ms, [&] { return Log().find(line) != std::string::npos; });
     }
-    bool LoggedTimes(const std::string& line, size_t times, int ms = 20000) const {
+    bool LoggedTimes(const std::string& line, size_t times, int ms = 60000) const {
         return e2e::WaitUntil(ms, [&] { return Count(Log(), line) >= times; });
     }
     void Start(const std::vector<std::string>& args) {
