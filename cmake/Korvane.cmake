@@ -104,6 +104,30 @@ function(korvane_write_map program)
     COMMENT "Writing the symbol map of ${program}")
 endfunction()
 
+# How the test programs' own sources compile, which is most of the build: in unity batches, one per
+# folder of tests (the folder's .cpp files in one compiler run, so GoogleTest's and our headers are read
+# once per folder rather than once per file), and at -O1 in the optimised builds (the code under test
+# keeps the build's level; a test body gains nothing from -O3 but compiles at half the speed). A test file
+# shares its batch with the other files of its folder and only with them, so a file added elsewhere never
+# changes what another file is compiled with: helpers in an anonymous namespace need names no other file of
+# the folder uses. GCC takes a test fixture in an anonymous namespace for one declared in a header once its
+# file is included into the batch (-Wsubobject-linkage); in a batch that is what it is meant to be.
+# KORVANE_UNITY=OFF compiles every file alone, for example to see which file a compiler message is from.
+option(KORVANE_UNITY "Compile the test programs in one unity batch per folder" ON)
+function(korvane_test_compile target)
+  if(KORVANE_UNITY)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      get_filename_component(folder ${source} DIRECTORY)
+      file(RELATIVE_PATH group ${CMAKE_SOURCE_DIR} ${folder})
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${group}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+endfunction()
+
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
 #                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>] [LABELS <label>...]
@@ -125,6 +149,7 @@ function(korvane_test_program name)
   endif()
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES KORVANE_TEST_PROGRAM ON)
+  korvane_test_compile(${name})
   target_link_libraries(${name} PRIVATE ${arg_LINKS} test_support)
   if(NOT DEFINED arg_RUN)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 192;
+constexpr int kModelShotWidth = 256;
+constexpr int kModelShotHeight = 192;
 constexpr platform::Argb kBackground = 0xFF000000;
 
 class ModelRenderTest : public ::testing::Test {
@@ -33,7 +33,8 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
         platform::PresentParams params;
-        ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("models", kWidth, kHeight, system, device, params));
+        ASSERT_NO_FATAL_FAILURE(
+            OpenGlTestDevice("models", kModelShotWidth, kModelShotHeight, system, device, params));
         globals =
             std::make_unique<DeviceGlobals>(system.get(), device.get(), params, DeviceGlobals::Clock::Real);
         g_loadModelTextures = false;
@@ -58,8 +59,9 @@ protected:
         device->Clear(platform::kClearTarget | platform::kClearZBuffer, kBackground, 1, 0);
         globals->Cache().Reset();
         device->SetTransform(platform::TransformKind::View, platform::LookAtRH(eye, {0, 0, 0}, {0, 0, 1}));
-        device->SetTransform(platform::TransformKind::Projection,
-                             platform::PerspectiveFovRH(0.8f, float(kWidth) / kHeight, 10, 10000));
+        device->SetTransform(
+            platform::TransformKind::Projection,
+            platform::PerspectiveFovRH(0.8f, float(kModelShotWidth) / kModelShotHeight, 10, 10000));
         platform::Light light;
         light.type = platform::LightType::Directional;
         light.diffuse = {1, 1, 1, 1};
@@ -121,8 +123,8 @@ box 0 0 150 500 20 300 0xFFFF8C00
     const platform::FrameImage start = Draw(0, {1500, -2500, 1200});
     const platform::FrameImage end = Draw(4, {1500, -2500, 1200});
     const int lit = LitPixels(start);
-    EXPECT_GT(lit, kWidth * kHeight / 50) << "the model covers part of the frame";
-    EXPECT_LT(lit, kWidth * kHeight) << "and not all of it";
+    EXPECT_GT(lit, kModelShotWidth * kModelShotHeight / 50) << "the model covers part of the frame";
+    EXPECT_LT(lit, kModelShotWidth * kModelShotHeight) << "and not all of it";
     EXPECT_GT(DifferentPixels(start, end), 200) << "the flap moved";
     const platform::FrameImage again = Draw(0, {1500, -2500, 1200});
     EXPECT_EQ(DifferentPixels(start, again), 0);
@@ -135,7 +137,8 @@ material 1 diffuse 1 1 1 emissive
 node tri mesh 1
 triangle -300 0 -200 300 0 -200 0 0 300 0xFFFFFFFF
 )");
-    EXPECT_GT(LitPixels(Draw(0, {0, -2000, 0})), kWidth * kHeight / 40) << "seen from the front";
+    EXPECT_GT(LitPixels(Draw(0, {0, -2000, 0})), kModelShotWidth * kModelShotHeight / 40)
+        << "seen from the front";
     EXPECT_EQ(LitPixels(Draw(0, {0, 2000, 0})), 0) << "seen from behind";
 }
 

@@ -33,8 +33,8 @@ using namespace particles;
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 192;
+constexpr int kParticleShotWidth = 256;
+constexpr int kParticleShotHeight = 192;
 
 // A white 64 x 64 texture with a round alpha spot, as a 32-bit TGA.
 std::string SpotTexture() {
@@ -57,7 +57,8 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
         platform::PresentParams params;
-        ASSERT_NO_FATAL_FAILURE(OpenGlTestDevice("particles", kWidth, kHeight, system, device, params));
+        ASSERT_NO_FATAL_FAILURE(
+            OpenGlTestDevice("particles", kParticleShotWidth, kParticleShotHeight, system, device, params));
         globals =
             std::make_unique<DeviceGlobals>(system.get(), device.get(), params, DeviceGlobals::Clock::Real);
         g_fogColor = 0xFF000000;
@@ -143,8 +144,8 @@ TEST_F(ParticleRenderTest, ARunningSystemShowsInTheScreenshot) {
     EXPECT_GT(particles->GetLiveCount(), 40);
     ASSERT_TRUE(Screenshot(device.get()));
     int orange = OrangePixels("screens/shot002.tga", width, height);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(width, kParticleShotWidth);
+    EXPECT_EQ(height, kParticleShotHeight);
     EXPECT_GT(orange, 300) << "the particles show";
-    EXPECT_LT(orange, kWidth * kHeight / 2) << "as sprites, not a filled screen";
+    EXPECT_LT(orange, kParticleShotWidth * kParticleShotHeight / 2) << "as sprites, not a filled screen";
 }

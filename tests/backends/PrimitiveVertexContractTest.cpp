@@ -20,20 +20,20 @@ using namespace platform;
 
 namespace {
 
-struct ScreenVertex {
+struct ContractVertex {
     float x, y, z, rhw;
     Argb colour;
     float u, v;
 };
-const VertexFormat kScreenFormat{VertexPosition::XyzRhw, false, true, false, 1, {2, 2, 2}};
+const VertexFormat kContractFormat{VertexPosition::XyzRhw, false, true, false, 1, {2, 2, 2}};
 
-struct Case {
+struct VertexCountCase {
     PrimitiveType type;
     uint32_t primitives;
     uint64_t vertices;
 };
 
-const std::vector<Case> kCases = {
+const std::vector<VertexCountCase> kCases = {
     {PrimitiveType::PointList, 5, 5},     {PrimitiveType::LineList, 3, 6},
     {PrimitiveType::LineStrip, 1, 2},     {PrimitiveType::LineStrip, 3, 4},
     {PrimitiveType::TriangleList, 2, 6},  {PrimitiveType::TriangleStrip, 1, 3},
@@ -92,17 +92,17 @@ protected:
         device = backends->Device(GetParam());
         if (!device)
             GTEST_SKIP() << "no display with OpenGL";
-        device->SetVertexFormat(kScreenFormat);
+        device->SetVertexFormat(kContractFormat);
     }
     // A stream of that many vertices, set on the device (with none for 0).
     std::unique_ptr<VertexBuffer> Stream(uint64_t vertices) {
-        auto buffer = device->CreateVertexBuffer(static_cast<uint32_t>(vertices * sizeof(ScreenVertex)), 0,
-                                                 kScreenFormat, MemoryPool::Managed);
+        auto buffer = device->CreateVertexBuffer(static_cast<uint32_t>(vertices * sizeof(ContractVertex)), 0,
+                                                 kContractFormat, MemoryPool::Managed);
         if (buffer) {
             std::memset(buffer->Lock(0, 0, 0), 0, buffer->SizeBytes());
             buffer->Unlock();
         }
-        device->SetStreamSource(buffer.get(), sizeof(ScreenVertex));
+        device->SetStreamSource(buffer.get(), sizeof(ContractVertex));
         return buffer;
     }
     // An index buffer of that many zero indices, set on the device.
@@ -122,7 +122,7 @@ protected:
 Backends* PrimitiveVertexContract::backends = nullptr;
 
 TEST_P(PrimitiveVertexContract, ADrawReadsPrimitiveVertexCountVertices) {
-    for (const Case& c : kCases) {
+    for (const VertexCountCase& c : kCases) {
         std::string label = std::string(PrimitiveTypeName(c.type)) + " x" + std::to_string(c.primitives);
         ASSERT_EQ(PrimitiveVertexCount(c.type, c.primitives), c.vertices) << label;
         // A stream of one vertex more than needed: from vertex 0 and 1 the draw fits, from 2 it does not.
@@ -136,14 +136,14 @@ TEST_P(PrimitiveVertexContract, ADrawReadsPrimitiveVertexCountVertices) {
             recording->ClearCalls();
             recording->DrawPrimitive(c.type, 1, c.primitives);
             ASSERT_EQ(recording->Calls().size(), 1u);
-            EXPECT_EQ(recording->Calls()[0].vertices.size(), c.vertices * sizeof(ScreenVertex)) << label;
+            EXPECT_EQ(recording->Calls()[0].vertices.size(), c.vertices * sizeof(ContractVertex)) << label;
         }
     }
 }
 
 TEST_P(PrimitiveVertexContract, AnIndexedDrawReadsPrimitiveVertexCountIndices) {
     auto stream = Stream(1);
-    for (const Case& c : kCases) {
+    for (const VertexCountCase& c : kCases) {
         std::string label = std::string(PrimitiveTypeName(c.type)) + " x" + std::to_string(c.primitives);
         auto indices = Indices(c.vertices + 1);
         EXPECT_EQ(device->DrawIndexedPrimitive(c.type, 0, 1, 1, c.primitives), DeviceResult::Ok) << label;

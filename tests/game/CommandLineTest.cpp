@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct CommandLineCase {
     std::vector<std::string> args; // without the program
     bool viewerIni;
     StartMode mode;
@@ -33,7 +33,7 @@ TEST(CommandLine, ChoosesTheFirstScreenOrRefuses) {
     const std::string tooLong(kPlayerNameSize, 'n');
     const std::string longestAddress(kJoinAddressSize - 1, '1');
     const std::string tooLongAddress(kJoinAddressSize, '1');
-    const std::vector<Case> cases = {
+    const std::vector<CommandLineCase> cases = {
         {{}, false, StartMode::kMainMenu, "", false},
         {{}, true, StartMode::kViewerFromFile, "", false},
         {{"-host", "Bob"}, false, StartMode::kHost, "", false},
@@ -73,7 +73,7 @@ TEST(CommandLine, ChoosesTheFirstScreenOrRefuses) {
         {{"Viewer.ini"}, true, StartMode::kRefused, "Invalid Command Line Argument 'Viewer.ini'", false},
         {{""}, true, StartMode::kRefused, "Invalid Command Line Argument ''", false},
     };
-    for (const Case& c : cases) {
+    for (const CommandLineCase& c : cases) {
         std::string label;
         for (const std::string& a : c.args)
             label.append("[").append(a, 0, 20).append("]");

@@ -63,7 +63,7 @@ TEST(PngDecoderTest, BrokenFilesAreRefused) {
 }
 
 // Decoded in a child whose address space may grow by extra bytes: "decoded" or the reason of the refusal.
-std::string DecodeUnderLimit(const std::vector<uint8_t>& file, size_t extra) {
+std::string DecodePngUnderLimit(const std::vector<uint8_t>& file, size_t extra) {
     return address_space::RunLimitedForText(extra, [&] {
         platform::DecodedImage image;
         std::string error;
@@ -92,7 +92,7 @@ void SetDeclaredSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height
         file[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
 }
 
-constexpr size_t kMegabyte = 1024 * 1024;
+constexpr size_t kPngMegabyte = 1024 * 1024;
 
 TEST(PngDecoderTest, HugeHeadersOverLittleDataAreRefusedBeforeTheirMemoryIsTaken) {
     std::vector<uint8_t> small = EncodePng(4, 4, true, std::vector<uint8_t>(64, 200));
@@ -108,17 +108,18 @@ TEST(PngDecoderTest, HugeHeadersOverLittleDataAreRefusedBeforeTheirMemoryIsTaken
     for (const auto& c : cases) {
         std::vector<uint8_t> file = small;
         SetDeclaredSize(file, c.width, c.height);
-        EXPECT_EQ(DecodeUnderLimit(file, 64 * kMegabyte).substr(0, c.reason.size()), c.reason) << c.width;
+        EXPECT_EQ(DecodePngUnderLimit(file, 64 * kPngMegabyte).substr(0, c.reason.size()), c.reason)
+            << c.width;
     }
-    EXPECT_EQ(DecodeUnderLimit(small, 64 * kMegabyte), "decoded");
+    EXPECT_EQ(DecodePngUnderLimit(small, 64 * kPngMegabyte), "decoded");
 }
 
 TEST(PngDecoderTest, OutOfMemoryIsARefusal) {
     // A real 8192 x 4096 grey picture in a few tens of kilobytes; its colours take 128 MB.
     std::vector<uint8_t> file = EncodePng(8192, 4096, false, std::vector<uint8_t>(8192 * 4096, 0), true);
     ASSERT_LT(file.size(), 1024 * 1024u);
-    EXPECT_EQ(DecodeUnderLimit(file, 1024 * kMegabyte), "decoded");
-    EXPECT_EQ(DecodeUnderLimit(file, 64 * kMegabyte), "out of memory for a 8192x4096 picture");
+    EXPECT_EQ(DecodePngUnderLimit(file, 1024 * kPngMegabyte), "decoded");
+    EXPECT_EQ(DecodePngUnderLimit(file, 64 * kPngMegabyte), "out of memory for a 8192x4096 picture");
 }
 
 } // namespace

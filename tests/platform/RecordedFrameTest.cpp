@@ -11,7 +11,7 @@ using namespace platform;
 
 namespace {
 
-const VertexFormat kColoured{VertexPosition::Xyz, false, true, false, 0, {2, 2, 2}};
+const VertexFormat kRecordedColoured{VertexPosition::Xyz, false, true, false, 0, {2, 2, 2}};
 constexpr size_t kVertexBytes = 16;
 
 class RecordedFrameFileTest : public ::testing::Test {
@@ -31,7 +31,7 @@ protected:
         RecordedDraw draw;
         draw.type = PrimitiveType::TriangleList;
         draw.primitiveCount = 1;
-        draw.format = kColoured;
+        draw.format = kRecordedColoured;
         draw.vertices.resize(3 * kVertexBytes, 5);
         draw.indices = {0, 2, 1};
         draw.texture = 0;
@@ -68,7 +68,7 @@ TEST_F(RecordedFrameFileTest, ReadsBackWhatWasSaved) {
     EXPECT_EQ(read.textures[0].levels[1].bgra, (std::vector<uint8_t>{1, 2, 3, 4}));
     ASSERT_EQ(read.draws.size(), 1u);
     const RecordedDraw& draw = read.draws[0];
-    EXPECT_EQ(draw.format, kColoured);
+    EXPECT_EQ(draw.format, kRecordedColoured);
     EXPECT_EQ(draw.indices, (std::vector<uint16_t>{0, 2, 1}));
     EXPECT_EQ(draw.vertices, frame.draws[0].vertices);
     EXPECT_EQ(draw.renderStates, frame.draws[0].renderStates);

@@ -151,7 +151,7 @@ std::string DecodeUnderLimit(const std::string& file, size_t extra) {
     });
 }
 
-constexpr size_t kMegabyte = 1024 * 1024;
+constexpr size_t kTgaMegabyte = 1024 * 1024;
 
 TEST(TgaDecoderTest, HugeHeadersOverLittleDataAreRefusedBeforeTheirMemoryIsTaken) {
     // 58 bytes: the header and ten run packets of 128 pixels each, declaring 16384 x 16384.
@@ -175,15 +175,15 @@ TEST(TgaDecoderTest, HugeHeadersOverLittleDataAreRefusedBeforeTheirMemoryIsTaken
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(DecodeUnderLimit(c.bytes, 64 * kMegabyte).substr(0, c.reason.size()), c.reason);
+        EXPECT_EQ(DecodeUnderLimit(c.bytes, 64 * kTgaMegabyte).substr(0, c.reason.size()), c.reason);
     }
 }
 
 TEST(TgaDecoderTest, OutOfMemoryIsARefusal) {
     // A real 8192 x 4096 picture in 1.3 MB of runs; decoding takes 128 MB of pixels and as much again.
     std::string file = tga_bytes::Solid(8192, 4096, 32, 0xFF204060);
-    EXPECT_EQ(DecodeUnderLimit(file, 1024 * kMegabyte), "decoded");
-    EXPECT_EQ(DecodeUnderLimit(file, 64 * kMegabyte), "out of memory for a picture of that size");
+    EXPECT_EQ(DecodeUnderLimit(file, 1024 * kTgaMegabyte), "decoded");
+    EXPECT_EQ(DecodeUnderLimit(file, 64 * kTgaMegabyte), "out of memory for a picture of that size");
 }
 
 TEST(TgaDecoderTest, MalformedFilesAreRefused) {

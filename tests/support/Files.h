@@ -19,3 +19,7 @@ bool WriteTextIfChanged(const std::string& path, const std::string& bytes);
 bool WriteCrLf(const std::string& path, const std::string& text);
 // The little-endian 32-bit value at a byte offset of file bytes (the offset must leave four bytes).
 uint32_t U32At(const std::string& bytes, size_t at);
+// The text with the first occurrence of from replaced by to; unchanged when from does not occur.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+// The bytes without their last one: a message or file cut one byte short.
+std::vector<uint8_t> Short(std::vector<uint8_t> bytes);

@@ -13,7 +13,7 @@ using boattest::GunRecord;
 
 namespace {
 
-std::string Records() {
+std::string MessageBoatRecords() {
     return GunRecord(1, "ANTI_GROUND") + GunRecord(2, "ANTI_GROUND") +
            BoatRecord("Patrol", "PATROL_BOAT", "Models/Patrol.zk3", "animSink = Models/Sink.zk3\r\n") +
            BoatRecord("Craft", "LCT", "Models/Lct.zk3", "animSink = Models/Sink.zk3\r\n");
@@ -91,7 +91,7 @@ class BoatMessagesTest : public BoatsTest {
 protected:
     void SetUp() override {
         BoatsTest::SetUp();
-        LoadBoats(Records());
+        LoadBoats(MessageBoatRecords());
         ASSERT_EQ(Errors(), std::vector<std::string>{});
         ASSERT_NE(LoadedType("Patrol"), nullptr);
         ASSERT_NE(LoadedType("Craft"), nullptr);

@@ -6,7 +6,7 @@ using boattest::BoatRecord;
 
 namespace {
 
-std::string Records() {
+std::string RouteBoatRecords() {
     return BoatRecord("Patrol", "PATROL_BOAT", "Models/TwoPart.zk3",
                       "animSinkBow = Models/Sink.zk3\r\nanimSinkStern = Models/Sink.zk3\r\n") +
            BoatRecord("Sub", "U_BOAT", "Models/TwoPart.zk3",
@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         BoatsTest::SetUp();
         modeltest::WriteDescription("Models/Huge.zk3", kHugeModel);
-        LoadBoats(Records());
+        LoadBoats(RouteBoatRecords());
         ASSERT_EQ(Errors(), std::vector<std::string>{});
         for (const char* name : {"Patrol", "Sub", "Higgins", "Ship", "Homebound", "Huge"})
             ASSERT_NE(LoadedType(name), nullptr);

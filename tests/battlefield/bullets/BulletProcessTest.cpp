@@ -15,15 +15,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kShots = "[Bullet]\r\nname = Wall Round\r\ngravity = 0\r\nlife = 5\r\ndamage = 5\r\n"
-                           "type = SPRITE\r\ntextureFile = BulletSprite.tga\r\nradius = 4\r\n"
-                           "[Bullet]\r\nname = Another Round\r\ngravity = 0\r\nlife = 5\r\ndamage = 5\r\n"
-                           "type = SPRITE\r\ntextureFile = BulletSprite.tga\r\nradius = 4\r\n";
+const char* const kWallShots = "[Bullet]\r\nname = Wall Round\r\ngravity = 0\r\nlife = 5\r\ndamage = 5\r\n"
+                               "type = SPRITE\r\ntextureFile = BulletSprite.tga\r\nradius = 4\r\n"
+                               "[Bullet]\r\nname = Another Round\r\ngravity = 0\r\nlife = 5\r\ndamage = 5\r\n"
+                               "type = SPRITE\r\ntextureFile = BulletSprite.tga\r\nradius = 4\r\n";
 
 // A peer whose working folder holds the shots' definitions.
 struct BulletPeer {
     explicit BulletPeer(const std::string& name) {
-        WriteText(folder.Path() + "/Bullets.ini", kShots);
+        WriteText(folder.Path() + "/Bullets.ini", kWallShots);
         process =
             std::make_unique<PeerProcess>(name, PeerProcess::Options{KORVANE_BULLET_PEER, {folder.Path()}});
     }

@@ -13,18 +13,18 @@ using platform::Vec3;
 
 namespace {
 
-const char* const kShots = "[Bullet]\nname = Bomb\ngravity = 1\nlife = 100\ndamage = 400\n"
-                           "type = MODEL\nmodelFile = Models\\Debris.zk3\nnodeName = wheel\nscale = 1.5\n"
-                           "[Bullet]\nname = Round\ngravity = 0\nlife = 100\ndamage = 5\n"
-                           "type = SPRITE\ntextureFile = Models\\BulletSprite.tga\nradius = 6\n"
-                           "[Bullet]\nname = Shell Strip\ngravity = 0\nlife = 100\ndamage = 5\n"
-                           "type = STRIP\ntextureFile = Models\\Tracer.tga\nlength = 30\nwidth = 2\n";
+const char* const kBombShots = "[Bullet]\nname = Bomb\ngravity = 1\nlife = 100\ndamage = 400\n"
+                               "type = MODEL\nmodelFile = Models\\Debris.zk3\nnodeName = wheel\nscale = 1.5\n"
+                               "[Bullet]\nname = Round\ngravity = 0\nlife = 100\ndamage = 5\n"
+                               "type = SPRITE\ntextureFile = Models\\BulletSprite.tga\nradius = 6\n"
+                               "[Bullet]\nname = Shell Strip\ngravity = 0\nlife = 100\ndamage = 5\n"
+                               "type = STRIP\ntextureFile = Models\\Tracer.tga\nlength = 30\nwidth = 2\n";
 
 class BulletRenderTest : public BulletsTest {
 protected:
     void SetUp() override {
         BulletsTest::SetUp();
-        LoadImpactWorld(kShots);
+        LoadImpactWorld(kBombShots);
         ASSERT_EQ(folder.ErrorLines(), std::vector<std::string>{});
         MakeBullets();
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;
+constexpr float kSkyDegrees = 0.017453292f;
 
 // A sky model of the preset: a dome (origin 20,000 up), the turning cloud dummy with the preset's cloud
 // layer 6,000 above the root, and the sun.
@@ -228,8 +228,8 @@ TEST_F(SkyTest, TheDomeFollowsTheCameraAndTheCloudsTurnHalfADegreeASecond) {
     // After 10 s the layer has turned 5 degrees about the vertical.
     platform::Matrix world;
     instance->GetNodeWorldMatrix(Node("cloud00"), world);
-    EXPECT_NEAR(world.m[0][0], std::cos(5 * kDegrees), 1e-4f);
-    EXPECT_NEAR(std::fabs(world.m[0][1]), std::sin(5 * kDegrees), 1e-4f);
+    EXPECT_NEAR(world.m[0][0], std::cos(5 * kSkyDegrees), 1e-4f);
+    EXPECT_NEAR(std::fabs(world.m[0][1]), std::sin(5 * kSkyDegrees), 1e-4f);
     EXPECT_NEAR(world.m[0][2], 0, 1e-4f);
     EXPECT_NEAR(world.m[2][2], 1, 1e-4f);
     // The draw items: the dome's origin 20,000 away, drawn first in the sky pass.

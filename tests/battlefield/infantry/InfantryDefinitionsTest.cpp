@@ -2,6 +2,7 @@
 // a strip list, the idle list copies, the kinds' keys and defaults, the shared tables and their textures,
 // and the data errors of bad files and definitions.
 #include "engine/render/Texture.h"
+#include "tests/support/Files.h"
 #include "tests/support/InfantryFixtures.h"
 
 #include <string>
@@ -13,12 +14,6 @@ using infantrytest::Rifleman;
 namespace {
 
 // The text with the first occurrence of from replaced.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 class InfantryDefinitionsTest : public InfantryTest {
 protected:

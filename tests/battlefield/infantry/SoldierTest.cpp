@@ -4,6 +4,7 @@
 // body and the kill's credit.
 #include "engine/math/MathUtil.h"
 #include "engine/render/RenderItem.h"
+#include "tests/support/Files.h"
 #include "tests/support/InfantryFixtures.h"
 
 #include <cmath>
@@ -15,13 +16,6 @@ using infantrytest::Rifleman;
 using platform::Vec3;
 
 namespace {
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 class SoldierTest : public InfantryTest {
 protected:

@@ -28,7 +28,7 @@ using platform::headless::RecordingDevice;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kSpritePi = 3.14159265f;
 
 class SpriteBatcherTest : public ::testing::Test {
 protected:
@@ -162,7 +162,7 @@ TEST_F(SpriteBatcherTest, AQuarterTurnRotatesAboutTheLineOfSightWhateverTheRoll)
         BeginSprites(nullptr, false);
         Vec3 still[4], turned[4];
         BuildSpriteCorners(30, 80, 10, 10, 0, 1, 1, 0, 0, still);
-        BuildSpriteCorners(30, 80, 10, 10, kPi / 2, 1, 1, 0, 0, turned);
+        BuildSpriteCorners(30, 80, 10, 10, kSpritePi / 2, 1, 1, 0, 0, turned);
         // A quarter turn moves each corner to the next one around the quad.
         ExpectNear(turned[0], still[1], "top-left");
         ExpectNear(turned[1], still[3], "top-right");

@@ -25,7 +25,7 @@ constexpr const char* kMissionPath = "Missions/MissionsRecruit.ini";
 constexpr const char* kSpecialPath = "Missions/SpecialMissionsRecruit.ini";
 
 // The required keys of a "Mission" category.
-std::string MissionHeader(const std::string& name) {
+std::string RequiredMissionKeys(const std::string& name) {
     return "[Mission]\r\nname = " + name +
            "\r\nplayerHealth = 100\r\nresupplyHealth = [20, 40]\r\n"
            "resupplyAmmo = [10, 30]\r\n";
@@ -71,8 +71,8 @@ protected:
 };
 
 TEST_F(MissionFileReaderTest, EachMissionTakesTheWavesRightAfterItAndOnlyItsLastWaveMustKillAll) {
-    Read(MissionHeader("First") + Wave() + Wave("time = 30\r\n") + Wave("unitsToKill = 12.5\r\n") +
-         MissionHeader("Second") + Wave() + Wave() + Wave("mustKillAllUnits = false\r\n"));
+    Read(RequiredMissionKeys("First") + Wave() + Wave("time = 30\r\n") + Wave("unitsToKill = 12.5\r\n") +
+         RequiredMissionKeys("Second") + Wave() + Wave() + Wave("mustKillAllUnits = false\r\n"));
     EXPECT_TRUE(errors.empty()) << errors[0];
     ASSERT_EQ(missions.Count(), 2);
     EXPECT_EQ(missions[0]->name, "First");
@@ -95,7 +95,7 @@ TEST_F(MissionFileReaderTest, EachMissionTakesTheWavesRightAfterItAndOnlyItsLast
 }
 
 TEST_F(MissionFileReaderTest, GunsAddTheirRoundsToTheirAmmunitionKindInEntryOrder) {
-    Read(MissionHeader("Guns") +
+    Read(RequiredMissionKeys("Guns") +
          "gunType = 500, Machine Gun\r\ngunType = 200, Other Gun\r\ngunType = 40, Big Gun\r\n"
          "gunType = 99, Laser\r\ngunType = 7, Patrol Boat\r\n" +
          Wave());
@@ -118,8 +118,8 @@ TEST_F(MissionFileReaderTest, GunsAddTheirRoundsToTheirAmmunitionKindInEntryOrde
 }
 
 TEST_F(MissionFileReaderTest, ResupplyPercentagesBecomeFractionsAndItsFrequencyIsReadOnlyWithItsCount) {
-    Read(MissionHeader("Limited") + "resupplyMaxUnits = 3\r\nresupplyFreq = [20, 45]\r\n" + Wave() +
-         MissionHeader("None") + "resupplyFreq = [5, 6]\r\n" + Wave());
+    Read(RequiredMissionKeys("Limited") + "resupplyMaxUnits = 3\r\nresupplyFreq = [20, 45]\r\n" + Wave() +
+         RequiredMissionKeys("None") + "resupplyFreq = [5, 6]\r\n" + Wave());
     const Mission& limited = *missions[0];
     EXPECT_FLOAT_EQ(limited.resupplyHealth.min, 0.2f);
     EXPECT_FLOAT_EQ(limited.resupplyHealth.max, 0.4f);
@@ -140,7 +140,7 @@ TEST_F(MissionFileReaderTest, ResupplyPercentagesBecomeFractionsAndItsFrequencyI
 
 TEST_F(MissionFileReaderTest, MissingResupplyUnitsAreReportedForEveryMission) {
     LoadUnits("[Gun]\r\nname = Machine Gun\r\nammoType = 0\r\n");
-    Read(MissionHeader("One") + Wave() + MissionHeader("Two") + Wave());
+    Read(RequiredMissionKeys("One") + Wave() + RequiredMissionKeys("Two") + Wave());
     const std::string cargo = "'Cargo Ship' boat not found, you must have a CARGO_BOAT named 'Cargo Ship'";
     const std::string junkers =
         "'Junkers' airplane not found, you must have a TRANSPORT airplane named 'Junkers'";
@@ -167,7 +167,7 @@ TEST_F(MissionFileReaderTest, LandingCargoMustBeOfItsKind) {
          false},
     };
     for (const Case& c : cases) {
-        Read(MissionHeader("Cargo") + c.keys + Wave());
+        Read(RequiredMissionKeys("Cargo") + c.keys + Wave());
         SCOPED_TRACE(c.keys);
         EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(missions[0]->gunGuys != nullptr, c.gunGuys);
@@ -177,7 +177,7 @@ TEST_F(MissionFileReaderTest, LandingCargoMustBeOfItsKind) {
 }
 
 TEST_F(MissionFileReaderTest, SpecialAttacksReadTheirKeysOnlyAfterTheirAirplane) {
-    Read(MissionHeader("Attacks") +
+    Read(RequiredMissionKeys("Attacks") +
          "airStrikeAirplane = Allied Fighter\r\nairStrikeNumPlanes = 3\r\nairStrikeReloadTime = 60\r\n"
          "airStrikeTime = 20\r\n"
          "torpedoRunAirplane = Ghost\r\ntorpedoRunNumPlanes = 2\r\ntorpedoRunReloadTime = 90\r\n"
@@ -201,7 +201,7 @@ TEST_F(MissionFileReaderTest, SpecialAttacksReadTheirKeysOnlyAfterTheirAirplane)
 }
 
 TEST_F(MissionFileReaderTest, WaveGroupsQuotasAndCarrierPayloads) {
-    Read(MissionHeader("Fleet") +
+    Read(RequiredMissionKeys("Fleet") +
          Wave("boatType = 2, 0, Patrol Boat\r\nboatType = 1, 1, Carrier\r\ncarrierWaves = 3, 4, Fighter\r\n"
               "airplaneType = 5, 2, Bomber\r\nairplaneType = 1, 0, Ghost\r\n") +
          Wave("boatType = 1, 0, Carrier\r\n") +
@@ -234,7 +234,7 @@ TEST_F(MissionFileReaderTest, WaveGroupsQuotasAndCarrierPayloads) {
 
 TEST_F(MissionFileReaderTest, AWaveBoatThatDoesNotExistIsFatal) {
     try {
-        Read(MissionHeader("Ghosts") + Wave("boatType = 1, 0, Ghost Ship\r\n"));
+        Read(RequiredMissionKeys("Ghosts") + Wave("boatType = 1, 0, Ghost Ship\r\n"));
         FAIL() << "no fatal error";
     } catch (const FatalErrorThrown& fatal) {
         EXPECT_STREQ(fatal.what(), "failed to load boat Ghost Ship, see file Missions/MissionsRecruit.ini");
@@ -242,7 +242,8 @@ TEST_F(MissionFileReaderTest, AWaveBoatThatDoesNotExistIsFatal) {
 }
 
 TEST_F(MissionFileReaderTest, SpecialCategoriesGoByMissionNumberWithObjectivesTextsAndProvince) {
-    Read(MissionHeader("Alpha") + Wave() + MissionHeader("Bravo") + Wave("boatType = 2, 0, Patrol Boat\r\n") +
+    Read(RequiredMissionKeys("Alpha") + Wave() + RequiredMissionKeys("Bravo") +
+             Wave("boatType = 2, 0, Patrol Boat\r\n") +
              Wave("boatType = 2, 0, Patrol Boat\r\nairplaneType = 4, 0, Fighter\r\n") + Wave(),
          "[Mission 2]\r\nmustKillUnit = 3, Patrol Boat\r\nmustKillUnit = 2, Fighter\r\n"
          "mustKillText = 2, Sink %d patrol boats\r\nmustKillText = 1, Down the fighters\r\n"
@@ -274,7 +275,7 @@ TEST_F(MissionFileReaderTest, SpecialCategoriesGoByMissionNumberWithObjectivesTe
 }
 
 TEST_F(MissionFileReaderTest, ObjectiveErrorsNameTheUnitAndTheCategory) {
-    Read(MissionHeader("Alpha") + Wave("boatType = 2, 0, Patrol Boat\r\n") +
+    Read(RequiredMissionKeys("Alpha") + Wave("boatType = 2, 0, Patrol Boat\r\n") +
              Wave("boatType = 2, 0, Patrol Boat\r\n"),
          "[Mission 1]\r\nmustKillUnit = 5, Patrol Boat\r\nmustKillUnit = 1, Rifleman\r\nmustKillText = 1, "
          "Text\r\n");
@@ -321,7 +322,7 @@ TEST_F(MissionFileReaderTest, WaveDialogueEntries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
-        Read(MissionHeader("Talk") + Wave() + Wave() + Wave(), "[Mission 1]\r\n" + c.entries);
+        Read(RequiredMissionKeys("Talk") + Wave() + Wave() + Wave(), "[Mission 1]\r\n" + c.entries);
         EXPECT_EQ(errors, c.errors);
         for (int w = 0; w < 3; ++w) {
             const MissionWave& wave = *missions[0]->waves[w];
@@ -351,7 +352,7 @@ TEST_F(MissionFileReaderTest, OutOfRangeNumbersAreDataErrorsThatKeepTheDefault) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        Read(MissionHeader("Range") + Wave() + Wave() + Wave(), "[Mission 1]\r\n" + c.entry + "\r\n");
+        Read(RequiredMissionKeys("Range") + Wave() + Wave() + Wave(), "[Mission 1]\r\n" + c.entry + "\r\n");
         EXPECT_EQ(errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
         EXPECT_EQ(missions[0]->provinceTaken, c.province);
         EXPECT_EQ(missions[0]->mustKillEverythingWave, c.mustKillEverythingWave);
@@ -366,7 +367,7 @@ TEST_F(MissionFileReaderTest, DataThatWouldBeLostIsReported) {
               (std::vector<std::string>{"no Mission category found, see file Missions/MissionsRecruit.ini"}));
 
     // A second special category of one number, and a wave that follows no mission.
-    Read(Wave("time = 5\r\n") + MissionHeader("Only") + Wave("time = 9\r\n") +
+    Read(Wave("time = 5\r\n") + RequiredMissionKeys("Only") + Wave("time = 9\r\n") +
              "[Mision Wave]\r\ntime = 3\r\n",
          "[Mission 1]\r\nProvinceTaken = 2\r\n[mission 1]\r\nProvinceTaken = 3\r\n");
     ASSERT_EQ(missions.Count(), 1);
@@ -384,7 +385,7 @@ TEST_F(MissionFileReaderTest, DataThatWouldBeLostIsReported) {
 TEST_F(MissionFileReaderTest, OverlongNamesAndTextsAreCutAndReported) {
     std::string name(300, 'n');
     std::string text(200, 't');
-    Read(MissionHeader(name) + Wave("boatType = 1, 0, Patrol Boat\r\n"),
+    Read(RequiredMissionKeys(name) + Wave("boatType = 1, 0, Patrol Boat\r\n"),
          "[Mission 1]\r\nmustKillUnit = 1, Patrol Boat\r\nmustKillText = 1, " + text +
              "\r\nobjectiveTimeText = 1, " + text + "\r\n");
     const Mission& mission = *missions[0];

@@ -17,10 +17,10 @@ namespace {
 
 using namespace missiontest;
 
-const std::string kContent = std::string(KORVANE_SOURCE_DIR) + "/content/Missions/";
+const std::string kMissionsContent = std::string(KORVANE_SOURCE_DIR) + "/content/Missions/";
 
 std::string ReadContent(const std::string& name) {
-    std::ifstream in(kContent + name, std::ios::binary);
+    std::ifstream in(kMissionsContent + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -5,6 +5,7 @@
 #include "battlefield/mission/ScoringGroup.h"
 #include "engine/core/MemoryManager.h"
 #include "game/player/PlayerMessages.h"
+#include "tests/support/Files.h"
 #include "tests/support/PlayerFixtures.h"
 #include "tests/support/ScriptedSession.h"
 
@@ -85,11 +86,6 @@ std::vector<uint8_t> HostList() {
         bytes[8 + 35 * i + 29] = 0;
         bytes[8 + 35 * i + 30] = 0xFF;
     }
-    return bytes;
-}
-
-std::vector<uint8_t> Short(std::vector<uint8_t> bytes) {
-    bytes.pop_back();
     return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMessages.h"
 #include "tests/game/missions/MissionTestBase.h"
+#include "tests/support/Files.h"
 
 #include <cfloat>
 #include <sstream>
@@ -22,9 +23,9 @@ namespace {
 using missiontest::MissionHeader;
 using missiontest::Wave;
 
-constexpr uint32_t kHostId = ScriptedSession::kHostId;
-constexpr uint32_t kClientId = ScriptedSession::kClientId;
-constexpr uint32_t kStrangerId = 0x300;
+constexpr uint32_t kStagingHostId = ScriptedSession::kHostId;
+constexpr uint32_t kStagingClientId = ScriptedSession::kClientId;
+constexpr uint32_t kStagingStrangerId = 0x300;
 
 std::vector<uint8_t> Packet(int id, int size) {
     std::vector<uint8_t> bytes(size, 0);
@@ -54,11 +55,6 @@ std::vector<uint8_t> Ready(int flag) {
     return bytes;
 }
 
-std::vector<uint8_t> Short(std::vector<uint8_t> bytes) {
-    bytes.pop_back();
-    return bytes;
-}
-
 class StagingDialogTest : public missiontest::MissionTestBase {
 protected:
     void TearDown() override {
@@ -68,7 +64,7 @@ protected:
     // Two missions on difficulties 0 and 1, three on difficulty 2.
     void Make(bool host) {
         host ? Host() : Join();
-        ScriptedSession::Peer()->AddPlayer(kStrangerId, "Zed", "10.0.0.3", false, false);
+        ScriptedSession::Peer()->AddPlayer(kStagingStrangerId, "Zed", "10.0.0.3", false, false);
         for (int d = 0; d < MissionManager::kDifficultyCount; ++d) {
             std::string text;
             for (int i = 0; i < (d == 2 ? 3 : 2); ++i) {
@@ -84,11 +80,11 @@ protected:
         // The list as the host keeps it: Hana, Ivo.
         playerManager->SetPlayerCount(2);
         PlayerEntry& hana = playerManager->GetPlayer(0);
-        hana.networkId = kHostId;
+        hana.networkId = kStagingHostId;
         std::snprintf(hana.name, sizeof hana.name, "Hana");
         hana.colour = 0xFFE32500;
         PlayerEntry& ivo = playerManager->GetPlayer(1);
-        ivo.networkId = kClientId;
+        ivo.networkId = kStagingClientId;
         std::snprintf(ivo.name, sizeof ivo.name, "Ivo");
         ivo.colour = 0xFFF3D900;
         UpdateSession();
@@ -138,24 +134,26 @@ TEST_F(StagingDialogTest, AClientObeysTheHostAloneAndChecksTheSettings) {
         std::string after; // the state after, when obeyed
     };
     const Case cases[] = {
-        {"settings from the host", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), false, ""},
-        {"settings one byte short", kHostId, Short(Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2})), true, ""},
-        {"settings from a client", kClientId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), true, ""},
-        {"settings from a session player", kStrangerId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), true, ""},
-        {"difficulty 3", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 3, 3}), true, ""},
-        {"difficulty -1", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 3, -1}), true, ""},
-        {"sky -1", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, -1, 1}), true, ""},
-        {"sky 10", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 10, 1}), true, ""},
-        {"ready on a client", kClientId, Ready(1), true, ""},
-        {"checksum on a client", kHostId, Ints(MSG_LOBBY_CHECKSUM, 18, {1, 2, 3}), true, ""},
-        {"kick from a client", kStrangerId, Text(MSG_LOBBY_KICK, 262, "go"), true, ""},
-        {"kick one byte short", kHostId, Short(Text(MSG_LOBBY_KICK, 262, "go")), true, ""},
-        {"chat from a session player not listed", kStrangerId, Text(MSG_LOBBY_CHAT, 70, "hi"), true, ""},
-        {"chat one byte short", kHostId, Short(Text(MSG_LOBBY_CHAT, 70, "hi")), true, ""},
+        {"settings from the host", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), false, ""},
+        {"settings one byte short", kStagingHostId, Short(Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2})), true, ""},
+        {"settings from a client", kStagingClientId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), true, ""},
+        {"settings from a session player", kStagingStrangerId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 3, 2}), true,
+         ""},
+        {"difficulty 3", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 3, 3}), true, ""},
+        {"difficulty -1", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 3, -1}), true, ""},
+        {"sky -1", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, -1, 1}), true, ""},
+        {"sky 10", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 10, 1}), true, ""},
+        {"ready on a client", kStagingClientId, Ready(1), true, ""},
+        {"checksum on a client", kStagingHostId, Ints(MSG_LOBBY_CHECKSUM, 18, {1, 2, 3}), true, ""},
+        {"kick from a client", kStagingStrangerId, Text(MSG_LOBBY_KICK, 262, "go"), true, ""},
+        {"kick one byte short", kStagingHostId, Short(Text(MSG_LOBBY_KICK, 262, "go")), true, ""},
+        {"chat from a session player not listed", kStagingStrangerId, Text(MSG_LOBBY_CHAT, 70, "hi"), true,
+         ""},
+        {"chat one byte short", kStagingHostId, Short(Text(MSG_LOBBY_CHAT, 70, "hi")), true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Deliver(kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 0, 1}));
+        Deliver(kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 0, 1}));
         const std::string before = State();
         LogLines().clear();
         Deliver(c.sender, c.bytes);
@@ -165,7 +163,7 @@ TEST_F(StagingDialogTest, AClientObeysTheHostAloneAndChecksTheSettings) {
         }
     }
     // The host's difficulty comes first: the mission names this machine's list of that difficulty.
-    Deliver(kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {2, 4, 2}));
+    Deliver(kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {2, 4, 2}));
     EXPECT_EQ(missions->GetDifficulty(), 2);
     EXPECT_EQ(staging->GetLobbyMission(), 2);
     EXPECT_EQ(Caption("Month"), "D2 Mission 3");
@@ -173,21 +171,21 @@ TEST_F(StagingDialogTest, AClientObeysTheHostAloneAndChecksTheSettings) {
     EXPECT_EQ(Caption("difficulty"), GetGameText(GameTextId::kDifficultyHard));
     // A mission past the list leaves the label (the difficulty is taken).
     LogLines().clear();
-    Deliver(kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {2, 4, 0}));
+    Deliver(kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {2, 4, 0}));
     EXPECT_EQ(missions->GetDifficulty(), 0);
     EXPECT_EQ(staging->GetLobbyMission(), 2);
     EXPECT_EQ(Caption("Month"), "D2 Mission 3");
     EXPECT_EQ(Refusals(), 1);
     // A chat line: the name line once per run of lines from one sender, in the sender's colour.
-    Deliver(kHostId, Text(MSG_LOBBY_CHAT, 70, "hello"));
-    Deliver(kHostId, Text(MSG_LOBBY_CHAT, 70, std::string(64, 'A')));
+    Deliver(kStagingHostId, Text(MSG_LOBBY_CHAT, 70, "hello"));
+    Deliver(kStagingHostId, Text(MSG_LOBBY_CHAT, 70, std::string(64, 'A')));
     ASSERT_EQ(staging->GetChatLineCount(), 3);
     EXPECT_STREQ(staging->GetChatLine(0).text, "Hana:");
     EXPECT_STREQ(staging->GetChatLine(1).text, "hello");
     EXPECT_EQ(std::string(staging->GetChatLine(2).text), std::string(63, 'A'));
     EXPECT_EQ(staging->GetChatLine(2).colour, 0xFFE32500u);
     // The host's kick: leave the session for the error screen with the host's text.
-    Deliver(kHostId, Text(MSG_LOBBY_KICK, 262, std::string(256, 'K')));
+    Deliver(kStagingHostId, Text(MSG_LOBBY_KICK, 262, std::string(256, 'K')));
     EXPECT_EQ(ActiveDialog(), "ErrorMsg");
     EXPECT_EQ(std::string(g_errorLine2), std::string(255, 'K'));
     EXPECT_STRCASEEQ(g_errorReturnDialog, "TcpIp");
@@ -208,38 +206,39 @@ TEST_F(StagingDialogTest, TheHostTakesReadyFromListedPlayersAndChecksTheirData) 
         bool refused;
     };
     const Case cases[] = {
-        {"ready one byte short", kClientId, Short(Ready(1)), true},
-        {"ready from a session player not listed", kStrangerId, Ready(1), true},
-        {"settings on the host", kHostId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
-        {"settings from a client", kClientId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
-        {"kick on the host", kHostId, Text(MSG_LOBBY_KICK, 262, "go"), true},
-        {"kick from a client", kClientId, Text(MSG_LOBBY_KICK, 262, "go"), true},
-        {"own checksum looped back", kHostId, Ints(MSG_LOBBY_CHECKSUM, 18, {files + 1, bytes, 0}), true},
-        {"checksum one byte short", kClientId, Short(Ints(MSG_LOBBY_CHECKSUM, 18, {0, 0, 0})), true},
+        {"ready one byte short", kStagingClientId, Short(Ready(1)), true},
+        {"ready from a session player not listed", kStagingStrangerId, Ready(1), true},
+        {"settings on the host", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
+        {"settings from a client", kStagingClientId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
+        {"kick on the host", kStagingHostId, Text(MSG_LOBBY_KICK, 262, "go"), true},
+        {"kick from a client", kStagingClientId, Text(MSG_LOBBY_KICK, 262, "go"), true},
+        {"own checksum looped back", kStagingHostId, Ints(MSG_LOBBY_CHECKSUM, 18, {files + 1, bytes, 0}),
+         true},
+        {"checksum one byte short", kStagingClientId, Short(Ints(MSG_LOBBY_CHECKSUM, 18, {0, 0, 0})), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = State();
-        const int kicks = ScriptedSession::SentTo(kClientId, MSG_LOBBY_KICK);
+        const int kicks = ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK);
         LogLines().clear();
         Deliver(c.sender, c.bytes);
         EXPECT_EQ(State(), before);
         EXPECT_EQ(Refusals(), 1);
-        EXPECT_EQ(ScriptedSession::SentTo(kClientId, MSG_LOBBY_KICK), kicks);
+        EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK), kicks);
     }
     // Ready from a listed client: its flag, and the list goes out.
-    const int lists = ScriptedSession::SentTo(kClientId, MSG_PLAYER_LIST);
-    Deliver(kClientId, Ready(5));
+    const int lists = ScriptedSession::SentTo(kStagingClientId, MSG_PLAYER_LIST);
+    Deliver(kStagingClientId, Ready(5));
     EXPECT_EQ(playerManager->GetPlayer(1).lobbyReady, 1);
-    EXPECT_EQ(ScriptedSession::SentTo(kClientId, MSG_PLAYER_LIST), lists + 1);
+    EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_PLAYER_LIST), lists + 1);
     // Same data: nothing. One byte more: the log with the received numbers first, and the kick.
-    Deliver(kClientId, Ints(MSG_LOBBY_CHECKSUM, 18, {files, bytes, static_cast<int>(checksum)}));
-    EXPECT_EQ(ScriptedSession::SentTo(kClientId, MSG_LOBBY_KICK), 0);
-    Deliver(kClientId, Ints(MSG_LOBBY_CHECKSUM, 18, {files, bytes + 1, static_cast<int>(checksum)}));
+    Deliver(kStagingClientId, Ints(MSG_LOBBY_CHECKSUM, 18, {files, bytes, static_cast<int>(checksum)}));
+    EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK), 0);
+    Deliver(kStagingClientId, Ints(MSG_LOBBY_CHECKSUM, 18, {files, bytes + 1, static_cast<int>(checksum)}));
     char line[200];
     std::snprintf(line, sizeof line, "numbytes is %d, should be %d;", bytes + 1, bytes);
     EXPECT_TRUE(LogContains(line));
-    auto kicks = ScriptedSession::SentPackets(kClientId, MSG_LOBBY_KICK);
+    auto kicks = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_KICK);
     ASSERT_EQ(kicks.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char*>(kicks[0].data() + 6),
                  GetGameText(GameTextId::kChecksumKickText));
@@ -272,7 +271,7 @@ TEST_F(StagingDialogTest, TheHostsChoicesStayInsideTheirListsAndKickNeverReaches
     EXPECT_EQ(missions->GetDifficulty(), 0);
     EXPECT_EQ(staging->GetLobbyMission(), 1);
     EXPECT_EQ(Caption("Month"), "D0 Mission 2");
-    auto settings = ScriptedSession::SentPackets(kClientId, MSG_LOBBY_SETTINGS);
+    auto settings = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_SETTINGS);
     ASSERT_FALSE(settings.empty());
     EXPECT_EQ(NetGetU32(settings.back().data() + 6), 1u);
     EXPECT_EQ(NetGetU32(settings.back().data() + 14), 0u);
@@ -285,11 +284,11 @@ TEST_F(StagingDialogTest, TheHostsChoicesStayInsideTheirListsAndKickNeverReaches
         Click("kickButton");
     }
     EXPECT_EQ(ScriptedSession::SentTo(0, MSG_LOBBY_KICK), 0);
-    EXPECT_EQ(ScriptedSession::SentTo(kHostId, MSG_LOBBY_KICK), 0);
-    EXPECT_EQ(ScriptedSession::SentTo(kClientId, MSG_LOBBY_KICK), 0);
+    EXPECT_EQ(ScriptedSession::SentTo(kStagingHostId, MSG_LOBBY_KICK), 0);
+    EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK), 0);
     list->selection = 1;
     Click("kickButton");
-    EXPECT_EQ(ScriptedSession::SentTo(kClientId, MSG_LOBBY_KICK), 1);
+    EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK), 1);
 }
 
 TEST_F(StagingDialogTest, FightWaitsForEveryoneAndReadyNeverTogglesTheBox) {
@@ -303,7 +302,7 @@ TEST_F(StagingDialogTest, FightWaitsForEveryoneAndReadyNeverTogglesTheBox) {
     EXPECT_FALSE(fight->enabled);
     EXPECT_TRUE(Control("Ready2")->visible);
     EXPECT_FALSE(Control("Ready3")->visible);
-    Deliver(kClientId, Ready(1));
+    Deliver(kStagingClientId, Ready(1));
     RunFor(0.5f);
     EXPECT_FALSE(fight->enabled) << "the host is not ready";
     Click("readyButton");
@@ -325,7 +324,8 @@ TEST_F(StagingDialogTest, TheNinthChatLinePushesTheFirstOut) {
     Open("Staging");
     ASSERT_EQ(staging->GetChatCapacity(), 8);
     for (int i = 0; i < 8; ++i)
-        Deliver(i % 2 ? kHostId : kClientId, Text(MSG_LOBBY_CHAT, 70, "line " + std::to_string(i)));
+        Deliver(i % 2 ? kStagingHostId : kStagingClientId,
+                Text(MSG_LOBBY_CHAT, 70, "line " + std::to_string(i)));
     ASSERT_EQ(staging->GetChatLineCount(), 8);
     EXPECT_STREQ(staging->GetChatLine(7).text, "line 7");
     EXPECT_STREQ(staging->GetChatLine(1).text, "line 4");
