@@ -50,6 +50,23 @@ const char* const kFixtureMap = " fixture\n"
                                 " 0002:00001010       _g_table                 00403010     data.obj\n"
                                 "\n";
 
+// The same symbols at load address 0x10000, so that the frames of the stack-trace tests, given relative to
+// the test program's load address, lie inside the program whatever its size.
+const char* const kTraceMap = " fixture\n"
+                              "\n"
+                              " Preferred load address is 00010000\n"
+                              "\n"
+                              " Start         Length     Name                   Class\n"
+                              " 0001:00000000 00002000H .text                   CODE\n"
+                              " 0002:00001000 00000100H .data                   DATA\n"
+                              "\n"
+                              "  Address         Publics by Value              Rva+Base       Lib:Object\n"
+                              " 0001:00000100       ?Update@Boat@@UAEXM@Z    00011100 f   boat.obj\n"
+                              " 0001:00000010       _main                    00011010 f   main.obj\n"
+                              " 0001:00000400       $1234Helper@Inner        00011400 f   help.obj\n"
+                              " 0002:00001010       _g_table                 00013010     data.obj\n"
+                              "\n";
+
 TEST(LinkerMapReader, FindsTheSymbolThatHoldsAnAddress) {
     TempFolder folder;
     LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
@@ -133,25 +150,25 @@ TEST(ExceptionCodeName, NamesTheCodes) {
 
 TEST(FormatStackTrace, OutermostFirstIndentedAndEndingAfterTheFirstUnknownAddress) {
     TempFolder folder;
-    LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
+    LinkerMapReader map(WriteMap(folder, kTraceMap).c_str());
     const LinkerMapReader* readers[] = {&map};
     char buffer[600];
     // Innermost first: the faulting instruction, its caller, an address no map knows, one never reached.
     // The trace subtracts the program's load address, so the frames are given with it added.
     uintptr_t base = platform::GetProgramLoadBase();
-    ASSERT_TRUE(platform::IsProgramAddress(base + 0x401120))
+    ASSERT_TRUE(platform::IsProgramAddress(base + 0x11120))
         << "the fixture's addresses must lie in the program";
-    const uintptr_t frames[] = {base + 0x401120, base + 0x401410, base + 0x404000, base + 0x401020};
+    const uintptr_t frames[] = {base + 0x11120, base + 0x11410, base + 0x14000, base + 0x11020};
     SetTraceFrames(frames, 4);
     FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, " 0x404000\n  Helper.Inner (401410)\n   Update.Boat (401120)\n");
+    EXPECT_STREQ(buffer, " 0x14000\n  Helper.Inner (11410)\n   Update.Boat (11120)\n");
     // A buffer too small for every line keeps the innermost lines that fit, indented from one blank.
-    FormatStackTrace(readers, 1, 1, 16, buffer, 23);
-    EXPECT_STREQ(buffer, " Update.Boat (401120)\n");
     FormatStackTrace(readers, 1, 1, 16, buffer, 22);
+    EXPECT_STREQ(buffer, " Update.Boat (11120)\n");
+    FormatStackTrace(readers, 1, 1, 16, buffer, 21);
     EXPECT_STREQ(buffer, "");
-    FormatStackTrace(readers, 1, 1, 16, buffer, 47);
-    EXPECT_STREQ(buffer, " Helper.Inner (401410)\n  Update.Boat (401120)\n");
+    FormatStackTrace(readers, 1, 1, 16, buffer, 45);
+    EXPECT_STREQ(buffer, " Helper.Inner (11410)\n  Update.Boat (11120)\n");
     SetTraceFrames(frames, 0);
     FormatStackTrace(readers, 1, 1, 16, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, " 0x0\n");
@@ -165,7 +182,7 @@ std::string Hex(uintptr_t value) {
 
 TEST(FormatStackTrace, LibraryAddressesStayAsTheyAreAndLeadingOnesDoNotEndTheTrace) {
     TempFolder folder;
-    LinkerMapReader map(WriteMap(folder, kFixtureMap).c_str());
+    LinkerMapReader map(WriteMap(folder, kTraceMap).c_str());
     const LinkerMapReader* readers[] = {&map};
     const uintptr_t base = platform::GetProgramLoadBase();
     // Code of the C library, outside the program's mapping.
@@ -173,7 +190,7 @@ TEST(FormatStackTrace, LibraryAddressesStayAsTheyAreAndLeadingOnesDoNotEndTheTra
     const uintptr_t strlen = reinterpret_cast<uintptr_t>(::dlsym(RTLD_DEFAULT, "strlen"));
     ASSERT_FALSE(platform::IsProgramAddress(write));
     ASSERT_FALSE(platform::IsProgramAddress(strlen));
-    const uintptr_t inner = base + 0x401120, outer = base + 0x401410, unknown = base + 0x404000;
+    const uintptr_t inner = base + 0x11120, outer = base + 0x11410, unknown = base + 0x14000;
     struct Case {
         const char* what;
         std::vector<uintptr_t> frames; // innermost first
@@ -181,17 +198,17 @@ TEST(FormatStackTrace, LibraryAddressesStayAsTheyAreAndLeadingOnesDoNotEndTheTra
     } cases[] = {
         {"a fault inside the library, called by the program",
          {write + 3, strlen + 5, inner, outer, write + 9, inner},
-         " 0x" + Hex(write + 9) + "\n  Helper.Inner (401410)\n   Update.Boat (401120)\n    0x" +
+         " 0x" + Hex(write + 9) + "\n  Helper.Inner (11410)\n   Update.Boat (11120)\n    0x" +
              Hex(strlen + 5) + "\n     0x" + Hex(write + 3) + "\n"},
         {"an unknown address of the program still ends it",
          {write + 3, inner, unknown, outer},
-         " 0x404000\n  Update.Boat (401120)\n   0x" + Hex(write + 3) + "\n"},
+         " 0x14000\n  Update.Boat (11120)\n   0x" + Hex(write + 3) + "\n"},
         {"only library frames, up to the end of the captured ones",
          {write + 3, strlen + 5},
          " 0x0\n  0x" + Hex(strlen + 5) + "\n   0x" + Hex(write + 3) + "\n"},
         {"a library frame below the program's ends it",
          {inner, write + 3, outer},
-         " 0x" + Hex(write + 3) + "\n  Update.Boat (401120)\n"},
+         " 0x" + Hex(write + 3) + "\n  Update.Boat (11120)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
