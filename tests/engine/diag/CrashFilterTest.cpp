@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -34,38 +35,35 @@ std::string WriteMap(const TempFolder& folder, const std::string& text) {
     return path;
 }
 
-// Load address 0x400000; segment 1 starts at 0x401000 and is 0x2000 long; segment 2 at 0x403000.
-const char* const kFixtureMap = " fixture\n"
-                                "\n"
-                                " Preferred load address is 00400000\n"
-                                "\n"
-                                " Start         Length     Name                   Class\n"
-                                " 0001:00000000 00002000H .text                   CODE\n"
-                                " 0002:00001000 00000100H .data                   DATA\n"
-                                "\n"
-                                "  Address         Publics by Value              Rva+Base       Lib:Object\n"
-                                " 0001:00000100       ?Update@Boat@@UAEXM@Z    00401100 f   boat.obj\n"
-                                " 0001:00000010       _main                    00401010 f   main.obj\n"
-                                " 0001:00000400       $1234Helper@Inner        00401400 f   help.obj\n"
-                                " 0002:00001010       _g_table                 00403010     data.obj\n"
-                                "\n";
+// A map of four symbols at a load address: segment 1 starts 0x1000 above it and is 0x2000 long, segment 2
+// starts 0x3000 above it.
+std::string FixtureMapAt(unsigned loadAddress) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  " fixture\n"
+                  "\n"
+                  " Preferred load address is %08x\n"
+                  "\n"
+                  " Start         Length     Name                   Class\n"
+                  " 0001:00000000 00002000H .text                   CODE\n"
+                  " 0002:00001000 00000100H .data                   DATA\n"
+                  "\n"
+                  "  Address         Publics by Value              Rva+Base       Lib:Object\n"
+                  " 0001:00000100       ?Update@Boat@@UAEXM@Z    %08x f   boat.obj\n"
+                  " 0001:00000010       _main                    %08x f   main.obj\n"
+                  " 0001:00000400       $1234Helper@Inner        %08x f   help.obj\n"
+                  " 0002:00001010       _g_table                 %08x     data.obj\n"
+                  "\n",
+                  loadAddress, loadAddress + 0x1100, loadAddress + 0x1010, loadAddress + 0x1400,
+                  loadAddress + 0x3010);
+    return text;
+}
 
+// Load address 0x400000: segment 1 at 0x401000, segment 2 at 0x403000.
+const std::string kFixtureMap = FixtureMapAt(0x400000);
 // The same symbols at load address 0x10000, so that the frames of the stack-trace tests, given relative to
 // the test program's load address, lie inside the program whatever its size.
-const char* const kTraceMap = " fixture\n"
-                              "\n"
-                              " Preferred load address is 00010000\n"
-                              "\n"
-                              " Start         Length     Name                   Class\n"
-                              " 0001:00000000 00002000H .text                   CODE\n"
-                              " 0002:00001000 00000100H .data                   DATA\n"
-                              "\n"
-                              "  Address         Publics by Value              Rva+Base       Lib:Object\n"
-                              " 0001:00000100       ?Update@Boat@@UAEXM@Z    00011100 f   boat.obj\n"
-                              " 0001:00000010       _main                    00011010 f   main.obj\n"
-                              " 0001:00000400       $1234Helper@Inner        00011400 f   help.obj\n"
-                              " 0002:00001010       _g_table                 00013010     data.obj\n"
-                              "\n";
+const std::string kTraceMap = FixtureMapAt(0x10000);
 
 TEST(LinkerMapReader, FindsTheSymbolThatHoldsAnAddress) {
     TempFolder folder;
