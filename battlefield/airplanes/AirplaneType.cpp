@@ -30,7 +30,7 @@ const float AirplaneType::kHealthShares[kAirplaneSectionCount] = {0.35f, 0.1f, 0
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kTypeDegreesToRadians = 0.017453292f;
 
 const char* const kKindKeywords[kAirplaneKindCount] = {"FIGHTER",     "TRANSPORT", "BOMBER",
                                                        "DIVE_BOMBER", "KAMIKAZE",  "V1"};
@@ -192,7 +192,7 @@ AirplaneType::AirplaneType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini)
         ini.GetFloat("diveCloseRange", diveCloseRange);
         float degrees = 0;
         if (ini.GetFloat("diveYawRange", degrees))
-            diveYawRange = degrees * kDegreesToRadians;
+            diveYawRange = degrees * kTypeDegreesToRadians;
     } else if (kind == V1) {
         ini.GetRange("diveRange", diveRange);
     }
@@ -200,10 +200,10 @@ AirplaneType::AirplaneType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini)
     ini.GetFloat("pathSegmentTime", pathSegmentTime);
     float degrees = 0;
     if (ini.GetFloat("horizontalVariation", degrees))
-        horizontalVariation = degrees * kDegreesToRadians;
+        horizontalVariation = degrees * kTypeDegreesToRadians;
     degrees = 0;
     if (ini.GetFloat("verticalVariation", degrees))
-        verticalVariation = degrees * kDegreesToRadians;
+        verticalVariation = degrees * kTypeDegreesToRadians;
     if (ini.HasEntry("rollFactor"))
         ini.GetFloat("rollFactor", rollFactor);
 

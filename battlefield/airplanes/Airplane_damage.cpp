@@ -31,7 +31,7 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kDamagePi = 3.14159265f;
 constexpr int kCrashSteps = 500;
 constexpr float kCrashFloor = -2000.0f;
 
@@ -39,7 +39,7 @@ bool InNetworkGame() {
     return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
 }
 
-bool OnClient() {
+bool DamageOnClient() {
     return g_netSession && g_netSession->IsClient();
 }
 
@@ -191,7 +191,7 @@ bool Airplane::DestroySection(int section) {
             for (int node : m_type->sections[part].nodes)
                 m_instance->SetNodeTwoSided(node, true);
         m_flightMode = Straight;
-        if (!OnClient()) {
+        if (!DamageOnClient()) {
             const int k = m_type->goodGuy ? platform::GameRand() % 4 + 1 : s;
             if (k != 0)
                 PlanCrash(k);
@@ -208,7 +208,7 @@ bool Airplane::DestroySection(int section) {
             piece.velocity = m_velocity * (0.7f + 0.6f * Random01());
             piece.acceleration = s == kSectionRightWing || s == kSectionLeftWing ? -150.0f : 0.0f;
             for (float& rate : piece.spin)
-                rate = Random01() * kPi - kPi * 0.5f;
+                rate = Random01() * kDamagePi - kDamagePi * 0.5f;
             m_debris.push_back(piece);
             if (m_type->planeFireEffect && g_effectManager)
                 g_effectManager->StartEffectOnNode(m_type->planeFireEffect, m_velocity, m_instance, node,
@@ -288,7 +288,7 @@ bool Airplane::Kill(bool credited) {
     if (!m_alive)
         return false;
     // Only hostile kills score: a good guy shot down by the enemy credits nobody.
-    if (!OnClient() && credited && !m_type->goodGuy)
+    if (!DamageOnClient() && credited && !m_type->goodGuy)
         if (PlayerLink* players = GetPlayerLink())
             players->CreditKill(m_type->scoringGroup, g_hitSender);
     m_alive = false;
@@ -320,7 +320,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
         HandleDamage(*message);
         break;
     case MSG_AIRPLANE_DESTROYED:
-        if (OnClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
+        if (DamageOnClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
             SetActive(false);
             Kill(false);
         } else {
@@ -333,7 +333,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
 }
 
 void Airplane::HandleSync(const NetMessage& message) {
-    if (!OnClient() || !FromHost(message) || !m_path)
+    if (!DamageOnClient() || !FromHost(message) || !m_path)
         return;
     PathSync sync;
     if (!sync.Read(message.Data(), message.size, kAirplanePathSync))
@@ -379,7 +379,7 @@ void Airplane::HandleHit(const NetMessage& message) {
 }
 
 void Airplane::HandleDamage(const NetMessage& message) {
-    if (!OnClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
+    if (!DamageOnClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
         Log("Airplane %d: refused damage message from %u", m_id, message.sender);
         return;
     }

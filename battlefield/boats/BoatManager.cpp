@@ -24,7 +24,7 @@ BoatManager* g_boatManager = nullptr;
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kManagerTwoPi = 6.28318531f;
 constexpr int kBeachPoints = 30;
 constexpr float kFarAway = 40000.0f;
 
@@ -144,7 +144,7 @@ void BoatManager::PlanLandingRun(Boat& boat, float far) {
     const BoatType& type = *boat.GetType();
     for (int attempt = 0; attempt < 200; ++attempt) {
         const float land = Uniform(type.landRange[0], type.landRange[1]);
-        const float angle = Uniform(0.0f, kTwoPi);
+        const float angle = Uniform(0.0f, kManagerTwoPi);
         const Vec3 landing{-land * std::sin(angle), land * std::cos(angle), 0};
         const Vec3 radial = platform::Normalized(Vec3{landing.x, landing.y, 0});
         const Vec3 start = landing + radial * Uniform(type.rangeMin, type.rangeMax);

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kTypeTwoPi = 6.28318531f;
 // A stored node count above this cannot come from a model the reader accepts.
 constexpr int32_t kMaxCachedNodes = 65535;
 // Sink animations follow the model's own animation 0.
@@ -442,7 +442,7 @@ void BoatType::DeriveGunMounts(TypeDatabase& database) {
         AddLink(mount->gunType, gunName, BoatGunType::kCategory);
         mount->allowedYaw.Set(static_cast<float>(std::atof(low.c_str())) * kDegreesToRadians,
                               static_cast<float>(std::atof(high.c_str())) * kDegreesToRadians);
-        mount->pitchArc.Set(0.0f, kTwoPi);
+        mount->pitchArc.Set(0.0f, kTypeTwoPi);
 
         // 2. The barrel: the first drawn node of the subtree.
         int n = database.CacheInt([&] { return ModelForCache().GetNodeCount(); }, acceptCount);

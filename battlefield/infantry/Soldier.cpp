@@ -51,13 +51,13 @@ bool IsNetworked() {
     return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
 }
 
-void PutFloat(uint8_t* at, float value) {
+void PutSoldierFloat(uint8_t* at, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     NetPutU32(at, bits);
 }
 
-float GetFloat(const uint8_t* at) {
+float GetSoldierFloat(const uint8_t* at) {
     uint32_t bits = NetGetU32(at);
     float value;
     std::memcpy(&value, &bits, sizeof value);
@@ -65,7 +65,7 @@ float GetFloat(const uint8_t* at) {
 }
 
 platform::Vec3 GetVector(const uint8_t* at) {
-    return {GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
+    return {GetSoldierFloat(at), GetSoldierFloat(at + 4), GetSoldierFloat(at + 8)};
 }
 } // namespace
 
@@ -507,14 +507,14 @@ void Soldier::ReportHit(const platform::Vec3& point, float damage, bool byExplos
                         const platform::Vec3& direction) {
     uint8_t buffer[kSoldierHitLength] = {};
     NetPutU32(buffer + 6, static_cast<uint32_t>(m_index));
-    PutFloat(buffer + 10, point.x);
-    PutFloat(buffer + 14, point.y);
-    PutFloat(buffer + 18, point.z);
-    PutFloat(buffer + 22, damage);
+    PutSoldierFloat(buffer + 10, point.x);
+    PutSoldierFloat(buffer + 14, point.y);
+    PutSoldierFloat(buffer + 18, point.z);
+    PutSoldierFloat(buffer + 22, damage);
     buffer[26] = byExplosion ? 1 : 0;
-    PutFloat(buffer + 27, direction.x);
-    PutFloat(buffer + 31, direction.y);
-    PutFloat(buffer + 35, direction.z);
+    PutSoldierFloat(buffer + 27, direction.x);
+    PutSoldierFloat(buffer + 31, direction.y);
+    PutSoldierFloat(buffer + 35, direction.z);
     g_netSession->SendToHost(MSG_SOLDIER_HIT, buffer, kSoldierHitLength, kSoldierHitFlags,
                              kSoldierHitTimeoutMs);
 }
@@ -580,7 +580,7 @@ void Soldier::Kill() {
 void Soldier::HandleNetMessage(NetMessage* message) {
     const uint8_t* data = message->Data();
     const platform::Vec3 point = GetVector(data + 10);
-    const float damage = GetFloat(data + 22);
+    const float damage = GetSoldierFloat(data + 22);
     const uint8_t byExplosion = data[26];
     const platform::Vec3 direction = GetVector(data + 27);
     if (message->id == MSG_SOLDIER_HIT) {

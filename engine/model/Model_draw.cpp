@@ -22,7 +22,7 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kHuge = 3.4028235e38f;
+constexpr float kDrawHuge = 3.4028235e38f;
 
 platform::VertexFormat DeviceFormat(const VertexLayout& layout) {
     platform::VertexFormat f;
@@ -238,8 +238,8 @@ int Model::RenderNode(int node, const NodeState* state, bool projectorPasses) {
             const Projector* p = projectors[i];
             if (!p || !p->active || !(p->alpha > 0))
                 continue;
-            const Vec3 boxMin{p->position.x - p->size, p->position.y - p->size, -kHuge};
-            const Vec3 boxMax{p->position.x + p->size, p->position.y + p->size, kHuge};
+            const Vec3 boxMin{p->position.x - p->size, p->position.y - p->size, -kDrawHuge};
+            const Vec3 boxMax{p->position.x + p->size, p->position.y + p->size, kDrawHuge};
             if (!BoxesOverlap(nodeMin, nodeMax, boxMin, boxMax))
                 continue;
             if (!camera || !camera->IsBoxVisible(boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z))

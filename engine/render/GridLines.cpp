@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kVertexBytes = 16;
+constexpr int kGridVertexBytes = 16;
 
 platform::VertexFormat GridVertexFormat() {
     platform::VertexFormat format;
@@ -52,7 +52,7 @@ bool GridLines::Build(float minX, float maxX, float minY, float maxY, float spac
     }
     int nX = static_cast<int>(linesX), nY = static_cast<int>(linesY);
     int vertexCount = 2 * (nX + nY);
-    auto vertices = g_device->CreateVertexBuffer(static_cast<uint32_t>(vertexCount * kVertexBytes),
+    auto vertices = g_device->CreateVertexBuffer(static_cast<uint32_t>(vertexCount * kGridVertexBytes),
                                                  platform::kUsageWriteOnly, GridVertexFormat(),
                                                  platform::MemoryPool::Managed);
     auto indices = g_device->CreateIndexBuffer(static_cast<uint32_t>(vertexCount * 2),
@@ -67,8 +67,8 @@ bool GridLines::Build(float minX, float maxX, float minY, float maxY, float spac
     int written = 0;
     auto put = [&](float x, float y) {
         float position[3] = {x, y, 0};
-        std::memcpy(v + written * kVertexBytes, position, 12);
-        std::memcpy(v + written * kVertexBytes + 12, &colour, 4);
+        std::memcpy(v + written * kGridVertexBytes, position, 12);
+        std::memcpy(v + written * kGridVertexBytes + 12, &colour, 4);
         ++written;
     };
     for (int i = 0; i < nX; ++i) {
@@ -131,7 +131,7 @@ int GridLines::Render(RenderItem*) {
         g_renderStateCache->SetTextureStage(1, nullptr, -1, -1);
     }
     g_device->SetVertexFormat(GridVertexFormat());
-    g_device->SetStreamSource(m_vertices.get(), kVertexBytes);
+    g_device->SetStreamSource(m_vertices.get(), kGridVertexBytes);
     g_device->SetIndices(m_indices.get(), 0);
     int lines = m_linesX + m_linesY;
     g_device->DrawIndexedPrimitive(platform::PrimitiveType::LineList, 0, static_cast<uint32_t>(m_vertexCount),

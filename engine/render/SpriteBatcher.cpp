@@ -16,7 +16,7 @@ using platform::Vec3;
 
 namespace {
 
-constexpr int kVertexBytes = 24;
+constexpr int kSpriteVertexBytes = 24;
 
 // Batch state: alive from SpriteInit to SpriteDestroy.
 std::unique_ptr<platform::VertexBuffer> g_spriteVertices;
@@ -60,9 +60,9 @@ int QueueQuad(const Vec3 corners[4], platform::Argb colour, const float uv[8]) {
     if (!bytes) {
         return 0;
     }
-    uint8_t* out = bytes + static_cast<size_t>(g_spriteCount) * 4 * kVertexBytes;
+    uint8_t* out = bytes + static_cast<size_t>(g_spriteCount) * 4 * kSpriteVertexBytes;
     for (int i = 0; i < 4; ++i) {
-        WriteVertex(out + i * kVertexBytes, corners[i], colour, uv[i * 2], uv[i * 2 + 1]);
+        WriteVertex(out + i * kSpriteVertexBytes, corners[i], colour, uv[i * 2], uv[i * 2 + 1]);
     }
     g_spriteVertices->Unlock();
     ++g_spriteCount;
@@ -100,7 +100,7 @@ bool SpriteInit() {
     }
     g_spriteIndices->Unlock();
     g_spriteVertices =
-        g_device->CreateVertexBuffer(kSpriteBatchQuads * 4 * kVertexBytes, platform::kUsageWriteOnly,
+        g_device->CreateVertexBuffer(kSpriteBatchQuads * 4 * kSpriteVertexBytes, platform::kUsageWriteOnly,
                                      SpriteVertexFormat(), platform::MemoryPool::Managed);
     g_spriteCount = -1;
     if (!g_spriteVertices) {
@@ -134,7 +134,7 @@ void BeginSprites(Texture* texture, bool additive) {
         return;
     }
     g_device->SetVertexFormat(SpriteVertexFormat());
-    g_device->SetStreamSource(g_spriteVertices.get(), kVertexBytes);
+    g_device->SetStreamSource(g_spriteVertices.get(), kSpriteVertexBytes);
     g_device->SetIndices(g_spriteIndices.get(), 0);
     if (texture && g_renderStateCache) {
         g_renderStateCache->SetTextureStage(0, texture, 1, 1);

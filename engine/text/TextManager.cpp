@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kVertexBytes = kScreenVertexBytes;
-constexpr uint32_t kQuadBytes = 4 * kVertexBytes;
-constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 3, 2, 1};
+constexpr uint32_t kTextVertexBytes = kScreenVertexBytes;
+constexpr uint32_t kQuadBytes = 4 * kTextVertexBytes;
+constexpr uint16_t kTextQuadIndices[6] = {0, 1, 2, 3, 2, 1};
 // The shared buffers start with room for this many glyph quads and grow (doubling) up to the most that
 // 16-bit indices can name; a longer text is drawn in several calls.
 constexpr int kFirstQuadCapacity = 256;
@@ -55,7 +55,7 @@ bool TextManager::ReserveQuads(int quads) {
     while (capacity < quads)
         capacity *= 2;
     capacity = std::min(capacity, kMaxQuadCapacity);
-    auto indices = m_device->CreateIndexBuffer(static_cast<uint32_t>(capacity) * sizeof kQuadIndices,
+    auto indices = m_device->CreateIndexBuffer(static_cast<uint32_t>(capacity) * sizeof kTextQuadIndices,
                                                platform::kUsageWriteOnly, platform::MemoryPool::Managed);
     auto vertices =
         m_device->CreateVertexBuffer(static_cast<uint32_t>(capacity) * kQuadBytes, platform::kUsageWriteOnly,
@@ -65,7 +65,7 @@ bool TextManager::ReserveQuads(int quads) {
         return m_vertices && m_indices;
     for (int q = 0; q < capacity; ++q)
         for (int i = 0; i < 6; ++i)
-            bits[q * 6 + i] = static_cast<uint16_t>(q * 4 + kQuadIndices[i]);
+            bits[q * 6 + i] = static_cast<uint16_t>(q * 4 + kTextQuadIndices[i]);
     indices->Unlock();
     m_indices = std::move(indices);
     m_vertices = std::move(vertices);
@@ -190,7 +190,7 @@ bool TextManager::DrawGlyph(float x, float y, float z, platform::Argb colour, co
     WriteGlyphQuad(v, x, y, z, colour, glyph);
     m_vertices->Unlock();
     m_device->SetVertexFormat(m_format);
-    m_device->SetStreamSource(m_vertices.get(), kVertexBytes);
+    m_device->SetStreamSource(m_vertices.get(), kTextVertexBytes);
     m_device->SetIndices(m_indices.get(), 0);
     m_device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 4, 0, 2);
     g_drawCallCounter.Add(1);
@@ -216,7 +216,7 @@ int TextManager::Render(RenderItem* item) {
     if (!ReserveQuads(static_cast<int>(std::strlen(characters)) * passes) || !m_vertices || !m_indices)
         return 0;
     m_device->SetVertexFormat(m_format);
-    m_device->SetStreamSource(m_vertices.get(), kVertexBytes);
+    m_device->SetStreamSource(m_vertices.get(), kTextVertexBytes);
     m_device->SetIndices(m_indices.get(), 0);
     if (font->texture && g_renderStateCache) {
         g_renderStateCache->SetTextureStage(0, font->texture, 0, 1);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kUpdateDegreesToRadians = 0.017453292f;
 
 void ShowText(TextObject* text, bool visible) {
     if (!text)
@@ -19,7 +19,7 @@ void ShowText(TextObject* text, bool visible) {
     text->Refresh();
 }
 
-void ShowSprite(Sprite* sprite, bool visible) {
+void ShowUpdatedSprite(Sprite* sprite, bool visible) {
     if (sprite && sprite->IsActive() != visible)
         sprite->SetActive(visible);
 }
@@ -46,7 +46,7 @@ void Hud::Update(float dt) {
             continue;
         }
         ShowText(message->text, m_shown);
-        ShowSprite(message->bullet, m_shown);
+        ShowUpdatedSprite(message->bullet, m_shown);
         ++it;
     }
     UpdatePanels();
@@ -60,7 +60,7 @@ void Hud::Update(float dt) {
 
 void Hud::UpdateTypingLine() {
     const bool visible = m_typing && m_shown;
-    ShowSprite(m_typingBackground, visible);
+    ShowUpdatedSprite(m_typingBackground, visible);
     if (m_prompt) {
         m_prompt->x = 0;
         m_prompt->y = static_cast<float>(m_height - GetLineHeight());
@@ -78,7 +78,7 @@ void Hud::UpdatePanels() {
     for (HealthPanel& panel : m_panels) {
         const bool visible = m_shown && panel.used;
         for (Sprite* sprite : {panel.shadow, panel.layer1, panel.layer2, panel.barBackground, panel.bar})
-            ShowSprite(sprite, visible);
+            ShowUpdatedSprite(sprite, visible);
         for (TextObject* text : {panel.name, panel.label, panel.scoreText})
             ShowText(text, visible);
         if (!panel.used)
@@ -126,31 +126,31 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
     if (state.ready) {
         widget.mode = SpecialAttackWidget::kReady;
         for (Sprite* light : widget.lights) {
-            ShowSprite(light, lit);
+            ShowUpdatedSprite(light, lit);
             light->SetAlpha(255, true);
         }
         ShowText(widget.timer, false);
         ShowText(widget.keyLetter, lit);
         widget.ring->SetDepth(0.9f);
         widget.keyIcon->SetDepth(1.0f);
-        ShowSprite(widget.radar, false);
+        ShowUpdatedSprite(widget.radar, false);
     } else if (state.inFlight) {
         if (widget.mode != SpecialAttackWidget::kInFlight) {
             widget.mode = SpecialAttackWidget::kInFlight;
             for (Sprite* light : widget.lights)
-                ShowSprite(light, false);
+                ShowUpdatedSprite(light, false);
             ShowText(widget.timer, false);
             ShowText(widget.keyLetter, false);
             widget.ring->SetDepth(1.0f);
             widget.keyIcon->SetDepth(0.9f);
-            ShowSprite(widget.radar, false);
+            ShowUpdatedSprite(widget.radar, false);
         }
     } else if (state.reloadLeft > 0) {
         if (widget.mode != SpecialAttackWidget::kReloading) {
             widget.mode = SpecialAttackWidget::kReloading;
             widget.radarAngle = 0;
             for (Sprite* light : widget.lights) {
-                ShowSprite(light, lit);
+                ShowUpdatedSprite(light, lit);
                 light->SetAlpha(0, true);
             }
             ShowText(widget.keyLetter, false);
@@ -162,33 +162,33 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
             ShowText(widget.timer, lit);
             widget.ring->SetDepth(1.0f);
             widget.keyIcon->SetDepth(0.9f);
-            ShowSprite(widget.radar, lit);
+            ShowUpdatedSprite(widget.radar, lit);
         }
     } else {
         widget.mode = SpecialAttackWidget::kHidden;
         for (Sprite* light : widget.lights)
-            ShowSprite(light, false);
+            ShowUpdatedSprite(light, false);
         ShowText(widget.keyLetter, false);
         ShowText(widget.timer, false);
-        ShowSprite(widget.radar, false);
+        ShowUpdatedSprite(widget.radar, false);
     }
 
     if (widget.mode == SpecialAttackWidget::kHidden || !lit) {
-        ShowSprite(widget.ring, false);
-        ShowSprite(widget.keyIcon, false);
+        ShowUpdatedSprite(widget.ring, false);
+        ShowUpdatedSprite(widget.keyIcon, false);
         ShowText(widget.keyLetter, false);
         ShowText(widget.timer, false);
-        ShowSprite(widget.radar, false);
+        ShowUpdatedSprite(widget.radar, false);
         if (!lit)
             for (Sprite* light : widget.lights)
-                ShowSprite(light, false);
+                ShowUpdatedSprite(light, false);
         return;
     }
-    ShowSprite(widget.ring, true);
-    ShowSprite(widget.keyIcon, true);
+    ShowUpdatedSprite(widget.ring, true);
+    ShowUpdatedSprite(widget.keyIcon, true);
     if (widget.mode == SpecialAttackWidget::kReady || widget.mode == SpecialAttackWidget::kReloading)
         for (Sprite* light : widget.lights)
-            ShowSprite(light, true);
+            ShowUpdatedSprite(light, true);
     if (widget.mode != SpecialAttackWidget::kReloading)
         return;
     const int left = static_cast<int>(state.reloadLeft);
@@ -196,14 +196,14 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
         widget.timer->Printf("%d:%02d", left / 60, left % 60);
         ShowText(widget.timer, true);
     }
-    ShowSprite(widget.radar, true);
+    ShowUpdatedSprite(widget.radar, true);
     const float oldAngle = widget.radarAngle;
     float angle = oldAngle + dt * 60.0f;
     while (angle >= 360.0f)
         angle -= 360.0f;
     widget.radarAngle = angle;
     widget.radar->SetRect(4.0f + 68 * s, H - 68, 68.0f + 68 * s, H - 4);
-    widget.radar->SetRotation(36.0f + 68 * s, H - 36, angle * kDegreesToRadians);
+    widget.radar->SetRotation(36.0f + 68 * s, H - 36, angle * kUpdateDegreesToRadians);
     if (angle < oldAngle) {
         Blink(widget.lights[0]);
         return;
@@ -220,10 +220,10 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
 void Hud::UpdateSights() {
     // The hit arrows show whenever the HUD does; their alpha says whether one is lit.
     for (Sprite* arrow : m_arrows)
-        ShowSprite(arrow, m_shown);
+        ShowUpdatedSprite(arrow, m_shown);
     const bool zoomed = m_players->IsZoomed();
     for (Sprite* binocular : m_binoculars)
-        ShowSprite(binocular, m_shown && zoomed);
+        ShowUpdatedSprite(binocular, m_shown && zoomed);
     const bool crosshair = m_shown && g_showCrosshair && m_crosshairIndex >= 0 && !zoomed;
     if (crosshair) {
         const Texture* t = m_crosshairs[m_crosshairIndex];
@@ -232,7 +232,7 @@ void Hud::UpdateSights() {
                     h = t ? static_cast<float>(t->GetHeight()) : 0;
         m_crosshair->SetRect((W - w) / 2, (H - h) / 2, (W + w) / 2, (H + h) / 2);
     }
-    ShowSprite(m_crosshair, crosshair);
+    ShowUpdatedSprite(m_crosshair, crosshair);
 }
 
 void Hud::UpdateObjectiveLines() {
@@ -240,19 +240,19 @@ void Hud::UpdateObjectiveLines() {
     for (int i = 0; i < kObjectiveLineCount; ++i) {
         const bool visible = i < m_linesTaken && m_shown && !zoomed;
         ShowText(m_objectiveLines[i].text, visible);
-        ShowSprite(m_objectiveLines[i].bullet, visible);
+        ShowUpdatedSprite(m_objectiveLines[i].bullet, visible);
     }
 }
 
 void Hud::UpdateReloadBar() {
     if (!(m_players->GetFirePeriod() >= 2.0f)) {
-        ShowSprite(m_reloadBackground, false);
-        ShowSprite(m_reloadBar, false);
+        ShowUpdatedSprite(m_reloadBackground, false);
+        ShowUpdatedSprite(m_reloadBar, false);
         return;
     }
     const float p = 1 - m_players->GetReloadFraction();
-    ShowSprite(m_reloadBackground, m_shown);
-    ShowSprite(m_reloadBar, m_shown);
+    ShowUpdatedSprite(m_reloadBackground, m_shown);
+    ShowUpdatedSprite(m_reloadBar, m_shown);
     const float left = static_cast<float>((m_width - 200) / 2 + 2);
     const float H = static_cast<float>(m_height);
     m_reloadBar->SetRect(left, H - 18, left + static_cast<int>(196 * p), H - 12);
@@ -269,17 +269,17 @@ void Hud::UpdateAmmunition() {
             m_ammoIcon->SetTexture(m_ammo[kind]);
             m_shownAmmoKind = kind;
         }
-        ShowSprite(m_ammoIcon, m_shown);
+        ShowUpdatedSprite(m_ammoIcon, m_shown);
         if (m_ammoText) {
             m_ammoText->Printf("%d", m_players->AmmoCount(kind));
             ShowText(m_ammoText, m_shown);
         }
     } else {
-        ShowSprite(m_ammoIcon, false);
+        ShowUpdatedSprite(m_ammoIcon, false);
         ShowText(m_ammoText, false);
     }
     const int grenades = m_players->AmmoCount(9);
-    ShowSprite(m_grenadeIcon, m_shown && grenades > 0);
+    ShowUpdatedSprite(m_grenadeIcon, m_shown && grenades > 0);
     if (m_grenadeText) {
         m_grenadeText->Printf("%d", grenades);
         ShowText(m_grenadeText, m_shown && grenades > 0);

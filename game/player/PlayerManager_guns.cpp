@@ -28,7 +28,7 @@ using platform::Vec3;
 
 namespace {
 constexpr float kIdleSpinDegreesPerSecond = 4.0f;
-constexpr float kIdleEyeLift = 72.0f;
+constexpr float kGunIdleEyeLift = 72.0f;
 constexpr float kZoomFactor = 0.05f;
 constexpr float kPlainFactor = 0.25f;
 constexpr float kZoomedFov = 8.0f * kDegreesToRadians;
@@ -62,7 +62,7 @@ constexpr int kRightButton = 1;
 constexpr int kMiddleButton = 2;
 
 // A random value in [a, b] as the game draws them.
-float RandomIn(float a, float b) {
+float GunRandomIn(float a, float b) {
     if (a == b)
         return a;
     float r = std::fabs(static_cast<float>(platform::GameRand()) * (1.0f / 32767.0f));
@@ -241,7 +241,7 @@ void PlayerManager::UpdateIdleView() {
     ResetView();
     Rotate(0, m_idleSpinAngle * kDegreesToRadians, 0);
     float ground = g_ocean ? g_ocean->SurfaceHeight(0, 0, nullptr) : 0.0f;
-    Move(0, 0, ground + kIdleEyeLift);
+    Move(0, 0, ground + kGunIdleEyeLift);
 }
 
 void PlayerManager::Update(float dt) {
@@ -482,7 +482,7 @@ void PlayerManager::FireCurrentGun(float dt, bool inactive) {
                         continue;
                     instance->ShowNode(node, true);
                     instance->ResetNodeMatrix(node);
-                    instance->RotateNodeY(node, RandomIn(0, kTwoPi));
+                    instance->RotateNodeY(node, GunRandomIn(0, kTwoPi));
                 }
             }
             m_flashTimers[barrel] = gun->flashTime;
@@ -499,10 +499,10 @@ void PlayerManager::FireCurrentGun(float dt, bool inactive) {
     if (gun->kind == MACHINE_GUN) {
         float s = dt * gun->shakeVariance * 50.0f;
         if (trigger && AmmoCount(gun->ammoType) != 0) {
-            m_shakePitch = std::clamp(m_shakePitch + RandomIn(-0.4f * s, 0.6f * s), 0.0f,
+            m_shakePitch = std::clamp(m_shakePitch + GunRandomIn(-0.4f * s, 0.6f * s), 0.0f,
                                       std::max(gun->maxPitchShake, 0.0f));
             float half = 0.5f * std::fabs(gun->maxPitchShake);
-            m_shakeYaw = std::clamp(m_shakeYaw + RandomIn(-0.5f * s, 0.5f * s), -half, half);
+            m_shakeYaw = std::clamp(m_shakeYaw + GunRandomIn(-0.5f * s, 0.5f * s), -half, half);
         } else {
             m_shakePitch *= 0.7f;
             m_shakeYaw *= 0.7f;
@@ -547,7 +547,7 @@ void PlayerManager::ThrowGrenade(float yawBefore, float pitchBefore) {
     Matrix start =
         platform::Translation(offset.x, offset.y, offset.z) * SeatFrame(pitch, yaw, seat->position);
     Vec3 from{start.m[3][0], start.m[3][1], start.m[3][2]};
-    Vec3 axis{RandomIn(-1, 1), RandomIn(-1, 1), RandomIn(-1, 1)};
+    Vec3 axis{GunRandomIn(-1, 1), GunRandomIn(-1, 1), GunRandomIn(-1, 1)};
     axis = platform::Length(axis) > 0 ? platform::Normalized(axis) : Vec3{0, 0, 1};
     m_gunfire->FireAt(m_grenade->bullet, from, target, flightTime, kTwoPi, axis);
     PlayAtListener(m_grenade->fireSound);

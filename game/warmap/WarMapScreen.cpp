@@ -59,7 +59,7 @@ platform::Vec3 Normalised(const platform::Vec3& v) {
     return length > 0 ? v / length : platform::Vec3{0, 0, 1};
 }
 
-int FindExact(const Model& model, const char* name) {
+int FindExactNode(const Model& model, const char* name) {
     for (int i = 0; i < model.GetNodeCount(); ++i)
         if (model.IsValidNode(i) && strcasecmp(model.GetNodeName(i), name) == 0)
             return i;
@@ -206,7 +206,7 @@ bool WarMapScreen::LoadWorldMap() {
         FatalCondition(m_model->IsLoaded(), "Can't load world map model");
         const char* names[kNodeKinds] = {"IntroCamera", "CameraTrack", "PlayerEmblem", "Enemy Insignia"};
         for (int i = 0; i < kNodeKinds; ++i)
-            m_nodes[i] = FindExact(*m_model, names[i]);
+            m_nodes[i] = FindExactNode(*m_model, names[i]);
     }
     if (!m_instance) {
         m_instance = CreateModelInstance(m_model, false);
