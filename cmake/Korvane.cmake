@@ -87,7 +87,7 @@ function(korvane_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    if(KORVANE_UNITY_LIBRARIES)
+    if(KORVANE_UNITY)
       korvane_unity(${name})
     endif()
     target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
@@ -107,17 +107,16 @@ function(korvane_write_map program)
     COMMENT "Writing the symbol map of ${program}")
 endfunction()
 
-# How the test programs' own sources compile, which is most of the build: in unity batches, one per
-# folder of tests (the folder's .cpp files in one compiler run, so GoogleTest's and our headers are read
-# once per folder rather than once per file), and at -O1 in the optimised builds (the code under test
-# keeps the build's level; a test body gains nothing from -O3 but compiles at half the speed). A test file
-# shares its batch with the other files of its folder and only with them, so a file added elsewhere never
-# changes what another file is compiled with: helpers in an anonymous namespace need names no other file of
-# the folder uses. GCC takes a test fixture in an anonymous namespace for one declared in a header once its
-# file is included into the batch (-Wsubobject-linkage); in a batch that is what it is meant to be.
-# KORVANE_UNITY=OFF compiles every file alone, for example to see which file a compiler message is from.
-option(KORVANE_UNITY "Compile the test programs in one unity batch per folder" ON)
-option(KORVANE_UNITY_LIBRARIES "Compile the libraries in one unity batch per folder" ON)
+# Unity batches: the .cpp files of one folder of a library or test program compile in one compiler run, so
+# the headers they share (the standard library's, GoogleTest's, ours) are read once per folder rather than
+# once per file; that halves the build. A file shares its batch with the other files of its folder and only
+# with them, so a file added elsewhere never changes what another file is compiled with, and a new file
+# joins its folder's batch by being there. File-local names (an anonymous namespace, static functions)
+# must therefore differ from those of the folder's other files. GCC takes a class in an anonymous namespace
+# for one declared in a header once its file is included into the batch (-Wsubobject-linkage, which the
+# test fixtures would trip); in a batch it is what it is meant to be. KORVANE_UNITY=OFF compiles every file
+# alone, for example to check that each file includes what it uses.
+option(KORVANE_UNITY "Compile each folder of a library or test program as one unity batch" ON)
 function(korvane_unity target)
   get_target_property(sources ${target} SOURCES)
   foreach(source ${sources})
@@ -130,6 +129,9 @@ function(korvane_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endfunction()
+# The test programs' own sources, the test support and the peers: unity batches, and -O1 in the optimised
+# builds (the code under test keeps the build's level; a test body gains nothing from -O3 but compiles at
+# half the speed).
 function(korvane_test_compile target)
   if(KORVANE_UNITY)
     korvane_unity(${target})
