@@ -24,7 +24,7 @@ bool IsSilent(const std::string& audio) {
 }
 
 // The enemy's colour on the map, and what a fade leaves.
-bool IsRed(const uint8_t* p) {
+bool IsFlowRed(const uint8_t* p) {
     return p[0] > 150 && p[1] < 90 && p[2] < 90;
 }
 bool IsDark(const uint8_t* p) {
@@ -63,7 +63,7 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
     auto capture = [&](int i, const char* name) {
         if (!e2e::CaptureWindow(window, frames[i]) || frames[i].width != w || frames[i].height != h)
             return false;
-        red[i] = e2e::Share(frames[i], 0, 0, w, h, IsRed);
+        red[i] = e2e::Share(frames[i], 0, 0, w, h, IsFlowRed);
         e2e::KeepFrame(frames[i], name);
         return true;
     };

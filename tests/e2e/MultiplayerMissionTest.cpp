@@ -4,6 +4,7 @@
 // turns its turret on A's screen; both score panels list both players. N on B
 // after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc and
 // Abort Mission bring both back to the lobby.
+#include "tests/support/GameHand.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/OwnXServer.h"
 
@@ -39,9 +40,7 @@ const std::string kMissions =
     OneWaveMission("Second Patrol", "airplaneType = 2, 0, Bomber");
 constexpr const char* kSpecialMissions = "// No objectives.\n";
 
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+using e2e::Pause;
 
 // One unit line of a log: its second and the unit ("Airplane 0 Fighter").
 struct UnitLine {
