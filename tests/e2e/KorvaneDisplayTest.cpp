@@ -59,10 +59,23 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
                 return geometry.find("Position: 0,0") != std::string::npos &&
                        geometry.find("Geometry: 1024x768") != std::string::npos;
             })) << geometry;
+            // The first frame at the new size may still be on its way on a loaded machine: the picture is
+            // taken again until it shows the menu (or the wait ends and the last one is judged).
+            const std::pair<int, int> points[] = {{194, 146}, {512, 300}, {829, 621}};
             e2e::Picture screen;
-            ASSERT_TRUE(e2e::CaptureScreen(screen));
+            auto shown = [&] {
+                if (!e2e::CaptureScreen(screen) || screen.width != 1024)
+                    return false;
+                for (auto [x, y] : points) {
+                    const uint8_t* p = screen.At(x, y);
+                    if ((p[0] | p[1] | p[2]) == 0)
+                        return false;
+                }
+                return true;
+            };
+            e2e::WaitUntil(15000, shown);
             ASSERT_EQ(screen.width, 1024);
-            for (auto [x, y] : {std::pair{194, 146}, {512, 300}, {829, 621}}) {
+            for (auto [x, y] : points) {
                 const uint8_t* p = screen.At(x, y);
                 EXPECT_NE(p[0] | p[1] | p[2], 0) << "screen " << x << "," << y;
             }
