@@ -95,9 +95,22 @@ TEST(BoatProcesses, TheHostsBoatsSailOnTheClientAndAClientsHitsSinkOneOnBoth) {
     host.Command("add 1 Landing Boat");
     ASSERT_EQ(host.WaitFor("added "), "added 2");
     ASSERT_TRUE(ClientHas(client, 3));
+    // The client's copies sail where the host's do once their routes have arrived: on a loaded machine
+    // (this runs beside every other test, under the sanitizers too) that takes a while.
+    std::vector<BoatLine> there, here;
+    auto together = [&] {
+        there = Boats(host);
+        here = Boats(client);
+        if (there.size() != 3u || here.size() != 3u)
+            return false;
+        for (size_t i = 0; i < 3; ++i)
+            if (std::hypot(here[i].x - there[i].x, here[i].y - there[i].y) >= 1000.0f)
+                return false;
+        return true;
+    };
     std::this_thread::sleep_for(3000ms);
-    const std::vector<BoatLine> there = Boats(host);
-    const std::vector<BoatLine> here = Boats(client);
+    for (int i = 0; i < 100 && !together(); ++i)
+        std::this_thread::sleep_for(150ms);
     ASSERT_EQ(there.size(), 3u);
     ASSERT_EQ(here.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
