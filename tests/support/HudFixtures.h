@@ -14,6 +14,31 @@
 
 namespace hudtest {
 
+// The HUD's icon pictures (besides its numbered crosshairs and the hit arrow), as the data set names them.
+inline const char* const kHudIcons[] = {
+    "icons/health1.tga",
+    "icons/health2.tga",
+    "icons/health3.tga",
+    "icons/health4.tga",
+    "icons/health5.tga",
+    "icons/healthShadow.tga",
+    "icons/healthGod.tga",
+    "icons/30cal.tga",
+    "icons/45cal.tga",
+    "icons/50cal.tga",
+    "icons/40mm.tga",
+    "icons/105mm.tga",
+    "icons/155mm.tga",
+    "icons/203mm.tga",
+    "icons/bazooka.tga",
+    "icons/superbazooka.tga",
+    "icons/GrenadeSpecialIcons.tga",
+    "icons/SpecialAttackRing.tga",
+    "icons/SpecialAttackRadar.tga",
+    "icons/InsigniasLights.tga",
+    "binoculars.tga",
+};
+
 // Every printable character on one 6-texel cell of a 128 x 32 texture, 18 texels high.
 inline Glyph* FixtureGlyphs() {
     static Glyph glyphs[96];
@@ -82,27 +107,7 @@ protected:
         WriteText(name, tga_bytes::Solid(width, height, 32, 0x80808080));
     }
     static void WriteHudPictures() {
-        for (const char* name : {"icons/health1.tga",
-                                 "icons/health2.tga",
-                                 "icons/health3.tga",
-                                 "icons/health4.tga",
-                                 "icons/health5.tga",
-                                 "icons/healthShadow.tga",
-                                 "icons/healthGod.tga",
-                                 "icons/30cal.tga",
-                                 "icons/45cal.tga",
-                                 "icons/50cal.tga",
-                                 "icons/40mm.tga",
-                                 "icons/105mm.tga",
-                                 "icons/155mm.tga",
-                                 "icons/203mm.tga",
-                                 "icons/bazooka.tga",
-                                 "icons/superbazooka.tga",
-                                 "icons/GrenadeSpecialIcons.tga",
-                                 "icons/SpecialAttackRing.tga",
-                                 "icons/SpecialAttackRadar.tga",
-                                 "icons/InsigniasLights.tga",
-                                 "binoculars.tga"})
+        for (const char* name : kHudIcons)
             WriteTexture(name, 8, 8);
         for (int i = 1; i <= Hud::kCrosshairCount; ++i)
             WriteTexture("Crosshair" + std::to_string(i) + ".tga", 32, 32);

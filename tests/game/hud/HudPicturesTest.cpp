@@ -11,31 +11,6 @@
 
 namespace {
 
-const char* const kPictures[] = {
-    "icons/health1.tga",
-    "icons/health2.tga",
-    "icons/health3.tga",
-    "icons/health4.tga",
-    "icons/health5.tga",
-    "icons/healthShadow.tga",
-    "icons/healthGod.tga",
-    "icons/30cal.tga",
-    "icons/45cal.tga",
-    "icons/50cal.tga",
-    "icons/40mm.tga",
-    "icons/105mm.tga",
-    "icons/155mm.tga",
-    "icons/203mm.tga",
-    "icons/bazooka.tga",
-    "icons/superbazooka.tga",
-    "icons/GrenadeSpecialIcons.tga",
-    "icons/SpecialAttackRing.tga",
-    "icons/SpecialAttackRadar.tga",
-    "icons/InsigniasLights.tga",
-    "binoculars.tga",
-    "HitArrowSmall.tga",
-};
-
 bool PowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
@@ -56,7 +31,8 @@ std::vector<uint8_t> Alphas(const std::string& path) {
 class HudPicturesTest : public hudtest::HudFixture {};
 
 TEST_F(HudPicturesTest, EveryPictureIsAThirtyTwoBitPowerOfTwoPictureWithTransparency) {
-    std::vector<std::string> names(std::begin(kPictures), std::end(kPictures));
+    std::vector<std::string> names(std::begin(hudtest::kHudIcons), std::end(hudtest::kHudIcons));
+    names.push_back("HitArrowSmall.tga");
     for (int i = 1; i <= Hud::kCrosshairCount; ++i)
         names.push_back("Crosshair" + std::to_string(i) + ".tga");
     for (const std::string& name : names) {
