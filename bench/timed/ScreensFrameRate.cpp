@@ -8,6 +8,7 @@
 // folder and settings store (windowed, WaitForVSync 0, the logo skipped); the kinds of run alternate, five
 // rounds, and the medians are compared. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_ScreensFrameRate [frames]
+#include "bench/timed/TimedRun.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Shell.h"
@@ -39,6 +40,10 @@
 #include <vector>
 
 namespace {
+
+using timed::AcceptingDialogRunner;
+using timed::EndAtFatalError;
+using timed::Median;
 
 constexpr int kWarmUpFrames = 30;
 constexpr int kRounds = 5;
@@ -136,21 +141,6 @@ private:
     bool m_staged = false;
 };
 
-class AcceptingDialogRunner : public platform::DialogRunner {
-public:
-    int Run(platform::DialogState& state, platform::DialogHandler& handler) override {
-        handler.OnInit(state);
-        if (!state.ended)
-            handler.OnCommand(state, platform::kDialogOk);
-        return state.ended ? state.result : platform::kDialogOk;
-    }
-};
-
-void EndAtFatalError(const char* message) {
-    std::fprintf(stderr, "korvane fatal error: %s", message);
-    std::_Exit(1);
-}
-
 Engine* CreateTimed() {
     TimedGame* game = new TimedGame;
     g_game = game;
@@ -203,11 +193,6 @@ double RunChild(const std::string& self, Mode mode) {
     for (std::string line; std::getline(lines, line);)
         std::sscanf(line.c_str(), "fps %lf", &fps);
     return fps;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int RunParent(const std::string& self) {

@@ -12,6 +12,7 @@
 // entries) and its own settings store (windowed, WaitForVSync 0, the logo skipped), so runs share nothing;
 // the kinds of run alternate, five rounds, and the medians are compared. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_ViewerFrameRate [frames]
+#include "bench/timed/TimedRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
@@ -44,6 +45,11 @@
 #include <vector>
 
 namespace {
+
+using timed::AcceptingDialogRunner;
+using timed::EndAtFatalError;
+using timed::LoadAverage;
+using timed::Median;
 
 namespace fs = std::filesystem;
 
@@ -129,22 +135,7 @@ public:
 bool g_emptyMode = false;
 
 // Answers the video-mode dialog as Enter would, at once, so the stored mode is taken.
-class AcceptingDialogRunner : public platform::DialogRunner {
-public:
-    int Run(platform::DialogState& state, platform::DialogHandler& handler) override {
-        handler.OnInit(state);
-        if (!state.ended)
-            handler.OnCommand(state, platform::kDialogOk);
-        return state.ended ? state.result : platform::kDialogOk;
-    }
-};
-
 // A fatal error ends the measurement at once instead of waiting in its box.
-void EndAtFatalError(const char* message) {
-    std::fprintf(stderr, "korvane fatal error: %s", message);
-    std::_Exit(1);
-}
-
 // The log goes to the parent, which shows the lines that prove real drawing (device, textures).
 void LogToParent(const char* line) {
     std::printf("log %s", line);
@@ -317,18 +308,6 @@ std::string CaseArguments(Case c, const std::string& viewerFrame, const std::str
         break;
     }
     return "";
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 // Shows the recording's log lines that prove the real device and data: the device made, the textures read.

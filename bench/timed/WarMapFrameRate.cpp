@@ -4,6 +4,7 @@
 // game folder (linked entries) and its own settings store (windowed, WaitForVSync 0, the logo skipped);
 // the two kinds alternate over three rounds and the medians are compared. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_WarMapFrameRate [frames]
+#include "bench/timed/TimedRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FatalError.h"
 #include "engine/core/Shell.h"
@@ -30,6 +31,11 @@
 #include <vector>
 
 namespace {
+
+using timed::AcceptingDialogRunner;
+using timed::EndAtFatalError;
+using timed::LoadAverage;
+using timed::Median;
 
 constexpr int kWarmUpFrames = 30;
 constexpr int kRounds = 3;
@@ -69,21 +75,6 @@ public:
 private:
     bool m_mapShown = false;
 };
-
-class AcceptingDialogRunner : public platform::DialogRunner {
-public:
-    int Run(platform::DialogState& state, platform::DialogHandler& handler) override {
-        handler.OnInit(state);
-        if (!state.ended)
-            handler.OnCommand(state, platform::kDialogOk);
-        return state.ended ? state.result : platform::kDialogOk;
-    }
-};
-
-void EndAtFatalError(const char* message) {
-    std::fprintf(stderr, "korvane fatal error: %s", message);
-    std::_Exit(1);
-}
 
 Engine* CreateTimed() {
     TimedGame* game = new TimedGame;
@@ -137,18 +128,6 @@ double RunChild(const std::string& self, const std::string& mode) {
     for (std::string line; std::getline(lines, line);)
         std::sscanf(line.c_str(), "fps %lf", &fps);
     return fps;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 int RunParent(const std::string& self) {
