@@ -1,7 +1,7 @@
 // Paints the HUD's pictures and writes them as 32-bit TGA files: into <game folder>/icons/ the health
 // figures, the ammunition and special-attack icons, the ring, radar sweep, lights and bullets; at the game
 // folder's root the twelve crosshairs, the binocular mask's top-left quarter and the hit arrow.
-#include "tools/common/TgaWriter.h"
+#include "tools/common/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,74 +14,10 @@
 
 namespace {
 
-struct Colour {
-    uint8_t r, g, b, a;
-};
-
 constexpr double kPi = 3.14159265358979323846;
 
-struct Canvas {
-    int width, height;
-    std::vector<Colour> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, Colour{0, 0, 0, 0}) {}
-    void Set(int x, int y, Colour c) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<size_t>(y) * width + x] = c;
-    }
-    void Fill(int x0, int y0, int w, int h, Colour c) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                Set(x, y, c);
-    }
-    // Every pixel of the rectangle whose centre passes the test gets the colour.
-    void Shape(int x0, int y0, int w, int h, const std::function<bool(double, double)>& inside, Colour c) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                if (inside(x + 0.5, y + 0.5))
-                    Set(x, y, c);
-    }
-    void Disc(double cx, double cy, double r, Colour c) {
-        Shape(
-            static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, static_cast<int>(2 * r) + 3,
-            static_cast<int>(2 * r) + 3,
-            [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
-    }
-    void Ring(double cx, double cy, double inner, double outer, Colour c) {
-        Shape(
-            static_cast<int>(cx - outer) - 1, static_cast<int>(cy - outer) - 1,
-            static_cast<int>(2 * outer) + 3, static_cast<int>(2 * outer) + 3,
-            [&](double x, double y) {
-                double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                return d <= outer * outer && d >= inner * inner;
-            },
-            c);
-    }
-    // A thick line from (x0, y0) to (x1, y1).
-    void Line(double x0, double y0, double x1, double y1, double thickness, Colour c) {
-        double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
-        int left = static_cast<int>(std::min(x0, x1) - thickness) - 1;
-        int top = static_cast<int>(std::min(y0, y1) - thickness) - 1;
-        int w = static_cast<int>(std::fabs(dx) + 2 * thickness) + 3;
-        int h = static_cast<int>(std::fabs(dy) + 2 * thickness) + 3;
-        Shape(
-            left, top, w, h,
-            [&](double x, double y) {
-                double t = length2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / length2 : 0;
-                t = std::clamp(t, 0.0, 1.0);
-                double px = x0 + t * dx - x, py = y0 + t * dy - y;
-                return px * px + py * py <= thickness * thickness / 4;
-            },
-            c);
-    }
-};
-
-bool WriteTga(const std::string& path, const Canvas& canvas) {
-    std::vector<uint32_t> pixels;
-    pixels.reserve(canvas.pixels.size());
-    for (const Colour& c : canvas.pixels)
-        pixels.push_back(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-    return tools::WriteTga(path, canvas.width, canvas.height, pixels);
-}
+using tools::Canvas;
+using tools::Colour;
 
 // A standing soldier in a 64 x 64 picture: head, body, arms and legs; wounds in red from the top down as
 // the level of hurt (0 whole to 4 gravely hurt) grows.

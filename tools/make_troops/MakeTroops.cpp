@@ -3,7 +3,7 @@
 // ("TroopA.tga"), a mortar crew ("TroopB.tga") and the veterans with both ("TroopC0.tga" for the walks and
 // the rifleman's strips, "TroopC1.tga" for the mortar's). The trooper files in content/ give the same
 // strips in the same order.
-#include "tools/common/TgaWriter.h"
+#include "tools/common/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +19,8 @@ constexpr double kPi = 3.14159265358979;
 constexpr int kCell = 64;
 constexpr int kColumns = 8;
 
-struct Colour {
-    uint8_t r, g, b, a;
-};
-
-struct Canvas {
-    int width, height;
-    std::vector<Colour> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, Colour{0, 0, 0, 0}) {}
-    void Set(int x, int y, Colour c) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<size_t>(y) * width + x] = c;
-    }
-};
+using tools::Canvas;
+using tools::Colour;
 
 // A point of a figure in cell units: x to the right, y up from the feet.
 struct Point {
@@ -300,12 +289,8 @@ bool WriteSheet(const std::filesystem::path& path, const std::vector<Strip>& str
     for (size_t row = 0; row < strips.size(); ++row)
         for (size_t column = 0; column < strips[row].size() && column < kColumns; ++column)
             DrawFigure(canvas, static_cast<int>(column), static_cast<int>(row), look, strips[row][column]);
-    std::vector<uint32_t> pixels;
-    pixels.reserve(canvas.pixels.size());
-    for (const Colour& c : canvas.pixels)
-        pixels.push_back(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
     std::filesystem::create_directories(path.parent_path());
-    return tools::WriteTga(path.string(), canvas.width, canvas.height, pixels);
+    return tools::WriteTga(path.string(), canvas);
 }
 
 } // namespace

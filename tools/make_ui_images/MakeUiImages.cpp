@@ -1,7 +1,7 @@
 // Paints the sample data set's menu pictures (a coastal background, button, box, radio and arrow states, the
 // cursor, the health-bonus picture, the screens' panel and the telegram form) and
 // writes them as 32-bit TGA files into <game folder>/UI/.
-#include "tools/common/TgaWriter.h"
+#include "tools/common/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,41 +13,12 @@
 
 namespace {
 
-struct Colour {
-    uint8_t r, g, b, a;
-};
-
-struct Canvas {
-    int width, height;
-    std::vector<Colour> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, Colour{0, 0, 0, 0}) {}
-    void Set(int x, int y, Colour c) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<size_t>(y) * width + x] = c;
-    }
-    void Fill(int x0, int y0, int w, int h, Colour c) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                Set(x, y, c);
-    }
-    // A filled rectangle with a border of the given thickness.
-    void Box(int x0, int y0, int w, int h, Colour fill, Colour border, int thickness) {
-        Fill(x0, y0, w, h, border);
-        Fill(x0 + thickness, y0 + thickness, w - 2 * thickness, h - 2 * thickness, fill);
-    }
-};
+using tools::Canvas;
+using tools::Colour;
 
 Colour Mix(Colour a, Colour b, double t) {
     auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-bool WriteTga(const std::string& path, const Canvas& canvas) {
-    std::vector<uint32_t> pixels;
-    pixels.reserve(canvas.pixels.size());
-    for (const Colour& c : canvas.pixels)
-        pixels.push_back(uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
-    return tools::WriteTga(path, canvas.width, canvas.height, pixels);
 }
 
 // Sky, sun, sea with bands of waves and a sandy coast, in the 640 x 480 corner of a 1024 x 512 texture.
