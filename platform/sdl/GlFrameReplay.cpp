@@ -3,6 +3,7 @@
 
 #include "platform/VectorMath.h"
 #include "platform/sdl/GlContext.h"
+#include "platform/sdl/GlTranslate.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -18,82 +19,6 @@
 namespace platform::sdl {
 
 namespace {
-
-template <typename E> uint32_t V(E e) {
-    return static_cast<uint32_t>(e);
-}
-
-float BitsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-GLenum Compare(uint32_t func) {
-    switch (static_cast<CompareFunc>(func)) {
-    case CompareFunc::Never:
-        return GL_NEVER;
-    case CompareFunc::Less:
-        return GL_LESS;
-    case CompareFunc::Equal:
-        return GL_EQUAL;
-    case CompareFunc::LessEqual:
-        return GL_LEQUAL;
-    case CompareFunc::Greater:
-        return GL_GREATER;
-    case CompareFunc::NotEqual:
-        return GL_NOTEQUAL;
-    case CompareFunc::GreaterEqual:
-        return GL_GEQUAL;
-    case CompareFunc::Always:
-        return GL_ALWAYS;
-    }
-    return GL_ALWAYS;
-}
-
-GLenum Blend(uint32_t factor) {
-    switch (static_cast<BlendFactor>(factor)) {
-    case BlendFactor::Zero:
-        return GL_ZERO;
-    case BlendFactor::One:
-        return GL_ONE;
-    case BlendFactor::SrcColor:
-        return GL_SRC_COLOR;
-    case BlendFactor::InvSrcColor:
-        return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha:
-        return GL_SRC_ALPHA;
-    case BlendFactor::InvSrcAlpha:
-        return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DestAlpha:
-        return GL_DST_ALPHA;
-    case BlendFactor::InvDestAlpha:
-        return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::DestColor:
-        return GL_DST_COLOR;
-    case BlendFactor::InvDestColor:
-        return GL_ONE_MINUS_DST_COLOR;
-    }
-    return GL_ONE;
-}
-
-GLenum Mode(PrimitiveType type) {
-    switch (type) {
-    case PrimitiveType::PointList:
-        return GL_POINTS;
-    case PrimitiveType::LineList:
-        return GL_LINES;
-    case PrimitiveType::LineStrip:
-        return GL_LINE_STRIP;
-    case PrimitiveType::TriangleList:
-        return GL_TRIANGLES;
-    case PrimitiveType::TriangleStrip:
-        return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan:
-        return GL_TRIANGLE_FAN;
-    }
-    return GL_TRIANGLES;
-}
 
 bool IsList(PrimitiveType type) {
     return type == PrimitiveType::PointList || type == PrimitiveType::LineList ||
@@ -216,63 +141,6 @@ enum ValueName {
     kCombiner,
 };
 
-void Colour(const ColorValue& c, float out[4]) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-
-void Colour(Argb c, float out[4]) {
-    out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
-    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(c & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(c >> 24) / 255.0f;
-}
-
-GLenum Source(uint32_t arg) {
-    switch (static_cast<TextureArg>(arg)) {
-    case TextureArg::Diffuse:
-        return GL_PRIMARY_COLOR;
-    case TextureArg::Current:
-        return GL_PREVIOUS;
-    case TextureArg::Texture:
-        return GL_TEXTURE;
-    }
-    return GL_PREVIOUS;
-}
-
-void Combiner(bool alpha, uint32_t op, uint32_t arg1, uint32_t arg2) {
-    GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-    GLenum source0 = alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, source1 = alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB;
-    GLenum operand = alpha ? GL_SRC_ALPHA : GL_SRC_COLOR;
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, static_cast<GLint>(operand));
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, static_cast<GLint>(operand));
-    glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE,
-              static_cast<TextureOp>(op) == TextureOp::Modulate2x ? 2.0f : 1.0f);
-    switch (static_cast<TextureOp>(op)) {
-    case TextureOp::SelectArg1:
-    case TextureOp::SelectArg2:
-        glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
-        glTexEnvi(
-            GL_TEXTURE_ENV, source0,
-            static_cast<GLint>(Source(static_cast<TextureOp>(op) == TextureOp::SelectArg1 ? arg1 : arg2)));
-        break;
-    case TextureOp::Modulate:
-    case TextureOp::Modulate2x:
-    case TextureOp::Add:
-        glTexEnvi(GL_TEXTURE_ENV, combine,
-                  static_cast<TextureOp>(op) == TextureOp::Add ? GL_ADD : GL_MODULATE);
-        glTexEnvi(GL_TEXTURE_ENV, source0, static_cast<GLint>(Source(arg1)));
-        glTexEnvi(GL_TEXTURE_ENV, source1, static_cast<GLint>(Source(arg2)));
-        break;
-    case TextureOp::Disable:
-        glTexEnvi(GL_TEXTURE_ENV, combine, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, source0, GL_PREVIOUS);
-        break;
-    }
-}
-
 struct Sampling {
     GLint minFilter, magFilter, wrapS, wrapT;
     bool operator==(const Sampling&) const = default;
@@ -335,7 +203,7 @@ public:
 
     void Draw() {
         float clear[4];
-        Colour(m_frame.clearColour, clear);
+        GlColour(m_frame.clearColour, clear);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glDepthMask(GL_TRUE);
         m_shadow.Changed(kDepthMask, GLboolean{GL_TRUE});
@@ -371,13 +239,13 @@ private:
             if (!rs(RenderState::SpecularEnable))
                 m.specular = ColorValue{};
             if (m_shadow.Changed(kMaterial, m)) {
-                Colour(m.diffuse, c);
+                GlColour(m.diffuse, c);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
-                Colour(m.ambient, c);
+                GlColour(m.ambient, c);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, c);
-                Colour(m.specular, c);
+                GlColour(m.specular, c);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, c);
-                Colour(m.emissive, c);
+                GlColour(m.emissive, c);
                 glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, c);
                 glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.power, 0.0f, 128.0f));
             }
@@ -395,7 +263,7 @@ private:
             glColorMaterial(GL_FRONT_AND_BACK, colourMaterial);
         m_shadow.Switch(GL_COLOR_MATERIAL, colourMaterial != 0);
         if (m_shadow.Changed(kAmbient, rs(RenderState::Ambient))) {
-            Colour(static_cast<Argb>(rs(RenderState::Ambient)), c);
+            GlColour(static_cast<Argb>(rs(RenderState::Ambient)), c);
             glLightModelfv(GL_LIGHT_MODEL_AMBIENT, c);
         }
 
@@ -406,7 +274,7 @@ private:
         uint32_t fogValues[3] = {rs(RenderState::FogColor), rs(RenderState::FogStart),
                                  rs(RenderState::FogEnd)};
         if (fog && m_shadow.Changed(kFog, fogValues)) {
-            Colour(static_cast<Argb>(fogValues[0]), c);
+            GlColour(static_cast<Argb>(fogValues[0]), c);
             glFogfv(GL_FOG_COLOR, c);
             glFogf(GL_FOG_START, BitsFloat(fogValues[1]));
             glFogf(GL_FOG_END, BitsFloat(fogValues[2]));
@@ -415,14 +283,14 @@ private:
         m_shadow.Switch(GL_BLEND, rs(RenderState::AlphaBlendEnable) != 0);
         uint32_t blend[2] = {rs(RenderState::SrcBlend), rs(RenderState::DestBlend)};
         if (rs(RenderState::AlphaBlendEnable) && m_shadow.Changed(kBlendFunc, blend))
-            glBlendFunc(Blend(blend[0]), Blend(blend[1]));
+            glBlendFunc(GlBlend(blend[0]), GlBlend(blend[1]));
         m_shadow.Switch(GL_ALPHA_TEST, rs(RenderState::AlphaTestEnable) != 0);
         uint32_t alpha[2] = {rs(RenderState::AlphaFunc), rs(RenderState::AlphaRef) & 0xFF};
         if (rs(RenderState::AlphaTestEnable) && m_shadow.Changed(kAlphaFunc, alpha))
-            glAlphaFunc(Compare(alpha[0]), static_cast<float>(alpha[1]) / 255.0f);
+            glAlphaFunc(GlCompare(alpha[0]), static_cast<float>(alpha[1]) / 255.0f);
         m_shadow.Switch(GL_DEPTH_TEST, rs(RenderState::ZEnable) != 0);
         if (m_shadow.Changed(kDepthFunc, rs(RenderState::ZFunc)))
-            glDepthFunc(Compare(rs(RenderState::ZFunc)));
+            glDepthFunc(GlCompare(rs(RenderState::ZFunc)));
         GLboolean depthMask = rs(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE;
         if (m_shadow.Changed(kDepthMask, depthMask))
             glDepthMask(depthMask);
@@ -464,8 +332,8 @@ private:
                                     st(TextureStageState::ColorArg2), st(TextureStageState::AlphaOp),
                                     st(TextureStageState::AlphaArg1), st(TextureStageState::AlphaArg2)};
             if (m_shadow.Changed(kCombiner, combiner)) {
-                Combiner(false, combiner[0], combiner[1], combiner[2]);
-                Combiner(true, combiner[3], combiner[4], combiner[5]);
+                SetCombiner(false, combiner[0], combiner[1], combiner[2]);
+                SetCombiner(true, combiner[3], combiner[4], combiner[5]);
             }
             bool transformed = st(TextureStageState::TextureTransformFlags) != V(TextureTransform::Disable);
             SetMatrix(kTextureMatrix, GL_TEXTURE, transformed ? d.texture0 : Matrix::Identity());
@@ -490,11 +358,11 @@ private:
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(&view.m[0][0]);
         m_shadow.Changed(kModelView, view);
-        Colour(light.diffuse, c);
+        GlColour(light.diffuse, c);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, c);
-        Colour(light.specular, c);
+        GlColour(light.specular, c);
         glLightfv(GL_LIGHT0, GL_SPECULAR, c);
-        Colour(light.ambient, c);
+        GlColour(light.ambient, c);
         glLightfv(GL_LIGHT0, GL_AMBIENT, c);
         if (light.type == LightType::Directional) {
             float position[4] = {-light.direction.x, -light.direction.y, -light.direction.z, 0.0f};
@@ -531,9 +399,9 @@ private:
         if (offset >= 0)
             glTexCoordPointer(f.texCoordSize[set], GL_FLOAT, stride, base + offset);
         if (batch.indices.empty())
-            glDrawArrays(Mode(d.type), 0, batch.count);
+            glDrawArrays(GlPrimitive(d.type), 0, batch.count);
         else
-            glDrawElements(Mode(d.type), batch.count, GL_UNSIGNED_INT, batch.indices.data());
+            glDrawElements(GlPrimitive(d.type), batch.count, GL_UNSIGNED_INT, batch.indices.data());
     }
 
     const RecordedFrame& m_frame;
