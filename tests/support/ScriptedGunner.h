@@ -1,0 +1,470 @@
+// A mission of the sample campaigns played in the whole game (InProcessGame: the built game folder, the
+// recording device and the clocked null sound device, 1/60 s frames, a fixed seed), the mission started
+// directly. A scripted gunner reads the live enemies' positions and velocities from the unit managers,
+// turns the gun towards where its rounds will meet them with mouse counts worked out from the gun's
+// constant mouse factor, and fires with the left button; it calls the first special attack (Q) on
+// airplanes and throws grenades (G) at soldiers within reach. Its orders name the gun it holds and what it
+// shoots at. The mission's units report every unit that leaves play through a recording link, which makes
+// the run's event log. Header only: the programs that include it link the game library.
+#pragma once
+
+#include "battlefield/airplanes/Airplane.h"
+#include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/airplanes/AirplaneType.h"
+#include "battlefield/boats/Boat.h"
+#include "battlefield/boats/BoatManager.h"
+#include "battlefield/boats/BoatType.h"
+#include "battlefield/bullets/BulletManager.h"
+#include "battlefield/bullets/BulletType.h"
+#include "battlefield/infantry/InfantryManager.h"
+#include "battlefield/infantry/Soldier.h"
+#include "battlefield/infantry/SoldierState.h"
+#include "battlefield/mission/MissionLink.h"
+#include "battlefield/tanks/Tank.h"
+#include "battlefield/tanks/TankManager.h"
+#include "engine/text/TextObject.h"
+#include "engine/ui/UIDialog.h"
+#include "engine/ui/UIManager.h"
+#include "game/missions/MissionManager.h"
+#include "game/player/GunInfo.h"
+#include "game/player/PlayerManager.h"
+#include "platform/KeyCodes.h"
+#include "platform/VectorMath.h"
+#include "tests/support/InProcessGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wholegame {
+
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr int kLeftButton = 0;
+
+inline std::string ActiveDialog(Game& game) {
+    UIDialog* dialog = game.GetUIManager() ? game.GetUIManager()->GetActiveDialog() : nullptr;
+    return dialog ? dialog->GetName() : "";
+}
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+inline int Count(const std::map<std::string, int>& counts, const char* name) {
+    auto found = counts.find(name);
+    return found == counts.end() ? 0 : found->second;
+}
+
+// Every unit the battlefield reports to the mission, with the frame it left play in; passed on unchanged.
+class RecordingMissionLink : public MissionLink {
+public:
+    RecordingMissionLink(InProcessGame& run, MissionManager& missions) : m_run(run), m_missions(missions) {}
+
+    bool IsMissionRunning() const override { return m_missions.IsMissionRunning(); }
+    void OnUnitKilled(TypeInfo* definition, bool killedByPlayer, bool isResupplyUnit, int count) override {
+        char line[160];
+        std::snprintf(line, sizeof line, "%6lld %s %s%s x%d", static_cast<long long>(m_run.FrameCount()),
+                      killedByPlayer ? "killed" : "gone", definition ? definition->GetName().c_str() : "?",
+                      isResupplyUnit ? " (resupply)" : "", count);
+        log.push_back(line);
+        const std::string name = definition ? definition->GetName() : "";
+        (killedByPlayer ? killed : gone)[name] += count;
+        m_missions.OnUnitKilled(definition, killedByPlayer, isResupplyUnit, count);
+    }
+    TypeInfo* GetGunGuys() override { return m_missions.GetGunGuys(); }
+    TypeInfo* GetMortarGuys() override { return m_missions.GetMortarGuys(); }
+    TypeInfo* GetTanks() override { return m_missions.GetTanks(); }
+
+    std::vector<std::string> log;
+    std::map<std::string, int> killed;
+    std::map<std::string, int> gone;
+
+private:
+    InProcessGame& m_run;
+    MissionManager& m_missions;
+};
+
+enum class TargetKind { Airplane, Boat, Soldier, Tank };
+
+// What the gunner may shoot at: a live enemy's place and motion, its kind and its index in its manager's
+// list.
+struct Target {
+    platform::Vec3 position;
+    platform::Vec3 velocity;
+    TargetKind kind = TargetKind::Airplane;
+    int index = -1;
+};
+
+// What the gunner does: the gun it takes first (by name; one the mission does not hand out is not taken),
+// whether it changes to a gun with rounds when that one runs dry, what it shoots at (every enemy when
+// accept is empty), whether it throws grenades and calls the air strike.
+struct GunnerOrders {
+    std::string gun = "50cal Quad Machine Gun";
+    bool changeWhenEmpty = true;
+    std::function<bool(const Target&)> accept;
+    bool grenades = true;
+    bool airStrikes = true;
+};
+
+class ScriptedGunner {
+public:
+    explicit ScriptedGunner(InProcessGame& run) : m_run(run) {}
+
+    // New orders from the next frame on: the gun is taken again.
+    void SetOrders(const GunnerOrders& orders) {
+        m_orders = orders;
+        m_gunChosen = false;
+    }
+
+    // The gunner's input for the next frame, then the frame.
+    void Frame(bool fire) {
+        Game& game = m_run.GetGame();
+        PlayerManager& players = *game.GetPlayerManager();
+        const bool active = fire && game.GetMissionManager()->GetState() == MissionState::Running &&
+                            !game.IsUIActive() && players.LocalSeat() && !players.GetGuns().empty();
+        bool trigger = false;
+        m_onTarget = false;
+        if (m_keyDown) {
+            m_run.input.ReleaseKey(m_keyDown);
+            m_keyDown = 0;
+        } else if (active) {
+            // The ordered gun first, then whichever gun still has rounds.
+            const GunInfo* gun = players.GetCurrentGun();
+            if (!m_gunChosen) {
+                m_keyDown = GunKey(players, m_orders.gun);
+                m_gunChosen = true;
+            } else if (m_orders.changeWhenEmpty && gun && players.AmmoCount(gun->ammoType) == 0) {
+                m_keyDown = kKeyTab;
+            }
+            if (m_keyDown)
+                m_run.input.PressKey(m_keyDown);
+        }
+        if (active && !m_keyDown) {
+            std::vector<Target> targets = Targets(game);
+            if (!(m_orders.grenades && UseGrenade(players, targets)))
+                trigger = Aim(players, targets);
+            if (m_orders.airStrikes && CountAirplanes(game) >= 2)
+                CallAirStrike(players);
+        }
+        if (trigger != m_triggerDown) {
+            if (trigger)
+                m_run.input.PressButton(kLeftButton);
+            else
+                m_run.input.ReleaseButton(kLeftButton);
+            m_triggerDown = trigger;
+        }
+        m_onTarget = trigger;
+        m_run.Frame();
+    }
+    int AirStrikesCalled() const { return m_airStrikes; }
+    int GrenadesThrown() const { return m_grenades; }
+    // Whether a live soldier ever stood within the grenade's reach.
+    bool SoldierWithinGrenadeReach() const { return m_soldierInReach; }
+    int SoldiersSeen() const { return m_soldiersSeen; }
+    // Whether the trigger was held on a target in the last frame.
+    bool OnTarget() const { return m_onTarget; }
+
+private:
+    // The key that takes the named gun (the keys 1 to 6 take the guns in hand order); 0 for none.
+    static uint8_t GunKey(PlayerManager& players, const std::string& name) {
+        const std::vector<GunSlot>& guns = players.GetGuns();
+        for (size_t i = 0; i < guns.size() && i < 6; ++i)
+            if (guns[i].gun && guns[i].gun->GetName() == name)
+                return static_cast<uint8_t>(kKey1 + i);
+        return 0;
+    }
+
+    static int CountAirplanes(Game& game) {
+        int count = 0;
+        for (const Airplane* airplane : game.GetAirplaneManager()->GetAirplanes())
+            if (airplane->IsAlive() && airplane->IsIntact() && !airplane->GetType()->goodGuy)
+                ++count;
+        return count;
+    }
+
+    void Add(std::vector<Target>& targets, const Target& target) const {
+        if (!m_orders.accept || m_orders.accept(target))
+            targets.push_back(target);
+    }
+
+    // Live enemies: airplanes (the resupply transport too), boats (a landing boat once its soldiers are
+    // ashore), soldiers and tanks.
+    std::vector<Target> Targets(Game& game) {
+        std::vector<Target> targets;
+        const std::vector<Airplane*>& airplanes = game.GetAirplaneManager()->GetAirplanes();
+        for (size_t i = 0; i < airplanes.size(); ++i) {
+            const Airplane* airplane = airplanes[i];
+            if (airplane->IsAlive() && airplane->IsIntact() && !airplane->GetType()->goodGuy)
+                Add(targets, {airplane->GetPosition(), airplane->GetVelocity(), TargetKind::Airplane,
+                              static_cast<int>(i)});
+        }
+        BoatManager& boats = *game.GetBoatManager();
+        for (int i = 0; i < boats.GetBoatCount(); ++i) {
+            const Boat* boat = boats.GetBoat(i);
+            if (!boat || !boat->IsInPlay() || boat->GetState() == BoatState::Sinking)
+                continue;
+            if (boat->GetType()->kind == HIGGINS && !boat->AreTroopsDeployed())
+                continue;
+            Add(targets,
+                {boat->GetPosition() + platform::Vec3{0, 0, 40}, boat->GetVelocity(), TargetKind::Boat, i});
+        }
+        InfantryManager& infantry = *game.GetInfantryManager();
+        int soldiers = 0;
+        for (int i = 0; i < infantry.GetSoldierCount(); ++i) {
+            const Soldier* soldier = infantry.GetSoldier(i);
+            if (soldier && soldier->IsAlive()) {
+                // A mortar man at his mortar crouches: his sprite's middle stands lower than a walking
+                // soldier's.
+                const int state = soldier->GetState();
+                const bool crouched = state >= kSoldierSettingUpMortar && state <= kSoldierIdlingWhileSetup;
+                const platform::Vec3 middle =
+                    soldier->GetPosition() + platform::Vec3{0, 0, crouched ? 20.0f : 60.0f};
+                Add(targets, {middle, {}, TargetKind::Soldier, i});
+                ++soldiers;
+            }
+        }
+        m_soldiersSeen = std::max(m_soldiersSeen, soldiers);
+        TankManager& tanks = *game.GetTankManager();
+        for (int i = 0; i < tanks.GetTankCount(); ++i) {
+            const Tank* tank = tanks.GetTank(i);
+            if (tank && tank->IsAlive())
+                Add(targets, {tank->GetPosition() + platform::Vec3{0, 0, 60}, tank->GetVelocity(),
+                              TargetKind::Tank, i});
+        }
+        return targets;
+    }
+
+    // Turns the gun towards the nearest target's meeting point; true when it is on it (fire).
+    bool Aim(PlayerManager& players, const std::vector<Target>& targets) {
+        const GunInfo* gun = players.GetCurrentGun();
+        const PlayerSeat& seat = *players.LocalSeat();
+        const auto* round = gun ? dynamic_cast<const BulletType*>(gun->bullet) : nullptr;
+        if (!round || targets.empty())
+            return false;
+        const platform::Vec3 muzzle = seat.position;
+        const float speed = gun->velocity;
+        const float gravity = round->gravity * BulletManager::kGravityScale;
+        const Target* best = nullptr;
+        float bestDistance = 0;
+        for (const Target& target : targets) {
+            float distance = platform::Length(target.position - muzzle);
+            if (!best || distance < bestDistance) {
+                best = &target;
+                bestDistance = distance;
+            }
+        }
+        // Where the round meets the target: the flight time refined a few times.
+        float t = bestDistance / speed;
+        platform::Vec3 aim = best->position;
+        for (int i = 0; i < 4; ++i) {
+            aim = best->position + best->velocity * t;
+            t = platform::Length(aim - muzzle) / speed;
+        }
+        aim.z += 0.5f * gravity * t * t;
+        const platform::Vec3 d = aim - muzzle;
+        const float pitch = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * kRadiansToDegrees;
+        const float yawError = YawError(d, seat.yaw);
+        const float pitchError = pitch - (seat.pitch + players.GetShakePitch());
+        MoveMouse(*gun, yawError, pitchError);
+        const float reach = speed * round->life;
+        return std::fabs(yawError) < 0.6f && std::fabs(pitchError) < 0.6f && bestDistance < reach * 0.8f;
+    }
+
+    // Degrees the seat must turn to face along d (yaw 0 looks along +Y, positive yaw turns left), between
+    // -180 and 180.
+    static float YawError(const platform::Vec3& d, float seatYaw) {
+        float error = std::atan2(-d.x, d.y) * kRadiansToDegrees - seatYaw;
+        while (error > 180)
+            error -= 360;
+        while (error < -180)
+            error += 360;
+        return error;
+    }
+
+    // Mouse counts that turn the gun by these degrees: yaw falls and pitch rises with the counts, each by
+    // the gun's constant factor times the engine's scale of one count; a few degrees a frame at most.
+    void MoveMouse(const GunInfo& gun, float yawDegrees, float pitchDegrees) {
+        const float scale = m_run->ScaleMouseAxis(1);
+        const float xFactor = gun.mouseX.factor * scale, yFactor = gun.mouseY.factor * scale;
+        auto counts = [](float degrees, float factor) {
+            float c = std::round(degrees / factor);
+            return static_cast<int>(std::clamp(c, -30.0f, 30.0f));
+        };
+        int dx = xFactor > 0 ? -counts(yawDegrees, xFactor) : 0;
+        int dy = yFactor > 0 ? -counts(pitchDegrees, yFactor) : 0;
+        if (dx != 0 || dy != 0)
+            m_run.input.MoveMouse(dx, dy);
+    }
+
+    // A soldier within throwing range: G held while the throw is aimed at him (the range follows the pitch),
+    // let go to throw. True while the grenade takes the gunner's hands.
+    bool UseGrenade(PlayerManager& players, const std::vector<Target>& targets) {
+        const GunInfo* grenade = players.GetGrenade();
+        const PlayerSeat& seat = *players.LocalSeat();
+        if (!grenade || players.AmmoCount(grenade->ammoType) == 0)
+            return false;
+        const Target* near = nullptr;
+        float nearest = 0;
+        for (const Target& target : targets) {
+            const platform::Vec3 d = target.position - seat.position;
+            float range = std::sqrt(d.x * d.x + d.y * d.y);
+            if (target.kind == TargetKind::Soldier && range > grenade->aimingRange.min &&
+                range < grenade->aimingRange.max && (!near || range < nearest)) {
+                near = &target;
+                nearest = range;
+            }
+        }
+        m_soldierInReach = m_soldierInReach || near;
+        if (!m_grenadeDown) {
+            if (!near || players.GetGrenadeCooldown() > 0)
+                return false;
+            m_run.input.PressKey(kKeyG);
+            m_grenadeDown = true;
+            m_aimFrames = 0;
+            return true;
+        }
+        if (!players.IsAimingGrenade() && ++m_aimFrames > 30) {
+            m_run.input.ReleaseKey(kKeyG);
+            m_grenadeDown = false;
+            return false;
+        }
+        if (!near) {
+            m_run.input.ReleaseKey(kKeyG);
+            m_grenadeDown = false;
+            return false;
+        }
+        const platform::Vec3 d = near->position - seat.position;
+        const float yawError = YawError(d, seat.yaw);
+        const float t =
+            (nearest - grenade->aimingRange.min) / (grenade->aimingRange.max - grenade->aimingRange.min);
+        const float pitch =
+            grenade->aimingPitch.min + t * (grenade->aimingPitch.max - grenade->aimingPitch.min);
+        const float pitchError = pitch - seat.pitch;
+        MoveMouse(*grenade, yawError, pitchError);
+        if (players.IsAimingGrenade() && std::fabs(yawError) < 0.6f && std::fabs(pitchError) < 0.6f) {
+            m_run.input.ReleaseKey(kKeyG);
+            m_grenadeDown = false;
+            ++m_grenades;
+        }
+        return true;
+    }
+
+    void CallAirStrike(PlayerManager& players) {
+        bool ready = false, inFlight = false;
+        float reloadLeft = 0;
+        players.GetSpecialAttackState(0, ready, inFlight, reloadLeft);
+        if (!ready || inFlight)
+            return;
+        if (m_qDown) {
+            m_run.input.ReleaseKey(kKeyQ);
+            m_qDown = false;
+            return;
+        }
+        m_run.input.PressKey(kKeyQ);
+        m_qDown = true;
+        ++m_airStrikes;
+    }
+
+    InProcessGame& m_run;
+    GunnerOrders m_orders;
+    bool m_triggerDown = false;
+    bool m_onTarget = false;
+    uint8_t m_keyDown = 0;
+    bool m_gunChosen = false;
+    bool m_grenadeDown = false;
+    bool m_qDown = false;
+    int m_aimFrames = 0;
+    int m_airStrikes = 0;
+    int m_grenades = 0;
+    bool m_soldierInReach = false;
+    int m_soldiersSeen = 0;
+};
+
+// One run of the game with a mission of the Recruit campaign (its index in the campaign) started from a
+// new single player at difficulty 0.
+class MissionRun {
+public:
+    explicit MissionRun(unsigned seed, int mission = 0) : game(seed), gunner(game) {
+        Game& g = game.GetGame();
+        missions = g.GetMissionManager();
+        link = std::make_unique<RecordingMissionLink>(game, *missions);
+        g.GetAirplaneManager()->SetMissionLink(link.get());
+        g.GetBoatManager()->SetMissionLink(link.get());
+        g.GetInfantryManager()->SetMissionLink(link.get());
+        g.GetTankManager()->SetMissionLink(link.get());
+        missions->SetDifficulty(0);
+        missions->StartSinglePlayerMission(0, mission, 0);
+    }
+    ~MissionRun() {
+        Game& g = game.GetGame();
+        g.GetAirplaneManager()->SetMissionLink(missions);
+        g.GetBoatManager()->SetMissionLink(missions);
+        g.GetInfantryManager()->SetMissionLink(missions);
+        g.GetTankManager()->SetMissionLink(missions);
+    }
+    MissionRun(const MissionRun&) = delete;
+    MissionRun& operator=(const MissionRun&) = delete;
+
+    // Frames until the waves are done, the mission failed, the player is out of action or seconds of game
+    // time are up; the gunner fires or holds.
+    void Play(bool fire, double seconds) {
+        PlayUntil(fire, seconds, [] { return false; });
+        Note(missions->AreWavesDone()                    ? "waves done"
+             : missions->IsFailed()                      ? "failed"
+             : game->GetPlayerManager()->IsOutOfAction() ? "out of action"
+                                                         : "time up");
+        char health[64];
+        std::snprintf(health, sizeof health, "health %.0f lowest %.0f",
+                      game->GetPlayerManager()->GetPlayer(0).health,
+                      game->GetPlayerManager()->GetStats().healthLow);
+        Note(health);
+    }
+    // The same until done holds (checked before each frame); true when it did.
+    template <class Done> bool PlayUntil(bool fire, double seconds, Done done) {
+        const int64_t last = game.FrameCount() + static_cast<int64_t>(seconds * 60);
+        while (game.FrameCount() < last && !missions->AreWavesDone() && !missions->IsFailed() &&
+               !game->GetPlayerManager()->IsOutOfAction()) {
+            if (done())
+                return true;
+            int wave = missions->GetWave();
+            MissionState state = missions->GetState();
+            gunner.Frame(fire);
+            if (missions->GetWave() != wave || missions->GetState() != state)
+                Note("wave " + std::to_string(missions->GetWave()) + " state " +
+                     std::to_string(static_cast<int>(missions->GetState())));
+        }
+        return done();
+    }
+    // The run's events: the mission's steps and every unit that left play, each with its frame.
+    std::vector<std::string> EventLog() const {
+        std::vector<std::string> events = steps;
+        events.insert(events.end(), link->log.begin(), link->log.end());
+        std::sort(events.begin(), events.end());
+        return events;
+    }
+    void Note(const std::string& what) {
+        char stamp[24];
+        std::snprintf(stamp, sizeof stamp, "%6lld ", static_cast<long long>(game.FrameCount()));
+        steps.push_back(stamp + what);
+    }
+    std::string CentreLine() {
+        TextObject* line = game->GetMessageText(1, 0);
+        return line ? line->GetText() : "";
+    }
+
+    InProcessGame game;
+    ScriptedGunner gunner;
+    MissionManager* missions = nullptr;
+    std::unique_ptr<RecordingMissionLink> link;
+    std::vector<std::string> steps;
+};
+
+} // namespace wholegame
