@@ -25,7 +25,9 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIDialog.h"
 #include "engine/ui/UIManager.h"
+#include "game/missions/Mission.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/WaveBoatGroup.h"
 #include "game/player/GunInfo.h"
 #include "game/player/PlayerManager.h"
 #include "platform/KeyCodes.h"
@@ -94,21 +96,24 @@ private:
 
 enum class TargetKind { Airplane, Boat, Soldier, Tank };
 
-// What the gunner may shoot at: a live enemy's place and motion, its kind and its index in its manager's
-// list.
+// What the gunner may shoot at: a live enemy's place and motion, its kind, its index in its manager's
+// list, and whether only armour-piercing rounds harm it (tanks and every boat but the patrol and landing
+// boats).
 struct Target {
     platform::Vec3 position;
     platform::Vec3 velocity;
     TargetKind kind = TargetKind::Airplane;
     int index = -1;
+    bool armoured = false;
 };
 
 // What the gunner does: the gun it takes first (by name; one the mission does not hand out is not taken),
-// whether it changes to a gun with rounds when that one runs dry, what it shoots at (every enemy when
-// accept is empty), whether it throws grenades and calls the air strike.
+// whether it changes guns (to one with rounds when that one runs dry, to an armour-piercing one in reach
+// while the nearest target is armoured, and back), what it shoots at (every enemy when accept is empty),
+// whether it throws grenades and calls the air strike.
 struct GunnerOrders {
     std::string gun = "50cal Quad Machine Gun";
-    bool changeWhenEmpty = true;
+    bool changeGuns = true;
     std::function<bool(const Target&)> accept;
     bool grenades = true;
     bool airStrikes = true;
@@ -132,23 +137,28 @@ public:
                             !game.IsUIActive() && players.LocalSeat() && !players.GetGuns().empty();
         bool trigger = false;
         m_onTarget = false;
+        std::vector<Target> targets;
+        if (active)
+            targets = Targets(game);
         if (m_keyDown) {
             m_run.input.ReleaseKey(m_keyDown);
             m_keyDown = 0;
         } else if (active) {
-            // The ordered gun first, then whichever gun still has rounds.
+            // The ordered gun first; then one that harms the nearest target, or whichever gun still has
+            // rounds.
             const GunInfo* gun = players.GetCurrentGun();
             if (!m_gunChosen) {
                 m_keyDown = GunKey(players, m_orders.gun);
                 m_gunChosen = true;
-            } else if (m_orders.changeWhenEmpty && gun && players.AmmoCount(gun->ammoType) == 0) {
+            } else if (m_orders.changeGuns && gun && players.AmmoCount(gun->ammoType) == 0) {
                 m_keyDown = kKeyTab;
+            } else if (m_orders.changeGuns) {
+                m_keyDown = GunForTarget(players, targets);
             }
             if (m_keyDown)
                 m_run.input.PressKey(m_keyDown);
         }
         if (active && !m_keyDown) {
-            std::vector<Target> targets = Targets(game);
             if (!(m_orders.grenades && UseGrenade(players, targets)))
                 trigger = Aim(players, targets);
             if (m_orders.airStrikes && CountAirplanes(game) >= 2)
@@ -178,6 +188,53 @@ private:
         const std::vector<GunSlot>& guns = players.GetGuns();
         for (size_t i = 0; i < guns.size() && i < 6; ++i)
             if (guns[i].gun && guns[i].gun->GetName() == name)
+                return static_cast<uint8_t>(kKey1 + i);
+        return 0;
+    }
+
+    static const BulletType* Round(const GunInfo* gun) {
+        return gun ? dynamic_cast<const BulletType*>(gun->bullet) : nullptr;
+    }
+    // The nearest target to the seat; null for none.
+    static const Target* Nearest(const PlayerSeat& seat, const std::vector<Target>& targets) {
+        const Target* best = nullptr;
+        float bestDistance = 0;
+        for (const Target& target : targets) {
+            float distance = platform::Length(target.position - seat.position);
+            if (!best || distance < bestDistance) {
+                best = &target;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    // The key of the gun for the nearest target when the gun in hand is not it: for an armoured one the
+    // first gun with armour-piercing rounds left that reach it, for any other the ordered gun while it has
+    // rounds; 0 to keep the gun in hand.
+    uint8_t GunForTarget(PlayerManager& players, const std::vector<Target>& targets) const {
+        const Target* nearest = Nearest(*players.LocalSeat(), targets);
+        const GunInfo* current = players.GetCurrentGun();
+        const BulletType* currentRound = Round(current);
+        if (!nearest || !currentRound)
+            return 0;
+        const std::vector<GunSlot>& guns = players.GetGuns();
+        if (nearest->armoured) {
+            if (currentRound->armorPiercing)
+                return 0;
+            const float distance = platform::Length(nearest->position - players.LocalSeat()->position);
+            for (size_t i = 0; i < guns.size() && i < 6; ++i) {
+                const BulletType* round = Round(guns[i].gun);
+                if (round && round->armorPiercing && players.AmmoCount(guns[i].gun->ammoType) > 0 &&
+                    distance < guns[i].gun->velocity * round->life * 0.8f)
+                    return static_cast<uint8_t>(kKey1 + i);
+            }
+            return 0;
+        }
+        if (current->GetName() == m_orders.gun)
+            return 0;
+        for (size_t i = 0; i < guns.size() && i < 6; ++i)
+            if (guns[i].gun && guns[i].gun->GetName() == m_orders.gun &&
+                players.AmmoCount(guns[i].gun->ammoType) > 0)
                 return static_cast<uint8_t>(kKey1 + i);
         return 0;
     }
@@ -213,8 +270,9 @@ private:
                 continue;
             if (boat->GetType()->kind == HIGGINS && !boat->AreTroopsDeployed())
                 continue;
-            Add(targets,
-                {boat->GetPosition() + platform::Vec3{0, 0, 40}, boat->GetVelocity(), TargetKind::Boat, i});
+            const bool armoured = boat->GetType()->kind != PATROL_BOAT && boat->GetType()->kind != HIGGINS;
+            Add(targets, {boat->GetPosition() + platform::Vec3{0, 0, 40}, boat->GetVelocity(),
+                          TargetKind::Boat, i, armoured});
         }
         InfantryManager& infantry = *game.GetInfantryManager();
         int soldiers = 0;
@@ -237,7 +295,7 @@ private:
             const Tank* tank = tanks.GetTank(i);
             if (tank && tank->IsAlive())
                 Add(targets, {tank->GetPosition() + platform::Vec3{0, 0, 60}, tank->GetVelocity(),
-                              TargetKind::Tank, i});
+                              TargetKind::Tank, i, true});
         }
         return targets;
     }
@@ -246,21 +304,14 @@ private:
     bool Aim(PlayerManager& players, const std::vector<Target>& targets) {
         const GunInfo* gun = players.GetCurrentGun();
         const PlayerSeat& seat = *players.LocalSeat();
-        const auto* round = gun ? dynamic_cast<const BulletType*>(gun->bullet) : nullptr;
+        const BulletType* round = Round(gun);
         if (!round || targets.empty())
             return false;
         const platform::Vec3 muzzle = seat.position;
         const float speed = gun->velocity;
         const float gravity = round->gravity * BulletManager::kGravityScale;
-        const Target* best = nullptr;
-        float bestDistance = 0;
-        for (const Target& target : targets) {
-            float distance = platform::Length(target.position - muzzle);
-            if (!best || distance < bestDistance) {
-                best = &target;
-                bestDistance = distance;
-            }
-        }
+        const Target* best = Nearest(seat, targets);
+        const float bestDistance = platform::Length(best->position - muzzle);
         // Where the round meets the target: the flight time refined a few times.
         float t = bestDistance / speed;
         platform::Vec3 aim = best->position;
@@ -388,11 +439,29 @@ private:
     int m_soldiersSeen = 0;
 };
 
-// One run of the game with a mission of the Recruit campaign (its index in the campaign) started from a
-// new single player at difficulty 0.
+// The index of the first mission of the difficulty whose waves send a boat of the kind; -1 for none.
+inline int FirstMissionWithBoat(const MissionManager& missions, int difficulty, BoatKind kind) {
+    const PtrArray<Mission>& list = missions.GetMissions(difficulty);
+    for (int m = 0; m < list.Count(); ++m)
+        for (int w = 0; w < list.Get(m)->waves.Count(); ++w)
+            for (int g = 0; g < list.Get(m)->waves.Get(w)->boatGroups.Count(); ++g) {
+                const auto* boat =
+                    dynamic_cast<const BoatType*>(list.Get(m)->waves.Get(w)->boatGroups.Get(g)->boat);
+                if (boat && boat->kind == kind)
+                    return m;
+            }
+    return -1;
+}
+
+// One run of the game with a mission of the Recruit campaign started from a new single player at
+// difficulty 0: the mission of that index, or the one the picker chooses from the loaded missions.
 class MissionRun {
 public:
-    explicit MissionRun(unsigned seed, int mission = 0) : game(seed), gunner(game) {
+    using Picker = std::function<int(const MissionManager&)>;
+
+    explicit MissionRun(unsigned seed, int mission = 0)
+        : MissionRun(seed, [mission](const MissionManager&) { return mission; }) {}
+    MissionRun(unsigned seed, const Picker& pick) : game(seed), gunner(game) {
         Game& g = game.GetGame();
         missions = g.GetMissionManager();
         link = std::make_unique<RecordingMissionLink>(game, *missions);
@@ -401,7 +470,9 @@ public:
         g.GetInfantryManager()->SetMissionLink(link.get());
         g.GetTankManager()->SetMissionLink(link.get());
         missions->SetDifficulty(0);
-        missions->StartSinglePlayerMission(0, mission, 0);
+        missionIndex = pick(*missions);
+        if (missionIndex >= 0)
+            missions->StartSinglePlayerMission(missionIndex, 0, 0);
     }
     ~MissionRun() {
         Game& g = game.GetGame();
@@ -463,6 +534,8 @@ public:
     InProcessGame game;
     ScriptedGunner gunner;
     MissionManager* missions = nullptr;
+    // The mission started; -1 when the picker found none (nothing started).
+    int missionIndex = -1;
     std::unique_ptr<RecordingMissionLink> link;
     std::vector<std::string> steps;
 };

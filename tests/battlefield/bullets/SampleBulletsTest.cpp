@@ -51,11 +51,18 @@ TEST_F(SampleBulletsTest, TheSetReadsWithoutErrors) {
 }
 
 TEST_F(SampleBulletsTest, EveryAmmunitionKindHasItsRound) {
-    for (const char* ammo : {"30cal", "45cal", "50cal", "40mm", "105mm", "155mm", "203mm", "Bazooka",
-                             "SuperBazooka", "Grenade"}) {
+    // Only the machine guns' rounds glance off armour.
+    const struct {
+        const char* ammo;
+        bool armorPiercing;
+    } rounds[] = {{"30cal", false},       {"45cal", false}, {"50cal", false}, {"40mm", true},
+                  {"105mm", true},        {"155mm", true},  {"203mm", true},  {"Bazooka", true},
+                  {"SuperBazooka", true}, {"Grenade", true}};
+    for (const auto& [ammo, armorPiercing] : rounds) {
         const std::string name = std::string(ammo) + " Round";
         BulletType* round = Bullet(name.c_str());
         ASSERT_NE(round, nullptr) << name;
+        EXPECT_EQ(round->armorPiercing, armorPiercing) << name;
         EXPECT_EQ(round->visual, kBulletSprite) << name;
         EXPECT_NE(round->texture, nullptr) << name;
         EXPECT_GT(round->life, 0.0f) << name;
