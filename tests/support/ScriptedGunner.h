@@ -514,6 +514,20 @@ public:
         }
         return done();
     }
+    // Frames of the gunner until done holds (checked before each frame) or seconds of game time are up,
+    // whatever the mission's state; true when done held. A failed mission's screen is put away as it comes:
+    // the battle goes on under it.
+    template <class Done> bool FightUntil(bool fire, double seconds, Done done) {
+        for (int64_t last = game.FrameCount() + static_cast<int64_t>(seconds * 60);
+             game.FrameCount() < last;) {
+            if (done())
+                return true;
+            if (missions->IsFailed() && ActiveDialog(game.GetGame()) == "MissionFailed")
+                game->GetUIManager()->Hide();
+            gunner.Frame(fire);
+        }
+        return done();
+    }
     // The run's events: the mission's steps and every unit that left play, each with its frame.
     std::vector<std::string> EventLog() const {
         std::vector<std::string> events = steps;

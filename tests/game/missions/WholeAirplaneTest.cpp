@@ -76,15 +76,6 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
     GunnerOrders sparingAirplanes = orders;
     sparingAirplanes.accept = [](const Target& target) { return target.kind != TargetKind::Airplane; };
     run.gunner.SetOrders(sparingAirplanes);
-    auto runUntil = [&](double seconds, auto done) {
-        for (int64_t last = run.game.FrameCount() + static_cast<int64_t>(seconds * 60);
-             run.game.FrameCount() < last;) {
-            if (done())
-                return true;
-            run.gunner.Frame(true);
-        }
-        return done();
-    };
     auto slotState = [&](int slot) {
         bool ready = false, inFlight = false;
         float reloadLeft = 0;
@@ -93,7 +84,7 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
     };
     // The fighters have enemies to attack: they set out as the first wave's planes come in from the sea,
     // and meet them over the island.
-    ASSERT_TRUE(runUntil(120, [&] {
+    ASSERT_TRUE(run.FightUntil(true, 120, [&] {
         for (const Airplane* airplane : airplanes.GetAirplanes())
             if (airplane->IsAlive() && !airplane->GetType()->goodGuy)
                 return true;
@@ -109,7 +100,7 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
         ASSERT_NE(type, nullptr);
         const BulletType* weapon = Weapon(*type);
         ASSERT_NE(weapon, nullptr) << type->GetName();
-        ASSERT_TRUE(runUntil(attack.reloadTime + 10, [&] {
+        ASSERT_TRUE(run.FightUntil(true, attack.reloadTime + 10, [&] {
             return slotState(slot) == std::pair{true, false};
         }));
 
@@ -156,7 +147,7 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
             }
             return !slotState(slot).second;
         };
-        ASSERT_TRUE(runUntil(300, watch)) << type->GetName() << " still in flight";
+        ASSERT_TRUE(run.FightUntil(true, 300, watch)) << type->GetName() << " still in flight";
         EXPECT_GE(fired, 1) << type->GetName() << " never fired its " << weapon->GetName();
         EXPECT_EQ(outOfBandCount, 0) << type->GetName() << " outside " << low << ".." << high << ":"
                                      << outOfBand.str();
@@ -173,7 +164,7 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
         EXPECT_EQ(players.GetSpecialAttack(slot).planesLeft, home);
         run.gunner.SetOrders(orders);
         if (home > 0) {
-            EXPECT_TRUE(runUntil(attack.reloadTime + 5, [&] {
+            EXPECT_TRUE(run.FightUntil(true, attack.reloadTime + 5, [&] {
                 return slotState(slot) == std::pair{true, false};
             }));
         } else {

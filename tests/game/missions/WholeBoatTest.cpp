@@ -95,14 +95,8 @@ TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATimeAndNoBoatSailsIntoTheIslands)
                 return false;
         return true;
     };
-    bool done = false;
-    for (int64_t last = static_cast<int64_t>(400 * 60); run.game.FrameCount() < last && !done;) {
-        // Once the carrier has sailed out of play the mission's objective fails; its screen is put away.
-        if (run.missions->IsFailed() && ActiveDialog(game) == "MissionFailed")
-            game.GetUIManager()->Hide();
-        run.gunner.Frame(true);
-        done = watch();
-    }
+    // Once the carrier has sailed out of play the mission's objective fails; the battle goes on.
+    const bool done = run.FightUntil(true, 400, watch);
     ASSERT_NE(carrier, nullptr) << Joined(run.EventLog());
     EXPECT_TRUE(done) << launched.size() << " waves launched\n" << Joined(run.EventLog());
     EXPECT_EQ(static_cast<int>(launched.size()), payloadWaves);

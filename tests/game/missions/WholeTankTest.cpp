@@ -132,31 +132,16 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
     const LandingCraftLink* craft = tanks.GetLandingCraftLink();
     ASSERT_NE(craft, nullptr);
 
-    // A craft that lands has left play; where the mission's objective is to sink the craft, that fails it.
-    // The battlefield goes on: the failure's screen is put away and the tanks are fought all the same.
-    auto frame = [&](bool fire) {
-        if (run.missions->IsFailed() && ActiveDialog(game) == "MissionFailed")
-            game.GetUIManager()->Hide();
-        run.gunner.Frame(fire);
-    };
-    auto runFor = [&](bool fire, double seconds, auto done) {
-        for (int64_t last = run.game.FrameCount() + static_cast<int64_t>(seconds * 60);
-             run.game.FrameCount() < last;) {
-            if (done())
-                return true;
-            frame(fire);
-        }
-        return done();
-    };
-
-    // A tank ashore and clear of every craft (one destroyed beside its craft would be blown up whole).
+    // A tank ashore and clear of every craft (one destroyed beside its craft would be blown up whole). A
+    // craft that lands has left play; where the mission's objective is to sink the craft that fails it, but
+    // the battle goes on (FightUntil puts the failure's screen away) and the tanks are fought all the same.
     auto ashore = [&](const Tank* tank) {
         return tank && tank->IsAlive() && tank->IsOnLand() && !tank->IsLeavingCraft() &&
                tank->GetDisembarkDelay() <= 0 &&
                !craft->IsLandingCraftNear(tank->GetPosition(), Tank::kCraftBlastDistanceSquared);
     };
     int chosen = -1;
-    ASSERT_TRUE(runFor(false, kLandingSeconds, [&] {
+    ASSERT_TRUE(run.FightUntil(false, kLandingSeconds, [&] {
         float nearest = 0;
         for (int i = 0; i < tanks.GetTankCount(); ++i) {
             const Tank* tank = tanks.GetTank(i);
@@ -178,21 +163,21 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
     ShellWatch shells(type.bulletType);
     std::map<int, float> fireTimers;
     int shotsWhileDriving = 0;
-    ASSERT_TRUE(runFor(false, 90,
-                       [&] {
-                           shells.Frame(*game.GetBulletManager());
-                           for (int i = 0; i < tanks.GetTankCount(); ++i) {
-                               const Tank* tank = tanks.GetTank(i);
-                               if (!tank || !tank->IsAlive())
-                                   continue;
-                               auto [was, made] = fireTimers.try_emplace(i, tank->GetFireTimer());
-                               if (!made && tank->GetFireTimer() > was->second &&
-                                   tank->GetPathSpeed() >= 0.5f * type.speed)
-                                   ++shotsWhileDriving;
-                               was->second = tank->GetFireTimer();
-                           }
-                           return shells.landed.size() >= 4;
-                       }))
+    ASSERT_TRUE(run.FightUntil(false, 90,
+                               [&] {
+                                   shells.Frame(*game.GetBulletManager());
+                                   for (int i = 0; i < tanks.GetTankCount(); ++i) {
+                                       const Tank* tank = tanks.GetTank(i);
+                                       if (!tank || !tank->IsAlive())
+                                           continue;
+                                       auto [was, made] = fireTimers.try_emplace(i, tank->GetFireTimer());
+                                       if (!made && tank->GetFireTimer() > was->second &&
+                                           tank->GetPathSpeed() >= 0.5f * type.speed)
+                                           ++shotsWhileDriving;
+                                       was->second = tank->GetFireTimer();
+                                   }
+                                   return shells.landed.size() >= 4;
+                               }))
         << shells.landed.size() << " shells landed";
     EXPECT_EQ(shotsWhileDriving, 0);
     for (const Vec3& point : shells.landed)
@@ -217,7 +202,8 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
     };
     run.gunner.SetOrders({machineGun->GetName(), false, onlyTheTarget, false, false});
     const auto* rounds = dynamic_cast<const BulletType*>(machineGun->bullet);
-    EXPECT_TRUE(runFor(true, 40, [&] { return counted.HitsNear(rounds, target.GetPosition(), 300) >= 20; }))
+    EXPECT_TRUE(
+        run.FightUntil(true, 40, [&] { return counted.HitsNear(rounds, target.GetPosition(), 300) >= 20; }))
         << counted.HitsNear(rounds, target.GetPosition(), 300) << " machine-gun hits";
     EXPECT_TRUE(target.IsAlive());
     EXPECT_EQ(target.GetBaseHealth(), type.zones[kTankZoneBase].health);
@@ -228,7 +214,7 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
     // The bazooka knocks it out.
     const int scoreBefore = players.GetPlayer(0).score;
     run.gunner.SetOrders({bazooka->GetName(), false, onlyTheTarget, false, false});
-    ASSERT_TRUE(runFor(true, 60, [&] { return !target.IsAlive(); })) << Joined(run.EventLog());
+    ASSERT_TRUE(run.FightUntil(true, 60, [&] { return !target.IsAlive(); })) << Joined(run.EventLog());
     const auto* rocket = dynamic_cast<const BulletType*>(bazooka->bullet);
     EXPECT_GE(counted.HitsNear(rocket, target.GetPosition(), 300), 1);
     EXPECT_EQ(Count(run.link->killed, type.GetName().c_str()), 1) << Joined(run.EventLog());
@@ -244,7 +230,7 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
     bool slowedDown = true;
     float lastAlpha = 1.0f;
     bool fadedSteadily = true, faded = false;
-    runFor(false, type.lifeTime + 5, [&] {
+    run.FightUntil(false, type.lifeTime + 5, [&] {
         if (!target.IsActive())
             return true;
         slowedDown = slowedDown && target.GetPathSpeed() <= lastSpeed + 0.5f;
