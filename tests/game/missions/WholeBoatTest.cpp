@@ -1,16 +1,16 @@
-// The boats in the whole game: the first Recruit mission with a carrier played by the scripted gunner
-// (tests/support/ScriptedGunner.h), who leaves the carrier alone and shoots what it launches. The carrier
-// launches its waves one at a time, each once the planes of the one before are gone, every wave of its
-// payload's size; no boat ever sails into the islands off the coast (islands 2 and 3, the paths' obstacle
-// boxes), nor does a boat's path lead into them.
+// The boats in the whole game, played by the scripted gunner (tests/support/ScriptedGunner.h). The first
+// Recruit mission with a carrier: the carrier launches its waves one at a time, each once the planes of the
+// one before are gone, every wave of its payload's size. A mission whose U-boats' courses cross the islands
+// off the coast (islands 2 and 3, the paths' obstacle boxes): the boats come close by both and steer round
+// them; no boat sails into one.
 #include "battlefield/paths/PathManager.h"
-#include "battlefield/paths/SplinePath.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionWave.h"
 #include "tests/support/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -19,28 +19,26 @@ namespace {
 using namespace wholegame;
 using platform::Vec3;
 
-// Whether the point lies within the box seen from above (the islands' boxes stand along the world axes).
-bool OverIsland(const ObstacleBox& box, const Vec3& point) {
-    return std::fabs(point.x - box.centre.x) <= box.halfExtents.x &&
-           std::fabs(point.y - box.centre.y) <= box.halfExtents.y;
+// How far the point lies outside the box seen from above, 0 within it (the islands' boxes stand along the
+// world axes).
+float DistanceFromIsland(const ObstacleBox& box, const Vec3& point) {
+    const float dx = std::max(0.0f, std::fabs(point.x - box.centre.x) - box.halfExtents.x);
+    const float dy = std::max(0.0f, std::fabs(point.y - box.centre.y) - box.halfExtents.y);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
-TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATimeAndNoBoatSailsIntoTheIslands) {
+TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATime) {
     MissionRun run(31,
                    [](const MissionManager& missions) { return FirstMissionWithBoat(missions, 0, CARRIER); });
     ASSERT_GE(run.missionIndex, 0) << "no Recruit mission sends a carrier";
     Game& game = run.game.GetGame();
     BoatManager& boats = *game.GetBoatManager();
     game.GetPlayerManager()->SetGodMode(true);
+    // The gunner shoots what the carrier launches and leaves the boats alone.
     GunnerOrders orders;
     orders.airStrikes = false;
-    orders.accept = [&boats](const Target& target) {
-        return target.kind != TargetKind::Boat || boats.GetBoat(target.index)->GetType()->kind != CARRIER;
-    };
+    orders.accept = [](const Target& target) { return target.kind == TargetKind::Airplane; };
     run.gunner.SetOrders(orders);
-    ASSERT_NE(g_pathManager, nullptr);
-    const std::vector<ObstacleBox>& islands = g_pathManager->GetObstacleBoxes();
-    ASSERT_EQ(islands.size(), 2u);
 
     // The payload the mission gives its carrier.
     int payloadWaves = 0, payloadPlanes = 0;
@@ -56,21 +54,12 @@ TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATimeAndNoBoatSailsIntoTheIslands)
     const Boat* carrier = nullptr;
     int lastWavesLeft = -1;
     std::vector<std::vector<const Airplane*>> launched;
-    std::ostringstream overlaps, intrusions;
-    int overlapCount = 0, intrusionCount = 0;
+    std::ostringstream overlaps;
+    int overlapCount = 0;
     auto watch = [&] {
-        for (int i = 0; i < boats.GetBoatCount(); ++i) {
+        for (int i = 0; i < boats.GetBoatCount() && !carrier; ++i) {
             const Boat* boat = boats.GetBoat(i);
-            if (!boat || !boat->IsInPlay())
-                continue;
-            for (size_t k = 0; k < islands.size(); ++k) {
-                if (OverIsland(islands[k], boat->GetPosition()) && intrusionCount++ < 5)
-                    intrusions << " " << boat->GetType()->GetName() << " on island " << k + 2;
-                for (int p = 0; boat->GetPath() && p < boat->GetPath()->GetCount(); ++p)
-                    if (OverIsland(islands[k], boat->GetPath()->GetControlPoint(p)) && intrusionCount++ < 5)
-                        intrusions << " " << boat->GetType()->GetName() << "'s path over island " << k + 2;
-            }
-            if (boat->GetType()->kind == CARRIER && !carrier) {
+            if (boat && boat->IsInPlay() && boat->GetType()->kind == CARRIER) {
                 carrier = boat;
                 lastWavesLeft = boat->GetWavesLeft();
             }
@@ -101,6 +90,47 @@ TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATimeAndNoBoatSailsIntoTheIslands)
     EXPECT_TRUE(done) << launched.size() << " waves launched\n" << Joined(run.EventLog());
     EXPECT_EQ(static_cast<int>(launched.size()), payloadWaves);
     EXPECT_EQ(overlapCount, 0) << overlaps.str();
+}
+
+// "Wolf Pack" sends U-boats whose courses cross both islands: without the paths' clearance tests they sail
+// through them.
+TEST(WholeBoats, BoatsSteerRoundTheIslandsOffTheCoast) {
+    MissionRun run(31, [](const MissionManager& missions) {
+        const PtrArray<Mission>& list = missions.GetMissions(0);
+        for (int m = 0; m < list.Count(); ++m)
+            if (list.Get(m)->name == "Wolf Pack")
+                return m;
+        return -1;
+    });
+    ASSERT_GE(run.missionIndex, 0) << "no Recruit mission is called Wolf Pack";
+    Game& game = run.game.GetGame();
+    BoatManager& boats = *game.GetBoatManager();
+    game.GetPlayerManager()->SetGodMode(true);
+    ASSERT_NE(g_pathManager, nullptr);
+    const std::vector<ObstacleBox>& islands = g_pathManager->GetObstacleBoxes();
+    ASSERT_EQ(islands.size(), 2u);
+
+    // The gunner holds fire: every boat sails its course.
+    float closest[2] = {1e9f, 1e9f};
+    std::ostringstream intrusions;
+    int intrusionCount = 0;
+    run.FightUntil(false, 400, [&] {
+        for (int i = 0; i < boats.GetBoatCount(); ++i) {
+            const Boat* boat = boats.GetBoat(i);
+            if (!boat || !boat->IsInPlay())
+                continue;
+            for (size_t k = 0; k < islands.size(); ++k) {
+                const float distance = DistanceFromIsland(islands[k], boat->GetPosition());
+                closest[k] = std::min(closest[k], distance);
+                if (distance == 0 && intrusionCount++ < 5)
+                    intrusions << " " << boat->GetType()->GetName() << " " << i << " on island " << k + 2;
+            }
+        }
+        return false;
+    });
+    // Close by both, into neither.
+    EXPECT_LT(closest[0], 500.0f);
+    EXPECT_LT(closest[1], 500.0f);
     EXPECT_EQ(intrusionCount, 0) << intrusions.str();
 }
 
