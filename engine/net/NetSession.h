@@ -35,7 +35,7 @@ public:
     static constexpr int kTcpIpPort = 52973;
     // Limits of the reliable channels: at most this many unacknowledged packets per player and channel, this
     // many early ordered packets per player, and an ordered packet at most this far ahead of the next one.
-    static constexpr int kMaxPending = 512;
+    static constexpr int kMaxPending = 1024;
     static constexpr int kMaxReorder = 256;
     static constexpr uint32_t kOrderedWindow = 512;
 
@@ -157,8 +157,13 @@ private:
     bool PostPlayerMessage(int id, NetPlayer* player);
     void DeletePlayerLocked(NetPlayer* player);
 
-    // An acknowledgement from the player: its packet is no longer pending.
+    // Acknowledgements (sender and header): their packets are no longer pending.
+    struct ArrivedAck {
+        uint32_t sender;
+        uint32_t header;
+    };
     void ProcessAck(uint32_t sender, uint32_t header);
+    void ProcessAcks(const ArrivedAck* acks, size_t count);
     // Something arrived for Update: a queued message or an acknowledgement.
     bool HasArrivals();
     void ProcessMessage(NetMessage* message);
@@ -177,12 +182,8 @@ private:
 
     std::unique_ptr<platform::PeerSession> m_peer;
     NetMessageQueue m_queue;
-    // Acknowledgements as they arrive (sender and header): they need no message record, only Update's look
-    // at the pending packets.
-    struct ArrivedAck {
-        uint32_t sender;
-        uint32_t header;
-    };
+    // Acknowledgements as they arrive: they need no message record, only Update's look at the pending
+    // packets.
     std::mutex m_ackLock;
     std::vector<ArrivedAck> m_acks;
     std::vector<ArrivedAck> m_acksInHand; // Update's, kept for its capacity

@@ -265,11 +265,9 @@ void NetSession::Update(float dt) {
         std::lock_guard lock(m_ackLock);
         m_acksInHand.swap(m_acks);
     }
-    for (const ArrivedAck& ack : m_acksInHand) {
-        g_netReceivedCounter.Add(1);
-        g_netBytesReceivedCounter.Add(static_cast<float>(kNetAckSize));
-        ProcessAck(ack.sender, ack.header);
-    }
+    g_netReceivedCounter.Add(static_cast<float>(m_acksInHand.size()));
+    g_netBytesReceivedCounter.Add(static_cast<float>(m_acksInHand.size() * kNetAckSize));
+    ProcessAcks(m_acksInHand.data(), m_acksInHand.size());
     m_acksInHand.clear();
 
     size_t first = m_delayed.size();
@@ -367,25 +365,35 @@ void NetSession::ProcessMessage(NetMessage* message) {
 }
 
 void NetSession::ProcessAck(uint32_t sender, uint32_t header) {
-    PendingPacket* acknowledged = nullptr;
-    {
-        std::lock_guard lock(m_playerLock);
-        for (NetPlayer* player = m_players; player; player = player->next)
-            if (player->id == sender) {
-                uint32_t sequence = header >> kNetSequenceShift;
-                auto& list =
-                    player->pending[(header & kNetHeaderOrdered) ? NetPlayer::kOrdered : NetPlayer::kPlain];
-                auto found = std::find_if(list.begin(), list.end(), [&](const PendingPacket* record) {
-                    return record->sequence == sequence;
-                });
-                if (found != list.end()) {
-                    acknowledged = *found;
-                    list.erase(found);
-                }
-                break;
-            }
+    ArrivedAck ack{sender, header};
+    ProcessAcks(&ack, 1);
+}
+
+// One player lock and one heap lock for the whole run: acknowledgements come by the dozen, mostly from one
+// player.
+void NetSession::ProcessAcks(const ArrivedAck* acks, size_t count) {
+    if (count == 0)
+        return;
+    std::lock_guard lock(m_playerLock);
+    MemLock();
+    NetPlayer* player = nullptr;
+    for (const ArrivedAck* ack = acks; ack != acks + count; ++ack) {
+        if (!player || player->id != ack->sender)
+            for (player = m_players; player && player->id != ack->sender;)
+                player = player->next;
+        if (!player)
+            continue;
+        uint32_t sequence = ack->header >> kNetSequenceShift;
+        auto& list =
+            player->pending[(ack->header & kNetHeaderOrdered) ? NetPlayer::kOrdered : NetPlayer::kPlain];
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const PendingPacket* record) { return record->sequence == sequence; });
+        if (found != list.end()) {
+            MemFreeNoLock(*found);
+            list.erase(found);
+        }
     }
-    MemFree(acknowledged);
+    MemUnlock();
 }
 
 // A reliable packet is acknowledged only once it is known to be delivered or kept: one that cannot be kept

@@ -1,6 +1,8 @@
 // The bare ENet reference peer and client of the network benchmarks.
 #include "platform/net/EnetReference.h"
 
+#include "platform/net/EnetSession.h"
+
 #include <enet/enet.h>
 
 #include <chrono>
@@ -16,9 +18,9 @@ uint32_t NowMs() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// ENet set up as the transport sets it up, so that both sides of both benchmarks allocate alike.
 bool Init() {
-    static bool ready = enet_initialize() == 0;
-    return ready;
+    return EnsureEnet();
 }
 
 void PutU32(uint8_t* at, uint32_t value) {

@@ -3,6 +3,7 @@
 #include "platform/net/EnetSession.h"
 
 #include "platform/FaultSignals.h"
+#include "platform/net/EnetBlockCache.h"
 #include "platform/net/EnetWireFormat.h"
 
 #include <poll.h>
@@ -33,7 +34,12 @@ bool EnsureEnet() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {
-        ready = enet_initialize() == 0;
+        // Every ENet block comes from the block cache: a datagram's packet, bytes and command are freed
+        // within the same look at the network, dozens at a time.
+        ENetCallbacks callbacks{};
+        callbacks.malloc = &EnetBlockAllocate;
+        callbacks.free = &EnetBlockFree;
+        ready = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
         if (ready)
             std::atexit(enet_deinitialize);
     });
@@ -82,10 +88,8 @@ bool EnetSession::SendTo(PeerId target, const uint8_t* data, size_t size, int op
         return false;
     bool loopback = target == m_localId || (target == 0 && !(options & kPeerSendNoLoopback));
     if (loopback) {
-        Event event = Event::Of(Event::Receive);
-        event.player.id = m_localId;
+        Event& event = NewReceiveEventLocked(m_localId);
         event.bytes.assign(data, data + size);
-        Push(std::move(event));
     }
     if (target == m_localId)
         return true;
@@ -232,9 +236,15 @@ void EnetSession::StartWorkerLocked() {
     });
 }
 
-void EnetSession::PushReceivedLocked(PeerId sender, const uint8_t* payload, size_t size) {
-    Event event = Event::Of(Event::Receive);
+EnetSession::Event& EnetSession::NewReceiveEventLocked(PeerId sender) {
+    Event& event = m_events.emplace_back();
+    event.kind = Event::Receive;
     event.player.id = sender;
+    return event;
+}
+
+void EnetSession::PushReceivedLocked(PeerId sender, const uint8_t* payload, size_t size) {
+    Event& event = NewReceiveEventLocked(sender);
     if (m_receiving && payload >= m_receiving->data &&
         payload + size <= m_receiving->data + m_receiving->dataLength) {
         event.offset = static_cast<size_t>(payload - m_receiving->data);
@@ -244,7 +254,6 @@ void EnetSession::PushReceivedLocked(PeerId sender, const uint8_t* payload, size
     } else {
         event.bytes.assign(payload, payload + size);
     }
-    Push(std::move(event));
 }
 
 void EnetSession::SocketsLocked(ENetSocket (&sockets)[2]) const {

@@ -97,6 +97,9 @@ private:
     // EnetSession.cpp: the shared machinery.
     PeerId NextId();
     void Push(Event event) { m_events.push_back(std::move(event)); }
+    // A received datagram's event, made in place at the end of the events (one for every datagram: no
+    // temporary to move).
+    Event& NewReceiveEventLocked(PeerId sender);
     // A datagram for the handler from the player: its payload lies in the packet being received, which
     // the event takes over.
     void PushReceivedLocked(PeerId sender, const uint8_t* payload, size_t size);
@@ -200,7 +203,8 @@ private:
 
 // Milliseconds of a monotonic clock, for time limits.
 uint32_t EnetNowMs();
-// Initialises ENet once per process; false when it cannot be.
+// Initialises ENet once per process, with the block cache as its allocator; false when it cannot be. Every
+// user of ENet in the process initialises it through this.
 bool EnsureEnet();
 
 } // namespace platform

@@ -534,6 +534,35 @@ TEST_F(NetSessionTest, ReliablePacketsAreResentUntilAcknowledged) {
     EXPECT_TRUE(listener.got.empty()) << "an acknowledgement is never dispatched";
 }
 
+// A frame's acknowledgements are taken together: from two players in turn, each removes only its own
+// player's packet of its own channel; one from someone who is not a player removes nothing.
+TEST_F(NetSessionTest, AcknowledgementsOfSeveralPlayersInOneFrameRemoveOnlyTheirOwnPackets) {
+    HostWithRemote();
+    Peer()->AddPlayer(kOther, "Jan", "10.0.0.3", false, false);
+    Frame();
+    uint8_t buffer[8] = {0, 0, 0, 0, 0, 0, 'h', 'i'};
+    for (uint32_t target : {kRemote, kRemote, kOther, kOther})
+        ASSERT_TRUE(session->Send(0x0201, target, buffer, sizeof buffer, NET_SEND_RELIABLE, 0));
+    auto ack = [](uint32_t sequence, bool ordered) {
+        return Packet(MSG_ACK,
+                      (sequence << kNetSequenceShift) | kNetHeaderAck | (ordered ? kNetHeaderOrdered : 0));
+    };
+    Receive(kRemote, ack(1, false));
+    Receive(kOther, ack(1, false));
+    Receive(kRemote, ack(2, false));
+    Receive(0x999, ack(2, false));
+    Receive(kOther, ack(2, true));
+    Frame();
+    Peer()->sent.clear();
+    for (int i = 0; i < 40; ++i)
+        Frame(20);
+    ASSERT_FALSE(Peer()->sent.empty());
+    for (auto& sent : Peer()->sent) {
+        EXPECT_EQ(sent.target, kOther);
+        EXPECT_EQ(HeaderOf(sent) >> kNetSequenceShift, 2u);
+    }
+}
+
 TEST_F(NetSessionTest, AReliableSendToSomeoneWhoIsNotAPlayerFails) {
     HostWithRemote();
     uint8_t buffer[6] = {};
