@@ -300,7 +300,10 @@ void EnetSession::ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bo
         SocketsLocked(sockets);
     }
     if (!ready || !ready()) {
-        WaitForTraffic(sockets, timeoutMs);
+        // With no time to wait the network is looked at straight away: ENet's own receive finds what is
+        // there.
+        if (timeoutMs > 0)
+            WaitForTraffic(sockets, timeoutMs);
         std::lock_guard delivery(m_deliveryLock);
         {
             std::lock_guard lock(m_lock);
