@@ -264,14 +264,15 @@ void EnetSession::SocketsLocked(ENetSocket (&sockets)[2]) const {
 void EnetSession::Run() {
     std::vector<Event> batch;
     while (!m_stop) {
+        // While a caller services the network itself, and shortly after, the worker leaves it alone, and
+        // leaves the transport's lock alone too: the caller takes it for every send.
+        if (CallerServicing()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerWaitMs));
+            continue;
+        }
         ENetSocket sockets[2];
         {
-            std::unique_lock lock(m_lock);
-            // While a caller services the network itself, and shortly after, the worker leaves it alone.
-            if (CallerServicingLocked()) {
-                m_workerWake.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs));
-                continue;
-            }
+            std::lock_guard lock(m_lock);
             SocketsLocked(sockets);
         }
         WaitForTraffic(sockets, kWorkerWaitMs);
@@ -279,7 +280,7 @@ void EnetSession::Run() {
             std::lock_guard delivery(m_deliveryLock);
             {
                 std::lock_guard lock(m_lock);
-                if (CallerServicingLocked())
+                if (CallerServicing())
                     continue;
                 PumpLocked();
                 batch.swap(m_events);
@@ -313,19 +314,13 @@ void EnetSession::ServiceWhileWaiting(uint32_t timeoutMs, const std::function<bo
         Deliver(m_callerBatch);
         m_callerBatch.clear();
     }
-    std::lock_guard lock(m_lock);
-    m_callerServicing = false;
-    m_callerLeft = true;
     m_callerLeftMs = EnetNowMs();
+    m_callerLeft = true;
+    m_callerServicing = false;
 }
 
-bool EnetSession::CallerServicingLocked() {
-    if (m_callerServicing)
-        return true;
-    if (m_callerLeft && EnetNowMs() - m_callerLeftMs <= kCallerGraceMs)
-        return true;
-    m_callerLeft = false;
-    return false;
+bool EnetSession::CallerServicing() const {
+    return m_callerServicing || (m_callerLeft && EnetNowMs() - m_callerLeftMs <= kCallerGraceMs);
 }
 
 // Sleeps until a socket is readable or the time passes; no lock is held, so sends go on. Waits on the

@@ -15,7 +15,6 @@
 #include <enet/enet.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,7 +120,7 @@ private:
     static void WaitForTraffic(const ENetSocket (&sockets)[2], uint32_t timeoutMs);
     void SocketsLocked(ENetSocket (&sockets)[2]) const;
     // Whether the worker leaves the network to a caller of ServiceWhileWaiting now.
-    bool CallerServicingLocked();
+    bool CallerServicing() const;
     void PumpLocked();
     void OnEnetEventLocked(ENetEvent& event);
     void Deliver(std::vector<Event>& events);
@@ -164,12 +163,12 @@ private:
     std::mutex m_deliveryLock;
     // Guards every ENet call and everything below; never held while the handler runs.
     std::mutex m_lock;
-    // Set while a caller services the network itself, and when it last did; the worker waits on the
-    // condition meanwhile and for kCallerGraceMs after, as the caller is likely to be back soon.
-    bool m_callerServicing = false;
-    uint32_t m_callerLeftMs = 0;
-    bool m_callerLeft = false;
-    std::condition_variable m_workerWake;
+    // Set while a caller services the network itself, and when it last did; the worker sleeps meanwhile
+    // and for kCallerGraceMs after, as the caller is likely to be back soon. Read without a lock; set by
+    // the caller under the delivery lock when it arrives.
+    std::atomic<bool> m_callerServicing{false};
+    std::atomic<uint32_t> m_callerLeftMs{0};
+    std::atomic<bool> m_callerLeft{false};
     ENetHost* m_host = nullptr;
     ENetSocket m_discovery = ENET_SOCKET_NULL;
     State m_state = State::Idle;
