@@ -54,6 +54,8 @@ struct PeerPlayerInfo {
 // Receives what the transport reports. Every call comes from the transport's worker thread, never while
 // the transport holds its own lock, so the handler may call back into the transport. The exceptions are
 // the departures and the end of the session that Close reports: those arrive on the thread calling Close.
+// Reports never overlap (each returns before the next is made), and every run of them ends with
+// OnDeliveryDone.
 class PeerSessionHandler {
 public:
     virtual ~PeerSessionHandler() = default;

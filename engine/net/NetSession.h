@@ -186,6 +186,9 @@ private:
     // packets.
     std::mutex m_ackLock;
     std::vector<ArrivedAck> m_acks;
+    // The acknowledgements of the transport's current run of reports, handed over at its end under one
+    // lock (the transport's reports never overlap).
+    std::vector<ArrivedAck> m_acksArriving;
     std::vector<ArrivedAck> m_acksInHand; // Update's, kept for its capacity
     std::deque<NetMessage*> m_delayed;
     // Raised by every Disconnect, so that a delivery loop notices a disconnect made by a listener.

@@ -177,8 +177,7 @@ void NetSession::OnReceive(platform::PeerId sender, const uint8_t* data, size_t 
         return;
     }
     if (isAck) {
-        std::lock_guard lock(m_ackLock);
-        m_acks.push_back({sender, header});
+        m_acksArriving.push_back({sender, header});
         return;
     }
     NetMessage* message = AllocateMessage(static_cast<int>(size));
@@ -198,6 +197,11 @@ void NetSession::OnReceive(platform::PeerId sender, const uint8_t* data, size_t 
 }
 
 void NetSession::OnDeliveryDone() {
+    if (!m_acksArriving.empty()) {
+        std::lock_guard lock(m_ackLock);
+        m_acks.insert(m_acks.end(), m_acksArriving.begin(), m_acksArriving.end());
+        m_acksArriving.clear();
+    }
     m_queue.Wake();
 }
 
@@ -390,7 +394,11 @@ void NetSession::ProcessAcks(const ArrivedAck* acks, size_t count) {
                                   [&](const PendingPacket* record) { return record->sequence == sequence; });
         if (found != list.end()) {
             MemFreeNoLock(*found);
-            list.erase(found);
+            // Mostly the oldest: taking the front moves nothing.
+            if (found == list.begin())
+                list.pop_front();
+            else
+                list.erase(found);
         }
     }
     MemUnlock();
