@@ -421,6 +421,7 @@ void Boat::Land() {
     if (m_landed)
         return;
     m_landed = true;
+    Log("Boat %d %s landed", m_index, m_type->GetName().c_str());
     StopEngine(true);
     Remove(false);
     // The ramp: the current animation, forward once.

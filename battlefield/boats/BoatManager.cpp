@@ -188,6 +188,12 @@ void BoatManager::PlanLandingRun(Boat& boat, float far) {
             break;
     }
     boat.SetLandingTimer(static_cast<float>(path.GetCount() - kBeachPoints) * path.Values().segmentTime);
+    if (path.GetCount() > 0) {
+        const Vec3 beach = path.PointFromEnd(0);
+        Log("Boat %d %s: landing run to %0.0f, %0.0f in %0.1f s", boat.GetIndex(), type.GetName().c_str(),
+            static_cast<double>(beach.x), static_cast<double>(beach.y),
+            static_cast<double>(boat.GetLandingTimer()));
+    }
 }
 
 void BoatManager::PlanBroadsideRun(Boat& boat, float far, float exit) {

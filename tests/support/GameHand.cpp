@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace e2e {
@@ -35,6 +37,25 @@ void MoveBy(const std::string& window, int dx, int dy) {
     Pause(250);
     RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
     Pause(250);
+}
+
+void MoveByCounts(const std::string& window, int dx, int dy) {
+    while (dx != 0 || dy != 0) {
+        const int sx = std::clamp(dx, -250, 250), sy = std::clamp(dy, -200, 200);
+        MoveBy(window, sx, sy);
+        dx -= sx;
+        dy -= sy;
+    }
+}
+
+void LookAtSeaPoint(const std::string& window, float x, float y) {
+    // The seat's eye stands some 140 units above the sea; the yaw grows to the left, the pitch with the view
+    // raised, and the counts turn both the other way.
+    constexpr double kDegreesPerCount = 0.25, kEyeHeight = 140.0, kDegrees = 180.0 / 3.14159265358979;
+    const double yaw = std::atan2(-x, y) * kDegrees;
+    const double down = std::atan2(kEyeHeight, std::hypot(x, y)) * kDegrees;
+    MoveByCounts(window, static_cast<int>(std::lround(-yaw / kDegreesPerCount)),
+                 static_cast<int>(std::lround(down / kDegreesPerCount)));
 }
 
 void MoveCursorTo(const std::string& window, int x, int y) {

@@ -21,6 +21,11 @@ void Pause(int ms);
 void PauseUntil(std::chrono::steady_clock::time_point start, double seconds);
 // One move of the pointer from the centre of the 640 x 480 window.
 void MoveBy(const std::string& window, int dx, int dy);
+// Mouse counts in moves the window holds: in a mission, the gun and the view turn by them.
+void MoveByCounts(const std::string& window, int dx, int dy);
+// Turns the player's view from straight ahead (+y, level) onto a point of the sea's surface at (x, y), the
+// seat at the island's centre, as a hand turns it with the first gun of a mission at 0.25 degrees a count.
+void LookAtSeaPoint(const std::string& window, float x, float y);
 // Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds.
 void MoveCursorTo(const std::string& window, int x, int y);
 // The cursor to (x, y), then a left click held for 0.3 s.

@@ -1,0 +1,400 @@
+// Boats and tanks as a new player meets them under Xvfb: a new profile, every level shown, the first Recruit
+// mission with boats (and the first with a tank landing craft) started from the level list. The view is
+// turned by mouse counts onto the beach point a landing craft steers for (its landing run is logged); the
+// pictures, the log and the sound file tell what comes: the craft sails in with its wake and its engine's
+// drone, lands and drops its ramp; the tanks aboard roll down it onto the beach and drive off.
+//
+// Each run has its own copy of the missions, in which the air waves before the boat wave give way to 12 s
+// without units (the sound's reference), and of Boats.ini, in which the landing craft start some 20000
+// units out at three times their speed: the sample's run in from 40000 units and more takes minutes.
+#include "tests/support/GameHand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using e2e::Pause;
+using Clock = std::chrono::steady_clock;
+
+// 16-bit stereo at 44.1 kHz.
+constexpr size_t kAudioBytesPerSecond = 44100 * 4;
+
+// The level of the sound below some 150 Hz (a one-pole low-pass of the mono mix) in each second of the
+// capture between two byte offsets: the engines' drone stands out there above the sea's hiss.
+std::vector<double> LowBandLevels(const std::string& audio, size_t from, size_t to) {
+    const double a = std::exp(-2.0 * 3.14159265358979 * 150.0 / 44100.0);
+    double low = 0;
+    std::vector<double> levels;
+    from &= ~size_t(3);
+    to = std::min(to, audio.size());
+    for (size_t second = from; second + kAudioBytesPerSecond <= to; second += kAudioBytesPerSecond) {
+        double sum = 0;
+        for (size_t at = second; at < second + kAudioBytesPerSecond; at += 4) {
+            int16_t left, right;
+            std::memcpy(&left, audio.data() + at, 2);
+            std::memcpy(&right, audio.data() + at + 2, 2);
+            low = a * low + (1 - a) * (left + right) / 2.0;
+            sum += low * low;
+        }
+        levels.push_back(std::sqrt(sum / (kAudioBytesPerSecond / 4)));
+    }
+    return levels;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The beach point of the first landing run the log names for that boat type.
+bool ReadLandingRun(const std::string& log, const std::string& boat, float& x, float& y) {
+    const std::string key = " " + boat + ": landing run to ";
+    const size_t at = log.find(key);
+    return at != std::string::npos && std::sscanf(log.c_str() + at + key.size(), "%f, %f", &x, &y) == 2;
+}
+
+// The campaign's text with the named mission's waves before its first boat wave replaced by 12 s without
+// units; empty when the mission or its boat wave is not found.
+std::string QuietBeforeBoats(const std::string& missions, const std::string& name) {
+    const size_t mission = missions.find("name = " + name + "\r\n");
+    if (mission == std::string::npos)
+        return "";
+    const size_t first = missions.find("[Mission Wave]\r\n", mission);
+    const size_t boats = missions.find("boatType = ", mission);
+    const size_t next = missions.find("[Mission]\r\n", mission);
+    if (first == std::string::npos || boats == std::string::npos || boats > next)
+        return "";
+    const size_t boatWave = missions.rfind("[Mission Wave]\r\n", boats);
+    std::string text = missions;
+    text.replace(first, boatWave - first, "[Mission Wave]\r\ntime = 12\r\nmustKillAllUnits = false\r\n");
+    return text;
+}
+
+// The text without each of the lines; a line not found fails the test.
+std::string Erased(std::string text, std::initializer_list<const char*> lines) {
+    for (const char* line : lines) {
+        const size_t at = text.find(line);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no line " << line;
+            continue;
+        }
+        text.erase(at, std::strlen(line));
+    }
+    return text;
+}
+
+// The record's lines replaced as given, each after the record's name; a line not found fails the test.
+std::string EditedRecord(std::string text, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& edits) {
+    const size_t record = text.find("name = " + name + "\r\n");
+    for (const auto& [from, to] : edits) {
+        const size_t at = record == std::string::npos ? record : text.find(from, record);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << name << ": no line " << from;
+            continue;
+        }
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// What of the view's centre differs from the view before the craft came (its colours clearly changed),
+// and how much of that is the ramp's orange and how much white spray.
+struct Census {
+    int changed = 0;
+    int ramp = 0;
+    int white = 0;
+};
+
+// The block at the centre of the 640 x 480 view where the craft steers.
+constexpr int kBoxX = 170, kBoxY = 80, kBoxW = 300, kBoxH = 230;
+
+Census Count(const e2e::Picture& frame, const e2e::Picture& reference) {
+    Census census;
+    for (int y = kBoxY; y < kBoxY + kBoxH; ++y)
+        for (int x = kBoxX; x < kBoxX + kBoxW; ++x) {
+            const uint8_t* p = frame.At(x, y);
+            const uint8_t* q = reference.At(x, y);
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference = std::max(difference, std::abs(p[c] - q[c]));
+            if (difference < 60)
+                continue;
+            ++census.changed;
+            if (p[0] >= p[1] && p[1] > p[2] + 50 && p[0] > p[2] + 70)
+                ++census.ramp;
+            if (p[0] > 190 && p[1] > 190 && p[2] > 190)
+                ++census.white;
+        }
+    return census;
+}
+
+// One run from the main menu into a sample mission with its landing craft's approach shortened.
+struct BeachRun {
+    e2e::HandRun run;
+    std::string window;
+    // Byte offsets of the sound file: when the mission started, when its boat wave came.
+    size_t missionStart = 0;
+    size_t waveStart = 0;
+
+    // mission: its name in the campaign; craft: the landing craft record to watch, with the lines of its
+    // record that shorten its approach.
+    void Prepare(const std::string& mission, const std::string& record,
+                 const std::vector<std::pair<std::string, std::string>>& shorter) {
+        run.Set("ShowAllLevels", 1);
+        const std::string missions =
+            QuietBeforeBoats(ReadText(run.work / "Missions/MissionsRecruit.ini"), mission);
+        ASSERT_FALSE(missions.empty()) << mission;
+        run.OverrideDataFile("Missions/MissionsRecruit.ini", missions);
+        // The objectives that the quiet start or a landing would fail at once.
+        const std::string special = "Missions/SpecialMissionsRecruit.ini";
+        run.OverrideDataFile(
+            special,
+            Erased(ReadText(run.work / special),
+                   {"mustKillUnit = 2, Bomber\r\n", "mustKillText = 1, Shoot down %d bombers\r\n",
+                    "mustKillEverythingWave = 3\r\n", "objectiveTimeText = 3, Stop the landing: %d:%02d\r\n",
+                    "mustKillUnit = 2, Tank Landing Craft\r\n",
+                    "mustKillText = 2, Sink %d tank landing craft\r\n"}));
+        run.OverrideDataFile("Boats.ini", EditedRecord(ReadText(run.work / "Boats.ini"), record, shorter));
+    }
+
+    // From the game's start to the level list, the level of that row, and into the mission: true once it
+    // runs.
+    bool StartLevel(const e2e::ChildProcess& game, int row) {
+        if (!game.Started())
+            return false;
+        window = e2e::ReachMainMenu(run);
+        if (window.empty() || !e2e::ToTheLevelList(run, window, "Coast1"))
+            return false;
+        // The first row is selected as the list opens; a click on another row (their text from y = 104 on),
+        // moved by the rows it missed.
+        int y = 111 + row * 14;
+        for (int attempt = 0; row > 0 && attempt < 8; ++attempt) {
+            e2e::ClickAt(window, 300, y);
+            const std::string log = run.Log();
+            const std::string key = "clicked listbox LevelList item ";
+            const size_t at = log.rfind(key);
+            const int item = at == std::string::npos ? -1 : std::atoi(log.c_str() + at + key.size());
+            if (item == row)
+                break;
+            if (item >= 0)
+                y += (row - item) * 14;
+        }
+        const size_t before = ReadText(run.Audio()).size();
+        if (!e2e::StartSelectedMission(run, window, row))
+            return false;
+        missionStart = std::max(before, ReadText(run.Audio()).size());
+        return true;
+    }
+
+    size_t AudioNow() const { return ReadText(run.Audio()).size(); }
+
+    // The craft's boat index, its approach counted against the view before it came (taken once the view
+    // is turned onto its beach point), and the sound file's length when it landed.
+    int craft = -1;
+    e2e::Picture reference;
+    std::vector<Census> approach;
+    size_t landed = 0;
+
+    // Waits for the first landing run of that record, turns the view onto its beach point and takes
+    // frames until the craft lands. False (with the failure reported) when it never does.
+    bool WatchApproach(const std::string& record) {
+        if (!run.Logged(" " + record + ": landing run to ", 60000)) {
+            ADD_FAILURE() << "no landing run\n" << run.Log();
+            return false;
+        }
+        waveStart = AudioNow();
+        const std::string log = run.Log();
+        const size_t line = log.rfind("|Boat ", log.find(" " + record + ": landing run to "));
+        float x = 0, y = 0;
+        if (line == std::string::npos || std::sscanf(log.c_str() + line, "|Boat %d", &craft) != 1 ||
+            !ReadLandingRun(log, record, x, y)) {
+            ADD_FAILURE() << "an unreadable landing run\n" << log;
+            return false;
+        }
+        const float distance = std::hypot(x, y);
+        EXPECT_GE(distance, 1400.0f) << "on the island's beach";
+        EXPECT_LE(distance, 2100.0f);
+        e2e::LookAtSeaPoint(window, x, y);
+        if (!e2e::CaptureWindow(window, reference))
+            return false;
+        e2e::KeepFrame(reference, record + "-reference");
+        const std::string landing = "|Boat " + std::to_string(craft) + " " + record + " landed\n";
+        const Clock::time_point turned = Clock::now();
+        while (run.LoggedCount(landing) == 0 && Clock::now() - turned < std::chrono::seconds(90)) {
+            e2e::Picture frame;
+            if (!e2e::CaptureWindow(window, frame))
+                return false;
+            approach.push_back(Count(frame, reference));
+            e2e::KeepFrame(frame, record + "-approach-" + std::to_string(approach.size()));
+            Pause(300);
+        }
+        landed = AudioNow();
+        if (run.LoggedCount(landing) == 0) {
+            ADD_FAILURE() << "the craft did not land\n" << run.Log();
+            return false;
+        }
+        return true;
+    }
+
+    // It sailed in: small far out, filling the view's centre as it came up the beach, with white spray.
+    void ExpectSailedIn() const {
+        ASSERT_GE(approach.size(), 3u) << "frames of the approach";
+        const Census& early = approach.front();
+        const Census& late = approach.back();
+        EXPECT_GT(late.changed, 1500) << "the craft near the beach";
+        EXPECT_GT(late.changed, 3 * early.changed + 200) << "it grows as it comes";
+        int spray = 0;
+        for (const Census& census : approach)
+            spray = std::max(spray, census.white);
+        EXPECT_GT(spray, 40) << "its wake";
+    }
+
+    // The drone below 150 Hz in some second between the two offsets of the sound file stands above the
+    // quiet start's.
+    void ExpectEnginesHeard(size_t from, size_t to, const char* what) const {
+        const std::string audio = ReadText(run.Audio());
+        const size_t quietFrom = std::max(missionStart, waveStart - 10 * kAudioBytesPerSecond);
+        const double quiet = Median(LowBandLevels(audio, quietFrom, waveStart - kAudioBytesPerSecond));
+        const std::vector<double> loud = LowBandLevels(audio, from, to);
+        ASSERT_FALSE(loud.empty());
+        EXPECT_GT(quiet, 0.0);
+        EXPECT_GT(*std::max_element(loud.begin(), loud.end()), 1.6 * quiet) << what;
+    }
+};
+
+// The pixels of the view's centre whose colours clearly changed from one frame to the next.
+int Moved(const e2e::Picture& a, const e2e::Picture& b) {
+    int moved = 0;
+    for (int y = kBoxY; y < kBoxY + kBoxH; ++y)
+        for (int x = kBoxX; x < kBoxX + kBoxW; ++x) {
+            const uint8_t* p = a.At(x, y);
+            const uint8_t* q = b.At(x, y);
+            if (std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) >= 60)
+                ++moved;
+        }
+    return moved;
+}
+
+// The first of the frames after landing in which the ramp has come down: its orange shrunk to under three
+// quarters of the landing's while the hull stays; -1 when none.
+int RampDownFrame(const std::vector<Census>& landing) {
+    if (landing.empty())
+        return -1;
+    const Census& first = landing.front();
+    for (size_t i = 1; i < landing.size(); ++i)
+        if (landing[i].ramp < first.ramp * 3 / 4 &&
+            landing[i].changed - landing[i].ramp > (first.changed - first.ramp) / 2)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST(BoatScreen, ALandingBoatSailsInWithItsWakeAndEngineThenDropsItsRampOnTheBeach) {
+    BeachRun beach;
+    beach.Prepare("Coast Watch", "Landing Boat",
+                  {{"speed = 450\r\nrange = 12000, 18000\r\n",
+                    "speed = 1350\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"},
+                   {"slowDownSpeed = 220\r\n", "slowDownSpeed = 660\r\n"}});
+    // The first Recruit mission, the first with boats.
+    e2e::ChildProcess game = beach.run.Start();
+    ASSERT_TRUE(beach.StartLevel(game, 0)) << beach.run.Log();
+    const e2e::HandRun& run = beach.run;
+
+    // The quiet start, then the sample's boat wave: two patrol boats and a landing boat.
+    ASSERT_TRUE(beach.WatchApproach("Landing Boat"));
+    EXPECT_EQ(run.LoggedCount("|New Boat: "), 3);
+    EXPECT_EQ(run.LoggedCount("|New Boat: 0 Patrol Boat\n") + run.LoggedCount("|New Boat: 1 Patrol Boat\n"),
+              2);
+    EXPECT_EQ(run.LoggedCount("|New Boat: 2 Landing Boat\n"), 1);
+    beach.ExpectSailedIn();
+    beach.ExpectEnginesHeard(beach.waveStart, beach.landed, "the engine is heard as the craft comes");
+
+    // Landed: the troops spring ashore, and the ramp comes down before the emptied craft leaves.
+    EXPECT_EQ(run.LoggedCount("|New Soldier: "), 8);
+    std::vector<Census> landing;
+    const Clock::time_point down = Clock::now();
+    while (Clock::now() - down < std::chrono::seconds(25)) {
+        e2e::Picture frame;
+        ASSERT_TRUE(e2e::CaptureWindow(beach.window, frame));
+        landing.push_back(Count(frame, beach.reference));
+        e2e::KeepFrame(frame, "Landing Boat-landed-" + std::to_string(landing.size()));
+        if (landing.back().changed < landing.front().changed / 4)
+            break;
+    }
+    ASSERT_GE(landing.size(), 2u);
+    EXPECT_GT(landing.front().ramp, 300) << "the ramp up as it lands";
+    EXPECT_GE(RampDownFrame(landing), 1) << "the ramp comes down while the hull stays";
+    EXPECT_LT(landing.back().changed, landing.front().changed / 4) << "the emptied craft leaves";
+
+    int exitCode = -1;
+    EXPECT_FALSE(game.WaitForExit(100, exitCode)) << "still running";
+    EXPECT_EQ(run.Log().find("Fatal"), std::string::npos);
+}
+
+// The first Recruit mission with a tank landing craft: the craft lands with four medium tanks aboard, drops
+// its ramp, and they roll down it one after another and drive off, their engines heard.
+TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHeard) {
+    BeachRun beach;
+    beach.Prepare("Iron Beach", "Tank Landing Craft",
+                  {{"speed = 350\r\nrange = 12000, 18000\r\n",
+                    "speed = 1050\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"}});
+    e2e::ChildProcess game = beach.run.Start();
+    ASSERT_TRUE(beach.StartLevel(game, 3)) << beach.run.Log();
+    const e2e::HandRun& run = beach.run;
+
+    // The wave: two craft, each with four tanks aboard, and a patrol boat.
+    ASSERT_TRUE(beach.WatchApproach("Tank Landing Craft"));
+    EXPECT_EQ(run.LoggedCount("|New Tank: "), 8);
+    EXPECT_EQ(run.LoggedCount("|Tank has arrived for boat " + std::to_string(beach.craft) +
+                              " Tank Landing Craft: Medium Tank\n"),
+              4);
+    beach.ExpectSailedIn();
+
+    // Landed: the ramp comes down, and the tanks roll down it and drive while the craft waits.
+    std::vector<Census> landing;
+    std::vector<int> motion;
+    std::vector<size_t> heard;
+    e2e::Picture last;
+    const Clock::time_point down = Clock::now();
+    while (Clock::now() - down < std::chrono::seconds(45)) {
+        e2e::Picture frame;
+        ASSERT_TRUE(e2e::CaptureWindow(beach.window, frame));
+        landing.push_back(Count(frame, beach.reference));
+        motion.push_back(last.width == 0 ? 0 : Moved(last, frame));
+        heard.push_back(beach.AudioNow());
+        e2e::KeepFrame(frame, "Tank Landing Craft-landed-" + std::to_string(landing.size()));
+        last = frame;
+        Pause(500);
+    }
+    ASSERT_GE(landing.size(), 4u);
+    EXPECT_GT(landing.front().ramp, 300) << "the ramp up as it lands";
+    const int rampDown = RampDownFrame(landing);
+    ASSERT_GE(rampDown, 1) << "the ramp comes down while the hull stays";
+    for (size_t i = 0; i < landing.size(); ++i)
+        std::printf("landing %d %d %d moved %d\n", landing[i].changed, landing[i].ramp, landing[i].white,
+                    motion[i]);
+    int driving = 0;
+    for (size_t i = static_cast<size_t>(rampDown) + 1; i < motion.size(); ++i)
+        driving = std::max(driving, motion[i]);
+    EXPECT_GT(driving, 150) << "tanks roll down the ramp and drive";
+    beach.ExpectEnginesHeard(heard[static_cast<size_t>(rampDown)], heard.back(),
+                             "the tanks' engines are heard");
+
+    int exitCode = -1;
+    EXPECT_FALSE(game.WaitForExit(100, exitCode)) << "still running";
+    EXPECT_EQ(run.Log().find("Fatal"), std::string::npos);
+}
+
+} // namespace
