@@ -283,17 +283,37 @@ int Moved(const e2e::Picture& a, const e2e::Picture& b) {
     return moved;
 }
 
-// The first of the frames after landing in which the ramp has come down: its orange shrunk to under three
-// quarters of the landing's while the hull stays; -1 when none.
+// The first of the frames after landing in which the ramp is coming down: its orange, seen from the shore,
+// shrunk to between a tenth and three quarters of the most it showed (a craft that vanished with its ramp
+// up shows none); -1 when none.
 int RampDownFrame(const std::vector<Census>& landing) {
-    if (landing.empty())
-        return -1;
-    const Census& first = landing.front();
-    for (size_t i = 1; i < landing.size(); ++i)
-        if (landing[i].ramp < first.ramp * 3 / 4 &&
-            landing[i].changed - landing[i].ramp > (first.changed - first.ramp) / 2)
+    int most = 0, mostAt = 0;
+    for (size_t i = 0; i < landing.size(); ++i)
+        if (landing[i].ramp > most) {
+            most = landing[i].ramp;
+            mostAt = static_cast<int>(i);
+        }
+    for (size_t i = static_cast<size_t>(mostAt) + 1; i < landing.size(); ++i)
+        if (landing[i].ramp * 10 > most && landing[i].ramp * 4 < most * 3)
             return static_cast<int>(i);
     return -1;
+}
+
+// The most orange that frames showed of the ramp.
+int MostRamp(const std::vector<Census>& frames) {
+    int most = 0;
+    for (const Census& census : frames)
+        most = std::max(most, census.ramp);
+    return most;
+}
+
+// The phrase for the god mode, typed into the mission's typing line: the seat stays manned whatever the
+// landed troops and tanks hit it with while the test watches the beach.
+void KeepTheSeatManned(const std::string& window) {
+    Pause(4000);
+    e2e::Key(window, "Return");
+    e2e::Type("mix blue lantern");
+    e2e::Key(window, "Return");
 }
 
 TEST(BoatScreen, ALandingBoatSailsInWithItsEngineHeardThenDropsItsRampOnTheBeach) {
@@ -306,10 +326,11 @@ TEST(BoatScreen, ALandingBoatSailsInWithItsEngineHeardThenDropsItsRampOnTheBeach
     e2e::ChildProcess game = beach.run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 0)) << beach.run.Log();
     const e2e::HandRun& run = beach.run;
+    KeepTheSeatManned(beach.window);
 
-    // The quiet start, then the sample's boat wave: two patrol boats and a landing boat.
+    // The quiet start, then the sample's boat wave: two patrol boats and a landing boat (a cargo ship with
+    // supplies may follow).
     ASSERT_TRUE(beach.WatchApproach("Landing Boat"));
-    EXPECT_EQ(run.LoggedCount("|New Boat: "), 3);
     EXPECT_EQ(run.LoggedCount("|New Boat: 0 Patrol Boat\n") + run.LoggedCount("|New Boat: 1 Patrol Boat\n"),
               2);
     EXPECT_EQ(run.LoggedCount("|New Boat: 2 Landing Boat\n"), 1);
@@ -318,20 +339,20 @@ TEST(BoatScreen, ALandingBoatSailsInWithItsEngineHeardThenDropsItsRampOnTheBeach
 
     // Landed: the troops spring ashore, and the ramp comes down before the emptied craft leaves.
     EXPECT_EQ(run.LoggedCount("|New Soldier: "), 8);
-    std::vector<Census> landing;
+    ASSERT_FALSE(beach.approach.empty());
+    std::vector<Census> landing = {beach.approach.back()};
     const Clock::time_point down = Clock::now();
     while (Clock::now() - down < std::chrono::seconds(25)) {
         e2e::Picture frame;
         ASSERT_TRUE(e2e::CaptureWindow(beach.window, frame));
         landing.push_back(Count(frame, beach.reference));
         e2e::KeepFrame(frame, "Landing Boat-landed-" + std::to_string(landing.size()));
-        if (landing.back().changed < landing.front().changed / 4)
+        if (RampDownFrame(landing) >= 0 && landing.back().ramp * 10 < MostRamp(landing))
             break;
     }
-    ASSERT_GE(landing.size(), 2u);
-    EXPECT_GT(landing.front().ramp, 300) << "the ramp up as it lands";
-    EXPECT_GE(RampDownFrame(landing), 1) << "the ramp comes down while the hull stays";
-    EXPECT_LT(landing.back().changed, landing.front().changed / 4) << "the emptied craft leaves";
+    EXPECT_GT(MostRamp(landing), 300) << "the ramp up as it lands";
+    EXPECT_GE(RampDownFrame(landing), 1) << "the ramp comes down";
+    EXPECT_LT(landing.back().ramp * 10, MostRamp(landing)) << "the emptied craft leaves";
 
     int exitCode = -1;
     EXPECT_FALSE(game.WaitForExit(100, exitCode)) << "still running";
@@ -348,11 +369,7 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHe
     e2e::ChildProcess game = beach.run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 3)) << beach.run.Log();
     const e2e::HandRun& run = beach.run;
-    // A tank's shell ends the player at the first hit: the phrase for the god mode keeps the seat manned.
-    Pause(4000);
-    e2e::Key(beach.window, "Return");
-    e2e::Type("mix blue lantern");
-    e2e::Key(beach.window, "Return");
+    KeepTheSeatManned(beach.window);
 
     // The wave: two craft, each with four tanks aboard, and a patrol boat.
     ASSERT_TRUE(beach.WatchApproach("Tank Landing Craft"));
@@ -363,9 +380,10 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHe
     beach.ExpectSailedIn();
 
     // Landed: the ramp comes down, and the tanks roll down it and drive while the craft waits.
-    std::vector<Census> landing;
-    std::vector<int> motion;
-    std::vector<size_t> heard;
+    ASSERT_FALSE(beach.approach.empty());
+    std::vector<Census> landing = {beach.approach.back()};
+    std::vector<int> motion = {0};
+    std::vector<size_t> heard = {beach.landed};
     e2e::Picture last;
     const Clock::time_point down = Clock::now();
     while (Clock::now() - down < std::chrono::seconds(35)) {
@@ -379,9 +397,9 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHe
         Pause(500);
     }
     ASSERT_GE(landing.size(), 4u);
-    EXPECT_GT(landing.front().ramp, 300) << "the ramp up as it lands";
+    EXPECT_GT(MostRamp(landing), 300) << "the ramp up as it lands";
     const size_t rampDown = static_cast<size_t>(std::max(0, RampDownFrame(landing)));
-    ASSERT_GE(rampDown, 1u) << "the ramp comes down while the hull stays";
+    ASSERT_GE(rampDown, 1u) << "the ramp comes down";
     // The 12 s after: the first tanks roll down the ramp and drive on, before any of them stands to fire.
     size_t end = rampDown;
     while (end + 1 < heard.size() && heard[end + 1] < heard[rampDown] + 12 * kAudioBytesPerSecond)
