@@ -386,7 +386,7 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHe
     std::vector<size_t> heard = {beach.landed};
     e2e::Picture last;
     const Clock::time_point down = Clock::now();
-    while (Clock::now() - down < std::chrono::seconds(35)) {
+    while (Clock::now() - down < std::chrono::seconds(25)) {
         e2e::Picture frame;
         ASSERT_TRUE(e2e::CaptureWindow(beach.window, frame));
         landing.push_back(Count(frame, beach.reference));
