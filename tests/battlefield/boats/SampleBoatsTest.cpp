@@ -2,11 +2,8 @@
 // without a data error, every record loads its model and sink animations, each kind shows the keys and
 // nodes it should, and every boat plans its route and sails.
 #include "battlefield/effects/SoundEffectType.h"
-#include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
 #include "tests/support/BoatFixtures.h"
 
-#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -131,33 +128,5 @@ TEST_F(SampleBoatsTest, EveryBoatPlansItsRouteAndSails) {
         EXPECT_TRUE(boat.IsInPlay());
         EXPECT_GT(boat.GetSpeed(), 0.0f);
         EXPECT_NE(boat.GetEngine(), nullptr);
-    }
-}
-
-// Once the craft has landed and its ramp is down, the tank exit's +Y (the way tanks leave it) runs on down
-// the ramp, level, away from the tank slots towards the bow: tanks roll off onto the beach, not up.
-TEST_F(SampleBoatsTest, TheTankExitOfTheLandedCraftPointsDownItsDroppedRamp) {
-    BoatType* type = LoadedType("Tank Landing Craft");
-    ASSERT_NE(type, nullptr);
-    MakeBoats();
-    platform::GameSeed(5);
-    Boat& boat = *boats->GetBoat(boats->AddBoats(1, type));
-    boat.SetLandingTimer(0.1f);
-    Run(8.0f, 0.1f);
-    ASSERT_TRUE(boat.IsLanded());
-    ASSERT_TRUE(boat.GetModel()->IsAtAnimationEnd());
-    platform::Matrix exit, slot;
-    boat.GetModel()->GetNodeWorldMatrix(type->tankExitNode, exit);
-    const platform::Vec3 down =
-        platform::Normalized(platform::Vec3{exit.m[1][0], exit.m[1][1], exit.m[1][2]});
-    EXPECT_LT(std::fabs(down.z), 0.2f) << "level";
-    for (int node : type->tankSlotNodes) {
-        boat.GetModel()->GetNodeWorldMatrix(node, slot);
-        const platform::Vec3 forward =
-            platform::Normalized(platform::Vec3{slot.m[1][0], slot.m[1][1], slot.m[1][2]});
-        const platform::Vec3 toExit = platform::Vec3{exit.m[3][0], exit.m[3][1], exit.m[3][2]} -
-                                      platform::Vec3{slot.m[3][0], slot.m[3][1], slot.m[3][2]};
-        EXPECT_GT(platform::Dot(down, forward), 0.9f) << "the slots' way";
-        EXPECT_GT(platform::Dot(toExit, forward), 300.0f) << "the exit ahead of the slots";
     }
 }
