@@ -125,3 +125,22 @@ TEST_F(SampleAirplanesTest, EveryKindFliesAndEndsOnASeededRun) {
     // The own planes of the three attacks came home: each slot was told once per plane.
     EXPECT_EQ(players.planesDone.size(), 4u + 3u + 2u);
 }
+
+// The own fighters fight only while the player's air strike lasts (20 s in every sample campaign's
+// mission): called, they set out close enough to reach the coast in well under that time.
+TEST_F(SampleAirplanesTest, TheAirStrikesFightersReachTheCoastWhileTheStrikeLasts) {
+    constexpr float kAirStrikeSeconds = 20.0f;
+    platform::GameSeed(5);
+    paths->SetupObstacles();
+    ASSERT_NE(Loaded("Allied Fighter"), nullptr);
+    MakeAirplanes();
+    ASSERT_EQ(airplanes->SpecialAttackAirStrike(2, Type("Allied Fighter")), 2);
+    for (Airplane* plane : airplanes->GetAirplanes()) {
+        const SplinePath* path = plane->GetPath();
+        ASSERT_NE(path, nullptr);
+        ASSERT_GT(path->GetCount(), 0);
+        const float seconds = -path->GetControlPoint(0).y / plane->GetType()->SpeedFor(0);
+        EXPECT_GT(seconds, 0.0f) << "they come from behind the coast";
+        EXPECT_LT(seconds, 0.75f * kAirStrikeSeconds);
+    }
+}
