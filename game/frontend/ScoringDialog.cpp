@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameText.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
@@ -38,8 +39,10 @@ void ScoringDialog::ComputeScores() {
             continue;
         m_levelScore += group.kills * group.points;
         // "None" groups score but take no row.
-        if (strcasecmp(group.name.c_str(), "None") != 0)
+        if (strcasecmp(group.name.c_str(), "None") != 0) {
             m_shown.push_back(group);
+            Log("Scoring: %s %d x %d", group.name.c_str(), group.kills, group.points);
+        }
     }
     m_bonus = players.HasLocalPlayer() ? static_cast<int>(players.LocalHealth()) : 0;
     m_levelScore += m_bonus;
