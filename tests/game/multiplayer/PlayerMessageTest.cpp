@@ -18,6 +18,8 @@ namespace {
 constexpr uint32_t kHostId = ScriptedSession::kHostId;
 constexpr uint32_t kClientId = ScriptedSession::kClientId;
 constexpr uint32_t kStrangerId = 0x300;
+// A player of the session that no list names.
+constexpr uint32_t kUnlistedId = 0x400;
 
 struct ListEntry {
     uint32_t id;
@@ -292,6 +294,7 @@ TEST_F(PlayerMessageTest, AClientTakesTheListFromTheHostAloneAndChecksItsCountsA
 
 TEST_F(PlayerMessageTest, AStatusCountsOnlyForTheSendersOwnEntryAndFiniteValues) {
     StartAsClient();
+    ScriptedSession::Peer()->AddPlayer(kUnlistedId, "Uma", "10.0.0.4", false, false);
     const std::vector<ListEntry> three = {
         {kHostId, "Hana", 0}, {kClientId, "Ivo", 1}, {kStrangerId, "Zed", 2}};
     struct Case {
@@ -309,6 +312,7 @@ TEST_F(PlayerMessageTest, AStatusCountsOnlyForTheSendersOwnEntryAndFiniteValues)
         {"stale index naming another", kStrangerId, Status(0, 0.5f, 120, 10, 20), false},
         {"naming the local player", kHostId, Status(1, 0.5f, 120, 10, 20), false},
         {"own loopback", kClientId, Status(1, 0.5f, 120, 10, 20), false},
+        {"from a session player not listed", kUnlistedId, Status(2, 0.5f, 120, 10, 20), false},
         {"NaN pitch", kHostId, Status(0, 0.5f, 120, kNaN, 20), false},
         {"infinite yaw", kHostId, Status(0, 0.5f, 120, 10, -kInf), false},
         {"NaN fraction", kHostId, Status(0, kNaN, 120, 10, 20), false},

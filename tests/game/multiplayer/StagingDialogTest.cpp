@@ -118,6 +118,30 @@ protected:
         return out.str();
     }
 
+    // The session's own ids (a player joined, a player left, the session ended) are made on this machine
+    // alone: from the network, whoever sends them and however long, they are dropped at the session with one
+    // log line, and the lobby, the list and the session stay as they were.
+    void ExpectSystemIdsFromTheNetworkDropped() {
+        auto snapshot = [this] {
+            return State() + " players " + std::to_string(playerManager->GetPlayerCount()) +
+                   (g_netSession->IsHost() ? " host" : "") + (g_netSession->IsClient() ? " client" : "");
+        };
+        for (int id : {MSG_PLAYER_CREATED, MSG_PLAYER_DESTROYED, MSG_SESSION_TERMINATED})
+            for (uint32_t sender : {kStagingHostId, kStagingClientId, kStagingStrangerId})
+                for (int size : {kNetSystemMessageSize - 1, kNetSystemMessageSize}) {
+                    SCOPED_TRACE(testing::Message() << std::hex << id << " from " << sender << std::dec
+                                                    << ", " << size << " bytes");
+                    // Where a local one carries its player's record: bytes that would be a pointer.
+                    std::vector<uint8_t> bytes = Packet(id, size);
+                    std::fill(bytes.begin() + 6, bytes.end(), 0x41);
+                    const std::string before = snapshot();
+                    LogLines().clear();
+                    Deliver(sender, bytes);
+                    EXPECT_EQ(snapshot(), before);
+                    EXPECT_EQ(LinesContaining("dropped message 0xff0"), 1);
+                }
+    }
+
     std::unique_ptr<PlayerManager> playerManager;
     StagingDialog* staging = nullptr;
     LogCapture logCapture;
@@ -143,9 +167,15 @@ TEST_F(StagingDialogTest, AClientObeysTheHostAloneAndChecksTheSettings) {
         {"difficulty -1", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 3, -1}), true, ""},
         {"sky -1", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, -1, 1}), true, ""},
         {"sky 10", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {0, 10, 1}), true, ""},
+        {"mission -1", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {-1, 0, 1}), true, ""},
+        {"mission = count", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {2, 0, 1}), true, ""},
+        {"ready from the host", kStagingHostId, Ready(1), true, ""},
+        {"checksum from a session player", kStagingStrangerId, Ints(MSG_LOBBY_CHECKSUM, 18, {1, 2, 3}), true,
+         ""},
         {"ready on a client", kStagingClientId, Ready(1), true, ""},
         {"checksum on a client", kStagingHostId, Ints(MSG_LOBBY_CHECKSUM, 18, {1, 2, 3}), true, ""},
         {"kick from a client", kStagingStrangerId, Text(MSG_LOBBY_KICK, 262, "go"), true, ""},
+        {"kick looped back", kStagingClientId, Text(MSG_LOBBY_KICK, 262, "go"), true, ""},
         {"kick one byte short", kStagingHostId, Short(Text(MSG_LOBBY_KICK, 262, "go")), true, ""},
         {"chat from a session player not listed", kStagingStrangerId, Text(MSG_LOBBY_CHAT, 70, "hi"), true,
          ""},
@@ -184,6 +214,12 @@ TEST_F(StagingDialogTest, AClientObeysTheHostAloneAndChecksTheSettings) {
     EXPECT_STREQ(staging->GetChatLine(1).text, "hello");
     EXPECT_EQ(std::string(staging->GetChatLine(2).text), std::string(63, 'A'));
     EXPECT_EQ(staging->GetChatLine(2).colour, 0xFFE32500u);
+    // This machine's own line comes back to it (the lobby chat loops back) under its own name.
+    Deliver(kStagingClientId, Text(MSG_LOBBY_CHAT, 70, "mine"));
+    ASSERT_EQ(staging->GetChatLineCount(), 5);
+    EXPECT_STREQ(staging->GetChatLine(3).text, "Ivo:");
+    EXPECT_STREQ(staging->GetChatLine(4).text, "mine");
+    EXPECT_EQ(staging->GetChatLine(4).colour, 0xFFF3D900u);
     // The host's kick: leave the session for the error screen with the host's text.
     Deliver(kStagingHostId, Text(MSG_LOBBY_KICK, 262, std::string(256, 'K')));
     EXPECT_EQ(ActiveDialog(), "ErrorMsg");
@@ -208,6 +244,7 @@ TEST_F(StagingDialogTest, TheHostTakesReadyFromListedPlayersAndChecksTheirData) 
     const Case cases[] = {
         {"ready one byte short", kStagingClientId, Short(Ready(1)), true},
         {"ready from a session player not listed", kStagingStrangerId, Ready(1), true},
+        {"chat from a session player not listed", kStagingStrangerId, Text(MSG_LOBBY_CHAT, 70, "hi"), true},
         {"settings on the host", kStagingHostId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
         {"settings from a client", kStagingClientId, Ints(MSG_LOBBY_SETTINGS, 18, {1, 1, 1}), true},
         {"kick on the host", kStagingHostId, Text(MSG_LOBBY_KICK, 262, "go"), true},
@@ -289,6 +326,25 @@ TEST_F(StagingDialogTest, TheHostsChoicesStayInsideTheirListsAndKickNeverReaches
     list->selection = 1;
     Click("kickButton");
     EXPECT_EQ(ScriptedSession::SentTo(kStagingClientId, MSG_LOBBY_KICK), 1);
+}
+
+TEST_F(StagingDialogTest, SystemIdsFromTheNetworkAreDroppedOnTheHost) {
+    Make(true);
+    Open("Staging");
+    ExpectSystemIdsFromTheNetworkDropped();
+}
+
+TEST_F(StagingDialogTest, SystemIdsFromTheNetworkAreDroppedOnAClientAndTheRealEndLeavesTheLobby) {
+    Make(false);
+    Open("Staging");
+    ExpectSystemIdsFromTheNetworkDropped();
+    // The session's own end, as the transport reports the host gone, leaves the lobby for the error screen.
+    ScriptedSession::Peer()->RemovePlayer(kStagingHostId);
+    ScriptedSession::Peer()->handler.OnSessionTerminated();
+    UpdateSession();
+    EXPECT_EQ(ActiveDialog(), "ErrorMsg");
+    EXPECT_STRCASEEQ(g_errorReturnDialog, "TcpIp");
+    EXPECT_EQ(playerManager->GetPlayerCount(), 0);
 }
 
 TEST_F(StagingDialogTest, FightWaitsForEveryoneAndReadyNeverTogglesTheBox) {
