@@ -141,7 +141,8 @@ endfunction()
 
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
-#                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>] [LABELS <label>...]
+#                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>] [RESOURCE_LOCK <name>]
+#                      [LABELS <label>...]
 #                      [ENVIRONMENT <VAR=value>...] [RUN <argument>...])
 # A test program of the .cpp files under the folders (searched recursively, relative to the calling
 # CMakeLists.txt) but the excluded ones, and of the sources given, linked with the libraries and the
@@ -149,9 +150,10 @@ endfunction()
 # from); GAME_FOLDER makes it depend on that folder being complete (programs, data, korvane.map), MAP
 # writes its own symbol map beside it. Without RUN it is a GoogleTest program whose every test becomes a
 # ctest test; with RUN it has a main of its own and is one ctest test, run with those arguments. SERIAL:
-# nothing else runs beside its tests (they share the display); TIMEOUT per test, 300 s unless given.
+# nothing else runs beside its tests (they share the display); TIMEOUT per test, 300 s unless given;
+# RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say).
 function(korvane_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL" "TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL" "TIMEOUT;RESOURCE_LOCK"
                         "FOLDERS;EXCLUDE;SOURCES;LINKS;DEFINITIONS;DEPENDS;LABELS;ENVIRONMENT;RUN")
   korvane_tree_sources(sources "${arg_FOLDERS}" "${arg_EXCLUDE}")
   list(APPEND sources ${arg_SOURCES})
@@ -183,6 +185,9 @@ function(korvane_test_program name)
   set(properties TIMEOUT ${arg_TIMEOUT})
   if(arg_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(arg_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   endif()
   if(arg_LABELS)
     list(APPEND properties LABELS "${arg_LABELS}")

@@ -134,6 +134,9 @@ void StagingDialog::OnActivate() {
             control->refresh = true;
         }
     m_lines.clear();
+    // The bar starts empty: the caret comes with the focus (a caret in the text as well would be typed
+    // into the first line sent).
+    SetCaption(*this, "ChatBar", "");
     for (const char* label : {"HostIpLeft", "HostIpRight", "HostIp"})
         ShowControl(*this, label, !g_connectionIsIpx);
     const bool host = IsHost();

@@ -24,14 +24,19 @@
 #include "tests/support/WorkFolder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 class InProcessGame {
 public:
-    explicit InProcessGame(unsigned seed) {
+    // prepare, when given, may change the mirrored folder before the game starts (and reads it).
+    explicit InProcessGame(unsigned seed,
+                           const std::function<void(const std::string& folder)>& prepare = {}) {
         e2e::MirrorGameFolder(KORVANE_GAME_DIR, m_folder.Root());
+        if (prepare)
+            prepare(m_folder.Root());
         if (MemInit() != 0)
             throw std::runtime_error("the memory manager did not start");
         // The null device mixes as the test clock (the recording device's) moves.

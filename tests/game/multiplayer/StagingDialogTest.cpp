@@ -12,6 +12,7 @@
 #include "game/multiplayer/LobbyMessages.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMessages.h"
+#include "platform/KeyCodes.h"
 #include "tests/game/missions/MissionTestBase.h"
 #include "tests/support/Files.h"
 
@@ -373,6 +374,21 @@ TEST_F(StagingDialogTest, FightWaitsForEveryoneAndReadyNeverTogglesTheBox) {
     RunFor(0.5f);
     EXPECT_FALSE(ready->ticked);
     EXPECT_FALSE(fight->enabled);
+}
+
+TEST_F(StagingDialogTest, ALineTypedIntoTheChatBarGoesOutAsTyped) {
+    Make(true);
+    Open("Staging");
+    for (const char* line : {"first", "second"}) {
+        SCOPED_TRACE(line);
+        Click("ChatBar");
+        for (const char* c = line; *c; ++c)
+            ui->OnChar(*c);
+        staging->OnKey(kKeyEnter, true);
+        auto sent = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_STREQ(reinterpret_cast<const char*>(sent.back().data() + 6), line);
+    }
 }
 
 TEST_F(StagingDialogTest, TheNinthChatLinePushesTheFirstOut) {

@@ -1,0 +1,347 @@
+// Multiplayer games between processes on 127.0.0.1, each a game_peer (the whole game on the test backend,
+// with its screens) on the real network transport, one client through a relay that loses, doubles and
+// reorders datagrams: joins and departures on every machine, the lobby's lists and chat lines once and in
+// order, the turrets of the others catching up after lost statuses, a client's kill credited to it alone,
+// and a client whose data differ by one byte removed at the lobby's entry. The host takes the game's port
+// through its screens: the tests run in a network of their own where they can, and hold a lock on the
+// port.
+#include "platform/headless/LossyUdpRelay.h"
+#include "tests/support/PeerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kGamePort = 52973;
+
+// Each test program takes a network of its own where the system allows it, so that the game's fixed port
+// is free whatever else runs on the machine; elsewhere the ctest lock on the port keeps its tests apart
+// from the other tests of the run.
+class PrivateNetwork : public testing::Environment {
+public:
+    void SetUp() override {
+        if (!EnterPrivateNetwork())
+            std::printf("the tests share the machine's network (no network of their own)\n");
+    }
+};
+const testing::Environment* const g_privateNetwork = testing::AddGlobalTestEnvironment(new PrivateNetwork);
+
+struct PlayerLine {
+    unsigned id = 0;
+    int seat = -1, ready = 0, kills = 0, score = 0;
+    std::string name;
+};
+
+struct SeatLine {
+    int player = -1;
+    float pitch = 0, yaw = 0;
+};
+
+class GamePeer : public PeerProcess {
+public:
+    // altered: a file of the game folder this machine's copy has one byte longer.
+    explicit GamePeer(const std::string& name, const std::string& altered = "")
+        : PeerProcess(name, Options{KORVANE_GAME_PEER, altered.empty() ? std::vector<std::string>{}
+                                                                       : std::vector<std::string>{altered}}) {
+    }
+
+    // The lines an asking command reports, up to and with its closing line ("<closing> ...").
+    std::vector<std::string> Ask(const std::string& command, const std::string& item,
+                                 const std::string& closing) {
+        const size_t before = Lines(item).size();
+        Command(command);
+        const std::string done = WaitFor(closing, 20000ms);
+        std::vector<std::string> items = Lines(item);
+        items.erase(items.begin(),
+                    items.begin() + static_cast<std::ptrdiff_t>(std::min(before, items.size())));
+        items.push_back(done);
+        return items;
+    }
+    std::string Dialog() {
+        const std::string line = WaitFor("dialog ", 20000ms);
+        return line.size() > 7 ? line.substr(7) : "";
+    }
+    std::string AskDialog() {
+        Command("dialog");
+        return Dialog();
+    }
+    std::string Caption(const std::string& control) {
+        Command("caption " + control);
+        const std::string line = WaitFor("caption " + control, 20000ms);
+        const std::string prefix = "caption " + control + " ";
+        return line.size() > prefix.size() ? line.substr(prefix.size()) : "";
+    }
+    std::vector<PlayerLine> Players() {
+        std::vector<PlayerLine> players;
+        for (const std::string& line : Ask("players", "player ", "players ")) {
+            PlayerLine p;
+            int index = 0, consumed = 0;
+            if (std::sscanf(line.c_str(), "player %d %u %d %d %d %d %n", &index, &p.id, &p.seat, &p.ready,
+                            &p.kills, &p.score, &consumed) >= 6 &&
+                consumed > 0) {
+                p.name = line.substr(static_cast<size_t>(consumed));
+                players.push_back(p);
+            }
+        }
+        return players;
+    }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const PlayerLine& p : Players())
+            names.push_back(p.name);
+        return names;
+    }
+    std::vector<std::string> Chat() {
+        std::vector<std::string> lines;
+        for (const std::string& line : Ask("chat", "chatline ", "chat "))
+            if (line.rfind("chatline ", 0) == 0)
+                lines.push_back(line.substr(9));
+        return lines;
+    }
+    std::vector<SeatLine> Seats() {
+        std::vector<SeatLine> seats;
+        for (const std::string& line : Ask("seats", "seat ", "seats ")) {
+            SeatLine s;
+            int index = 0;
+            if (std::sscanf(line.c_str(), "seat %d %d %f %f", &index, &s.player, &s.pitch, &s.yaw) == 4)
+                seats.push_back(s);
+        }
+        return seats;
+    }
+    int Mission() {
+        Command("mission");
+        int state = -1;
+        std::sscanf(WaitFor("mission ", 20000ms).c_str(), "mission %d", &state);
+        return state;
+    }
+    // The connection screens up to the Tcpip screen, then Create (the host) or Join at 127.0.0.1; true once
+    // the lobby is open.
+    bool Host() {
+        Command("tcpip");
+        Command("click CreateButton");
+        return WaitUntil([this] { return AskDialog() == "Staging"; }, 30s);
+    }
+    bool Join() {
+        Command("tcpip");
+        Command("join 127.0.0.1");
+        return WaitUntil([this] { return AskDialog() == "Staging"; }, 30s);
+    }
+    // The same, the session joining the relay's port in place of the game's.
+    bool JoinThrough(const platform::headless::LossyUdpRelay& relay) {
+        Command("tcpip");
+        Command("joinport 127.0.0.1 " + std::to_string(relay.Port()));
+        return WaitFor("result ", 20000ms) == "result 0 " &&
+               WaitUntil([this] { return AskDialog() == "Staging"; }, 60s);
+    }
+
+    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!condition()) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(200ms);
+        }
+        return true;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+bool AllList(std::initializer_list<GamePeer*> peers, const Names& names) {
+    return GamePeer::WaitUntil(
+        [&] {
+            for (GamePeer* peer : peers)
+                if (peer->Names() != names)
+                    return false;
+            return true;
+        },
+        60s);
+}
+
+// The chat lines without the name lines ("<name>:") in front of each sender's run.
+std::vector<std::string> Said(const std::vector<std::string>& chat) {
+    std::vector<std::string> said;
+    for (const std::string& line : chat)
+        if (line.empty() || line.back() != ':')
+            said.push_back(line);
+    return said;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+int Position(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+TEST(MultiplayerProcesses, JoinsChatsAndDeparturesReachEveryMachineAlsoOverABadNetwork) {
+    GamePeer ada("Ada");
+    ASSERT_TRUE(ada.Host());
+    GamePeer bo("Bo");
+    ASSERT_TRUE(bo.Join());
+    // A fifth of the datagrams lost, a tenth doubled, a fifth reordered, in both directions.
+    platform::headless::LossyUdpRelay relay(kGamePort, 37);
+    ASSERT_NE(relay.Port(), 0);
+    relay.SetFaults({20, 10, 20});
+    GamePeer cy("Cy");
+    ASSERT_TRUE(cy.JoinThrough(relay));
+    // The host's list, in the order of joining, on every machine.
+    ASSERT_TRUE(AllList({&ada, &bo, &cy}, {"Ada", "Bo", "Cy"}));
+    const std::vector<PlayerLine> listed = ada.Players();
+    for (GamePeer* peer : {&bo, &cy}) {
+        const std::vector<PlayerLine> copy = peer->Players();
+        ASSERT_EQ(copy.size(), listed.size());
+        for (size_t i = 0; i < copy.size(); ++i)
+            EXPECT_EQ(copy[i].id, listed[i].id) << peer->Name() << " " << i;
+    }
+
+    // Lines of each machine, two of the relayed one's back to back: every line once on every machine,
+    // each sender's in the order sent.
+    ada.Command("say a1");
+    bo.Command("say b1");
+    cy.Command("say c1");
+    cy.Command("say c2");
+    bo.Command("say b2");
+    const std::vector<std::string> lines = {"a1", "b1", "b2", "c1", "c2"};
+    for (GamePeer* peer : {&ada, &bo, &cy}) {
+        SCOPED_TRACE(peer->Name());
+        std::vector<std::string> said;
+        EXPECT_TRUE(GamePeer::WaitUntil(
+            [&] {
+                said = Said(peer->Chat());
+                return said.size() >= lines.size();
+            },
+            60s));
+        // Give a doubled datagram the time to show twice, were it let through.
+        std::this_thread::sleep_for(1s);
+        said = Said(peer->Chat());
+        EXPECT_EQ(said.size(), lines.size());
+        for (const std::string& line : lines)
+            EXPECT_EQ(Count(said, line), 1) << line;
+        EXPECT_LT(Position(said, "b1"), Position(said, "b2"));
+        EXPECT_LT(Position(said, "c1"), Position(said, "c2"));
+        const std::vector<std::string> chat = peer->Chat();
+        const int c1 = Position(chat, "c1");
+        ASSERT_GT(c1, 0);
+        ASSERT_LT(c1, static_cast<int>(chat.size()));
+        EXPECT_EQ(chat[static_cast<size_t>(c1 - 1)], "Cy:");
+    }
+
+    // The relayed client leaves; then the other: the host deletes each, the others follow its list.
+    cy.Command("click CancelButton");
+    EXPECT_TRUE(AllList({&ada, &bo}, {"Ada", "Bo"}));
+    EXPECT_TRUE(ada.WaitForCount("log Deleting player 'Cy'", 1, 20000ms));
+    bo.Command("click CancelButton");
+    EXPECT_TRUE(AllList({&ada}, {"Ada"}));
+    EXPECT_TRUE(ada.WaitForCount("log Deleting player 'Bo'", 1, 20000ms));
+    EXPECT_STRCASEEQ(bo.AskDialog().c_str(), "TcpIp");
+    EXPECT_GT(relay.dropped.load(), 0);
+}
+
+TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedToItAlone) {
+    GamePeer ada("Ada");
+    ASSERT_TRUE(ada.Host());
+    platform::headless::LossyUdpRelay relay(kGamePort, 41);
+    ASSERT_NE(relay.Port(), 0);
+    relay.SetFaults({20, 10, 20});
+    GamePeer bo("Bo");
+    ASSERT_TRUE(bo.JoinThrough(relay));
+    ASSERT_TRUE(AllList({&ada, &bo}, {"Ada", "Bo"}));
+    bo.Command("click readyButton");
+    ada.Command("click readyButton");
+    ASSERT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            const std::vector<PlayerLine> players = ada.Players();
+            return players.size() == 2u && players[0].ready && players[1].ready;
+        },
+        60s));
+    ada.Command("click fightButton");
+    ASSERT_TRUE(GamePeer::WaitUntil([&] { return ada.Mission() == 6 && bo.Mission() == 6; }, 120s));
+    const std::vector<PlayerLine> players = ada.Players();
+    ASSERT_EQ(players.size(), 2u);
+    const int boSeat = players[1].seat;
+    ASSERT_GE(boSeat, 0);
+
+    // Bo turns its turret; the host's copy of Bo's seat comes to rest where Bo's is, lost statuses or not.
+    for (int i = 0; i < 6; ++i)
+        bo.Command("mouse 30 -10");
+    SeatLine there;
+    std::vector<SeatLine> here;
+    ASSERT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            here = bo.Seats();
+            const std::vector<SeatLine> seats = ada.Seats();
+            if (here.size() <= static_cast<size_t>(boSeat) || seats.size() <= static_cast<size_t>(boSeat))
+                return false;
+            there = seats[static_cast<size_t>(boSeat)];
+            const SeatLine& own = here[static_cast<size_t>(boSeat)];
+            return own.yaw != 0 && std::fabs(there.yaw - own.yaw) < 0.05f &&
+                   std::fabs(there.pitch - own.pitch) < 0.05f;
+        },
+        60s))
+        << "host " << there.pitch << "/" << there.yaw;
+
+    // A boat of the host's, sunk by Bo's rounds: the host credits Bo alone and tells it.
+    ada.Command("addboats 1 Patrol Boat");
+    int boat = -1;
+    ASSERT_EQ(std::sscanf(ada.WaitFor("added ", 20000ms).c_str(), "added %d", &boat), 1);
+    ASSERT_GE(boat, 0);
+    const std::string hit = "hitboat " + std::to_string(boat) + " 50cal Round";
+    EXPECT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            bo.Command(hit);
+            bo.WaitFor("hit ", 20000ms);
+            const std::vector<PlayerLine> listed = ada.Players();
+            return listed.size() == 2u && listed[1].kills > 0;
+        },
+        90s));
+    std::vector<PlayerLine> own;
+    EXPECT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            own = bo.Players();
+            return own.size() == 2u && own[1].kills > 0;
+        },
+        60s));
+    const std::vector<PlayerLine> credited = ada.Players();
+    ASSERT_EQ(credited.size(), 2u);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(credited[1].kills, own[1].kills);
+    EXPECT_EQ(credited[0].kills, 0) << "the host credits no one else";
+    EXPECT_GT(credited[1].score, 0);
+    EXPECT_GT(relay.dropped.load(), 0);
+}
+
+TEST(MultiplayerProcesses, AClientWhoseDataDifferByOneByteIsRemovedAtTheLobbysEntry) {
+    GamePeer ada("Ada");
+    ASSERT_TRUE(ada.Host());
+    GamePeer di("Di", "Effects.ini");
+    di.Command("tcpip");
+    di.Command("join 127.0.0.1");
+    EXPECT_TRUE(GamePeer::WaitUntil([&] { return di.AskDialog() == "ErrorMsg"; }, 60s));
+    EXPECT_NE(di.Caption("ErrorMsg2"), "");
+    // The host's numbers are the reference: the received ones come first, one byte more.
+    ASSERT_TRUE(ada.WaitForCount("log MP Checksum mismatch", 1, 20000ms));
+    const std::string line = ada.Lines("log MP Checksum mismatch")[0];
+    int received = 0, own = 0;
+    const size_t at = line.find("numbytes is ");
+    ASSERT_NE(at, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "numbytes is %d, should be %d", &received, &own), 2);
+    EXPECT_EQ(received, own + 1);
+    EXPECT_TRUE(AllList({&ada}, {"Ada"}));
+    EXPECT_EQ(di.Names(), Names{});
+}
+
+} // namespace
