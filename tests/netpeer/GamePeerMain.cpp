@@ -11,12 +11,15 @@
 // <dialog>", "click <control> [button]", "text <control> <text>", "select <control> <row>", "say <text>"
 // (typed into ChatBar and sent with Enter), "mouse <dx> <dy>" (the mouse moved for one frame), "addboats
 // <count> <type name>", "hitboat <index> <bullet name>" (a shot of this machine's player straight down
-// through the boat), "dialog", "caption <control>", "players", "chat", "seats", "mission", "quit".
+// through the boat), "single <difficulty> <mission>" (a single-player mission starts), "god" (the local
+// player in god mode), "time <frames>" (the next frames timed), "dialog", "caption <control>", "players",
+// "chat", "seats", "mission", "traffic", "quit".
 // Reports: "result <code> <text>", "dialog <name>", "caption <control> <text>", "player <index> <id> <seat>
 // <ready> <kills> <score> <name>" then "players <count> <local index> <local seat>", "chatline <text>" then
 // "chat <count>", "seat <index> <player> <pitch> <yaw>" then "seats <count>", "mission <state>", "added
-// <first index>", "hit <index> <impact> <health>", "boat <index> <alive>", and "log <line>" for each log
-// line of a refused or dropped packet, a player deleted or a checksum mismatch.
+// <first index>", "hit <index> <impact> <health>", "boat <index> <alive>", "frametime <microseconds>" for
+// each frame timed, "traffic <bytes sent so far>" (CountingPeerSession's count), and "log <line>" for each
+// log line of a refused or dropped packet, a player deleted or a checksum mismatch.
 #include "battlefield/boats/Boat.h"
 #include "battlefield/boats/BoatManager.h"
 #include "battlefield/boats/BoatType.h"
@@ -33,6 +36,7 @@
 #include "game/player/PlayerManager.h"
 #include "platform/KeyCodes.h"
 #include "platform/net/EnetPeerSession.h"
+#include "tests/support/CountingPeerSession.h"
 #include "tests/support/InProcessGame.h"
 #include "tests/support/PeerProcess.h"
 
@@ -72,7 +76,14 @@ public:
         m_last = now;
         for (int i = 0; i < 4 && m_owed >= 1.0f / 60.0f; ++i) {
             m_owed -= 1.0f / 60.0f;
+            const auto start = std::chrono::steady_clock::now();
             m_run.Frame();
+            if (m_timedFrames > 0) {
+                --m_timedFrames;
+                PeerSay("frametime %.1f",
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                            .count());
+            }
         }
         if (m_owed > 0.25f)
             m_owed = 0.25f;
@@ -145,6 +156,17 @@ public:
             ListChat();
         } else if (command == "seats") {
             ListSeats();
+        } else if (command == "time") {
+            args >> m_timedFrames;
+        } else if (command == "single") {
+            int difficulty = 0, mission = 0;
+            args >> difficulty >> mission;
+            m_run->GetMissionManager()->SetDifficulty(difficulty);
+            m_run->GetMissionManager()->StartSinglePlayerMission(mission, 0, 0);
+        } else if (command == "god") {
+            Players().SetGodMode(true);
+        } else if (command == "traffic") {
+            PeerSay("traffic %llu", static_cast<unsigned long long>(CountedSentBytes()));
         } else if (command == "mission") {
             PeerSay("mission %d", static_cast<int>(m_run->GetMissionManager()->GetState()));
         }
@@ -256,6 +278,7 @@ private:
     float m_owed = 0;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
     size_t m_logged = 0;
+    int m_timedFrames = 0;
 };
 
 } // namespace
@@ -263,7 +286,7 @@ private:
 int main(int argc, char** argv) {
     // The peer ends with the test program that started it; the game makes its own folder and settings.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    CountSentBytes(platform::CreateEnetPeerSession);
     try {
         GamePeer peer(argc > 1 ? argv[1] : "");
         RunPeerCommandLoop([&peer](const std::string& line) { return peer.Execute(line); },

@@ -157,6 +157,12 @@ public:
     }
 };
 
+// A relay to the game's port that loses a fifth of the datagrams, doubles a tenth and reorders a fifth, in
+// both directions.
+struct BadNetwork : platform::headless::LossyUdpRelay {
+    explicit BadNetwork(uint32_t seed) : LossyUdpRelay(kGamePort, seed) { SetFaults({20, 10, 20}); }
+};
+
 using Names = std::vector<std::string>;
 
 bool AllList(std::initializer_list<GamePeer*> peers, const Names& names) {
@@ -192,10 +198,8 @@ TEST(MultiplayerProcesses, JoinsChatsAndDeparturesReachEveryMachineAlsoOverABadN
     ASSERT_TRUE(ada.Host());
     GamePeer bo("Bo");
     ASSERT_TRUE(bo.Join());
-    // A fifth of the datagrams lost, a tenth doubled, a fifth reordered, in both directions.
-    platform::headless::LossyUdpRelay relay(kGamePort, 37);
+    BadNetwork relay(37);
     ASSERT_NE(relay.Port(), 0);
-    relay.SetFaults({20, 10, 20});
     GamePeer cy("Cy");
     ASSERT_TRUE(cy.JoinThrough(relay));
     // The host's list, in the order of joining, on every machine.
@@ -254,9 +258,8 @@ TEST(MultiplayerProcesses, JoinsChatsAndDeparturesReachEveryMachineAlsoOverABadN
 TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedToItAlone) {
     GamePeer ada("Ada");
     ASSERT_TRUE(ada.Host());
-    platform::headless::LossyUdpRelay relay(kGamePort, 41);
+    BadNetwork relay(41);
     ASSERT_NE(relay.Port(), 0);
-    relay.SetFaults({20, 10, 20});
     GamePeer bo("Bo");
     ASSERT_TRUE(bo.JoinThrough(relay));
     ASSERT_TRUE(AllList({&ada, &bo}, {"Ada", "Bo"}));
@@ -275,7 +278,9 @@ TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedT
     const int boSeat = players[1].seat;
     ASSERT_GE(boSeat, 0);
 
-    // Bo turns its turret; the host's copy of Bo's seat comes to rest where Bo's is, lost statuses or not.
+    // Bo turns its turret; the host's copy of Bo's seat comes to rest where Bo's is, datagrams lost
+    // meanwhile or not.
+    const int droppedBefore = relay.dropped.load();
     for (int i = 0; i < 6; ++i)
         bo.Command("mouse 30 -10");
     SeatLine there;
@@ -293,6 +298,7 @@ TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedT
         },
         60s))
         << "host " << there.pitch << "/" << there.yaw;
+    EXPECT_GT(relay.dropped.load(), droppedBefore);
 
     // A boat of the host's, sunk by Bo's rounds: the host credits Bo alone and tells it.
     ada.Command("addboats 1 Patrol Boat");
