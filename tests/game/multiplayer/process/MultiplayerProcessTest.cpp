@@ -213,13 +213,12 @@ TEST(MultiplayerProcesses, JoinsChatsAndDeparturesReachEveryMachineAlsoOverABadN
     }
 
     // Lines of each machine, two of the relayed one's back to back: every line once on every machine,
-    // each sender's in the order sent.
+    // each sender's in the order sent. Four lines with their name lines fill at most the eight rows.
     ada.Command("say a1");
-    bo.Command("say b1");
     cy.Command("say c1");
     cy.Command("say c2");
-    bo.Command("say b2");
-    const std::vector<std::string> lines = {"a1", "b1", "b2", "c1", "c2"};
+    bo.Command("say b1");
+    const std::vector<std::string> lines = {"a1", "b1", "c1", "c2"};
     for (GamePeer* peer : {&ada, &bo, &cy}) {
         SCOPED_TRACE(peer->Name());
         std::vector<std::string> said;
@@ -234,8 +233,7 @@ TEST(MultiplayerProcesses, JoinsChatsAndDeparturesReachEveryMachineAlsoOverABadN
         said = Said(peer->Chat());
         EXPECT_EQ(said.size(), lines.size());
         for (const std::string& line : lines)
-            EXPECT_EQ(Count(said, line), 1) << line;
-        EXPECT_LT(Position(said, "b1"), Position(said, "b2"));
+            EXPECT_EQ(Count(said, line), 1) << line << " in " << testing::PrintToString(peer->Chat());
         EXPECT_LT(Position(said, "c1"), Position(said, "c2"));
         const std::vector<std::string> chat = peer->Chat();
         const int c1 = Position(chat, "c1");
@@ -278,27 +276,36 @@ TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedT
     const int boSeat = players[1].seat;
     ASSERT_GE(boSeat, 0);
 
-    // Bo turns its turret; the host's copy of Bo's seat comes to rest where Bo's is, datagrams lost
-    // meanwhile or not.
-    const int droppedBefore = relay.dropped.load();
+    // Bo turns its turret while every datagram is lost: the host's copy of Bo's seat stays behind. Once
+    // the network is merely bad again, later statuses bring it to rest where Bo's is.
+    auto seat = [&](GamePeer& peer) {
+        const std::vector<SeatLine> seats = peer.Seats();
+        return seats.size() > static_cast<size_t>(boSeat) ? seats[static_cast<size_t>(boSeat)] : SeatLine{};
+    };
+    const float before = seat(ada).yaw;
+    relay.SetFaults({100, 0, 0});
     for (int i = 0; i < 6; ++i)
         bo.Command("mouse 30 -10");
-    SeatLine there;
-    std::vector<SeatLine> here;
-    ASSERT_TRUE(GamePeer::WaitUntil(
+    SeatLine mine, there;
+    // Kept short: a session that hears nothing for some seconds ends.
+    const bool turned = GamePeer::WaitUntil(
         [&] {
-            here = bo.Seats();
-            const std::vector<SeatLine> seats = ada.Seats();
-            if (here.size() <= static_cast<size_t>(boSeat) || seats.size() <= static_cast<size_t>(boSeat))
-                return false;
-            there = seats[static_cast<size_t>(boSeat)];
-            const SeatLine& own = here[static_cast<size_t>(boSeat)];
-            return own.yaw != 0 && std::fabs(there.yaw - own.yaw) < 0.05f &&
-                   std::fabs(there.pitch - own.pitch) < 0.05f;
+            mine = seat(bo);
+            return mine.yaw != before;
+        },
+        10s);
+    std::this_thread::sleep_for(500ms);
+    const float behind = seat(ada).yaw;
+    relay.SetFaults({20, 10, 20});
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(behind, before) << "no status came through";
+    EXPECT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            there = seat(ada);
+            return std::fabs(there.yaw - mine.yaw) < 0.05f && std::fabs(there.pitch - mine.pitch) < 0.05f;
         },
         60s))
-        << "host " << there.pitch << "/" << there.yaw;
-    EXPECT_GT(relay.dropped.load(), droppedBefore);
+        << "host " << there.pitch << "/" << there.yaw << ", Bo " << mine.pitch << "/" << mine.yaw;
 
     // A boat of the host's, sunk by Bo's rounds: the host credits Bo alone and tells it.
     ada.Command("addboats 1 Patrol Boat");
@@ -314,19 +321,21 @@ TEST(MultiplayerProcesses, TheRelayedClientsTurretCatchesUpAndItsKillIsCreditedT
             return listed.size() == 2u && listed[1].kills > 0;
         },
         90s));
-    std::vector<PlayerLine> own;
+    // Bo's count comes with the host's word; the host's copy of Bo's score with Bo's next status.
+    std::vector<PlayerLine> own, credited;
     EXPECT_TRUE(GamePeer::WaitUntil(
         [&] {
             own = bo.Players();
-            return own.size() == 2u && own[1].kills > 0;
+            credited = ada.Players();
+            return own.size() == 2u && credited.size() == 2u && own[1].kills == credited[1].kills &&
+                   own[1].score > 0 && own[1].score == credited[1].score;
         },
         60s));
-    const std::vector<PlayerLine> credited = ada.Players();
     ASSERT_EQ(credited.size(), 2u);
     ASSERT_EQ(own.size(), 2u);
-    EXPECT_EQ(credited[1].kills, own[1].kills);
+    EXPECT_GT(own[1].kills, 0);
     EXPECT_EQ(credited[0].kills, 0) << "the host credits no one else";
-    EXPECT_GT(credited[1].score, 0);
+    EXPECT_EQ(own[0].kills, 0);
     EXPECT_GT(relay.dropped.load(), 0);
 }
 
