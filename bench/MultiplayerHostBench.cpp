@@ -10,6 +10,7 @@
 // player each went to, without the transport's own headers and acknowledgements).
 #include "RatioReporter.h"
 
+#include "platform/headless/PrivateNetwork.h"
 #include "tests/support/PeerProcess.h"
 
 #include <chrono>
@@ -170,7 +171,7 @@ BENCHMARK(HostWithThreeClients)->Iterations(kFrames)->UseManualTime()->Unit(benc
 
 int main(int argc, char** argv) {
     // The host takes the game's fixed port: in a network of its own it is free whatever else runs here.
-    if (!EnterPrivateNetwork())
+    if (!platform::headless::EnterPrivateNetwork())
         std::printf("no network of its own: the game's port is shared with the machine\n");
     return RunWithRatios(argc, argv,
                          {{"HostWithThreeClients/iterations:1200/manual_time",

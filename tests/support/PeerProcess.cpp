@@ -9,14 +9,10 @@
 #include "platform/Clock.h"
 
 #include <fcntl.h>
-#include <net/if.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,30 +168,6 @@ int HostOnRandomPort(PeerProcess& host, const std::string& hostCommand) {
 GameDataPeer::GameDataPeer(const std::string& name, const std::string& program,
                            const std::vector<std::string>& gameFiles)
     : PeerFolder(gameFiles), PeerProcess(name, Options{program, {folder.Path()}}) {}
-
-bool EnterPrivateNetwork() {
-    const int previous = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-    if (previous < 0)
-        return false;
-    bool entered = ::unshare(CLONE_NEWNET) == 0;
-    if (entered) {
-        // A new network has its loopback interface down.
-        const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ifreq request{};
-        std::snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
-        entered = probe >= 0 && ::ioctl(probe, SIOCGIFFLAGS, &request) == 0;
-        if (entered) {
-            request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
-            entered = ::ioctl(probe, SIOCSIFFLAGS, &request) == 0;
-        }
-        if (probe >= 0)
-            ::close(probe);
-        if (!entered)
-            ::setns(previous, CLONE_NEWNET);
-    }
-    ::close(previous);
-    return entered;
-}
 
 int RandomTestPort() {
     static std::mt19937 random(std::random_device{}());

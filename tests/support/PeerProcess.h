@@ -57,10 +57,6 @@ private:
     size_t m_scan = 0;
 };
 
-// Moves the test program (and the peers and threads it starts from now on) into a network of its own, with
-// a loopback interface of its own: a fixed port is then its alone, whatever else runs on the machine. False,
-// with the program left where it was, where the system does not allow it.
-bool EnterPrivateNetwork();
 // A random port in 20000..59999 for a test's session.
 int RandomTestPort();
 // Gives the peer "<hostCommand> <port>" with random ports until it answers "result 0 "; the port, 0 when

@@ -6,6 +6,7 @@
 // through its screens: the tests run in a network of their own where they can, and hold a lock on the
 // port.
 #include "platform/headless/LossyUdpRelay.h"
+#include "platform/headless/PrivateNetwork.h"
 #include "tests/support/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ constexpr uint16_t kGamePort = 52973;
 class PrivateNetwork : public testing::Environment {
 public:
     void SetUp() override {
-        if (!EnterPrivateNetwork())
+        if (!platform::headless::EnterPrivateNetwork())
             std::printf("the tests share the machine's network (no network of their own)\n");
     }
 };
