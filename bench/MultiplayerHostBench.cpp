@@ -79,6 +79,15 @@ bool Until(const std::function<bool()>& condition, std::chrono::seconds limit) {
     return true;
 }
 
+// Waits until the condition holds; false, the benchmark skipped with the failure, after the time limit.
+bool Reached(benchmark::State& state, const std::function<bool()>& condition, std::chrono::seconds limit,
+             const char* failure) {
+    if (Until(condition, limit))
+        return true;
+    state.SkipWithError(failure);
+    return false;
+}
+
 // The host's next frames, timed by the host, one an iteration.
 void TimedFrames(benchmark::State& state, Machine& host) {
     host.Command("time " + std::to_string(state.max_iterations));
@@ -93,34 +102,34 @@ void TimedFrames(benchmark::State& state, Machine& host) {
 }
 
 void SinglePlayerMission(benchmark::State& state) {
-    if (!kGamePeer) {
-        state.SkipWithError("built without game_peer (the tests' peer program)");
+    if (!Reached(
+            state, [] { return kGamePeer != nullptr; }, 0s,
+            "built without game_peer (the tests' peer program)"))
         return;
-    }
     Machine ada("Ada");
     // The lobby's first choices: difficulty 1, mission 0.
     ada.Command("single 1 0");
-    if (!Until([&] { return ada.Number("mission", "mission ") == kRunning; }, 120s)) {
-        state.SkipWithError("the mission did not start");
+    if (!Reached(
+            state, [&] { return ada.Number("mission", "mission ") == kRunning; }, 120s,
+            "the mission did not start"))
         return;
-    }
     ada.Command("god");
     TimedFrames(state, ada);
 }
 BENCHMARK(SinglePlayerMission)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void HostWithThreeClients(benchmark::State& state) {
-    if (!kGamePeer) {
-        state.SkipWithError("built without game_peer (the tests' peer program)");
+    if (!Reached(
+            state, [] { return kGamePeer != nullptr; }, 0s,
+            "built without game_peer (the tests' peer program)"))
         return;
-    }
     Machine ada("Ada");
     ada.Command("tcpip");
     ada.Command("click CreateButton");
-    if (!Until([&] { return ada.Ask("dialog", "dialog ") == "dialog Staging"; }, 60s)) {
-        state.SkipWithError("the host's lobby did not open");
+    if (!Reached(
+            state, [&] { return ada.Ask("dialog", "dialog ") == "dialog Staging"; }, 60s,
+            "the host's lobby did not open"))
         return;
-    }
     std::vector<std::unique_ptr<Machine>> clients;
     for (const char* name : {"Bo", "Cy", "Di"}) {
         clients.push_back(std::make_unique<Machine>(name));
@@ -128,29 +137,28 @@ void HostWithThreeClients(benchmark::State& state) {
         clients.back()->Command("join 127.0.0.1");
     }
     for (auto& client : clients) {
-        if (!Until([&] { return client->Ask("dialog", "dialog ") == "dialog Staging"; }, 120s)) {
-            state.SkipWithError("a client's lobby did not open");
+        if (!Reached(
+                state, [&] { return client->Ask("dialog", "dialog ") == "dialog Staging"; }, 120s,
+                "a client's lobby did not open"))
             return;
-        }
         client->Command("click readyButton");
     }
     ada.Command("click readyButton");
-    if (!Until([&] { return ada.ReadyPlayers() == 4; }, 60s)) {
-        state.SkipWithError("the players were not ready");
+    if (!Reached(
+            state, [&] { return ada.ReadyPlayers() == 4; }, 60s, "the players were not ready"))
         return;
-    }
     // The lobby's refresh enables the fight button.
     std::this_thread::sleep_for(1s);
     ada.Command("click fightButton");
-    for (Machine* machine : {&ada, clients[0].get(), clients[1].get(), clients[2].get()})
-        if (!Until([&] { return machine->Number("mission", "mission ") == kRunning; }, 120s)) {
-            state.SkipWithError("the mission did not start on every machine");
+    const std::vector<Machine*> machines = {&ada, clients[0].get(), clients[1].get(), clients[2].get()};
+    for (Machine* machine : machines)
+        if (!Reached(
+                state, [&] { return machine->Number("mission", "mission ") == kRunning; }, 120s,
+                "the mission did not start on every machine"))
             return;
-        }
-    for (Machine* machine : {&ada, clients[0].get(), clients[1].get(), clients[2].get()})
+    for (Machine* machine : machines)
         machine->Command("god");
 
-    std::vector<Machine*> machines = {&ada, clients[0].get(), clients[1].get(), clients[2].get()};
     std::vector<unsigned long long> before;
     for (Machine* machine : machines)
         before.push_back(machine->Traffic());
