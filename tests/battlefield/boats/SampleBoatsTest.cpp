@@ -2,8 +2,11 @@
 // without a data error, every record loads its model and sink animations, each kind shows the keys and
 // nodes it should, and every boat plans its route and sails.
 #include "battlefield/effects/SoundEffectType.h"
+#include "engine/model/ModelInstance.h"
+#include "platform/VectorMath.h"
 #include "tests/support/BoatFixtures.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -128,5 +131,39 @@ TEST_F(SampleBoatsTest, EveryBoatPlansItsRouteAndSails) {
         EXPECT_TRUE(boat.IsInPlay());
         EXPECT_GT(boat.GetSpeed(), 0.0f);
         EXPECT_NE(boat.GetEngine(), nullptr);
+    }
+}
+
+// Once the craft has landed and its ramp is down, the ramp slopes down from the bow and the tank exit lies at
+// its low end, its +Y (the way tanks leave) running on down the slope, away from the tank slots: tanks roll
+// off onto the beach, not up into the air.
+TEST_F(SampleBoatsTest, TheTankExitOfTheLandedCraftPointsDownItsDroppedRamp) {
+    BoatType* type = LoadedType("Tank Landing Craft");
+    ASSERT_NE(type, nullptr);
+    MakeBoats();
+    platform::GameSeed(5);
+    Boat& boat = *boats->GetBoat(boats->AddBoats(1, type));
+    boat.SetLandingTimer(0.1f);
+    Run(8.0f, 0.1f);
+    ASSERT_TRUE(boat.IsLanded());
+    ASSERT_TRUE(boat.GetModel()->IsAtAnimationEnd());
+    platform::Matrix exit, body, slot;
+    boat.GetModel()->GetNodeWorldMatrix(type->tankExitNode, exit);
+    boat.GetModel()->GetNodeWorldMatrix(0, body);
+    const platform::Vec3 way = platform::Normalized(platform::Vec3{exit.m[1][0], exit.m[1][1], exit.m[1][2]});
+    const platform::Vec3 up = platform::Normalized(platform::Vec3{body.m[2][0], body.m[2][1], body.m[2][2]});
+    const float slope = platform::Dot(way, up);
+    EXPECT_LT(slope, -0.05f) << "down the ramp";
+    EXPECT_GT(slope, -0.5f) << "not straight down";
+    const platform::Vec3 exitAt{exit.m[3][0], exit.m[3][1], exit.m[3][2]};
+    const platform::Vec3 bodyAt{body.m[3][0], body.m[3][1], body.m[3][2]};
+    EXPECT_LT(platform::Dot(exitAt - bodyAt, up), 40.0f) << "the exit at the ramp's low end";
+    for (int node : type->tankSlotNodes) {
+        boat.GetModel()->GetNodeWorldMatrix(node, slot);
+        const platform::Vec3 forward =
+            platform::Normalized(platform::Vec3{slot.m[1][0], slot.m[1][1], slot.m[1][2]});
+        const platform::Vec3 toExit = exitAt - platform::Vec3{slot.m[3][0], slot.m[3][1], slot.m[3][2]};
+        EXPECT_GT(platform::Dot(way, forward), 0.85f) << "the slots' way";
+        EXPECT_GT(platform::Dot(toExit, forward), 300.0f) << "the exit ahead of the slots";
     }
 }

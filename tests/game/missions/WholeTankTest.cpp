@@ -3,6 +3,7 @@
 // the player's seat; the machine gun's rounds hit a tank and leave it whole; the bazooka, aimed by mouse
 // counts, knocks it out: it is credited once, charred, coasts to a stop and fades out of play.
 #include "battlefield/bullets/BulletTarget.h"
+#include "battlefield/environment/Ocean.h"
 #include "battlefield/tanks/LandingCraftLink.h"
 #include "battlefield/tanks/TankType.h"
 #include "battlefield/tanks/TankZone.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -140,8 +142,18 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
                tank->GetDisembarkDelay() <= 0 &&
                !craft->IsLandingCraftNear(tank->GetPosition(), Tank::kCraftBlastDistanceSquared);
     };
+    // Tanks roll down the dropped ramp onto the beach: none rises above the ground it drives over by more
+    // than the height of the craft's deck while it leaves, nor afterwards.
+    float highest = 0;
     int chosen = -1;
     ASSERT_TRUE(run.FightUntil(false, kLandingSeconds, [&] {
+        for (int i = 0; i < tanks.GetTankCount(); ++i) {
+            const Tank* tank = tanks.GetTank(i);
+            if (!tank || !tank->IsAlive() || (!tank->IsLeavingCraft() && !tank->IsOnLand()))
+                continue;
+            const Vec3 at = tank->GetPosition();
+            highest = std::max(highest, at.z - std::max(g_ocean->SurfaceHeight(at.x, at.y, nullptr), 0.0f));
+        }
         float nearest = 0;
         for (int i = 0; i < tanks.GetTankCount(); ++i) {
             const Tank* tank = tanks.GetTank(i);
@@ -153,6 +165,7 @@ TEST(WholeTanks, ATankAshoreShellsTheSeatShrugsOffTheMachineGunAndTheBazookaKnoc
         }
         return chosen >= 0;
     })) << Joined(run.EventLog());
+    EXPECT_LT(highest, 100.0f) << "a tank rose above the ground on leaving its craft";
     Tank& target = *tanks.GetTank(chosen);
     TankType& type = *target.GetType();
     ASSERT_NE(type.normalTexture, nullptr);
