@@ -141,7 +141,8 @@ endfunction()
 
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
-#                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>] [RESOURCE_LOCK <name>]
+#                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>]
+#                      [RESOURCE_LOCK <name> [LOCKED_TESTS <gtest filter>]]
 #                      [LABELS <label>...]
 #                      [ENVIRONMENT <VAR=value>...] [RUN <argument>...])
 # A test program of the .cpp files under the folders (searched recursively, relative to the calling
@@ -151,9 +152,10 @@ endfunction()
 # writes its own symbol map beside it. Without RUN it is a GoogleTest program whose every test becomes a
 # ctest test; with RUN it has a main of its own and is one ctest test, run with those arguments. SERIAL:
 # nothing else runs beside its tests (they share the display); TIMEOUT per test, 300 s unless given;
-# RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say).
+# RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say); with
+# LOCKED_TESTS, only the tests that gtest filter names hold it.
 function(korvane_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL" "TIMEOUT;RESOURCE_LOCK"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL" "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS"
                         "FOLDERS;EXCLUDE;SOURCES;LINKS;DEFINITIONS;DEPENDS;LABELS;ENVIRONMENT;RUN")
   korvane_tree_sources(sources "${arg_FOLDERS}" "${arg_EXCLUDE}")
   list(APPEND sources ${arg_SOURCES})
@@ -186,7 +188,7 @@ function(korvane_test_program name)
   if(arg_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
-  if(arg_RESOURCE_LOCK)
+  if(arg_RESOURCE_LOCK AND NOT arg_LOCKED_TESTS)
     list(APPEND properties RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   endif()
   if(arg_LABELS)
@@ -198,6 +200,11 @@ function(korvane_test_program name)
   if(DEFINED arg_RUN)
     add_test(NAME ${name} COMMAND ${name} ${arg_RUN})
     set_tests_properties(${name} PROPERTIES ${properties})
+  elseif(arg_RESOURCE_LOCK AND arg_LOCKED_TESTS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${arg_LOCKED_TESTS}"
+                         PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${arg_LOCKED_TESTS}"
+                         PROPERTIES ${properties} RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endif()

@@ -5,8 +5,7 @@
 // after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc and
 // Abort Mission bring both back to the lobby.
 #include "tests/support/GameHand.h"
-#include "tests/support/GameRun.h"
-#include "tests/support/OwnXServer.h"
+#include "tests/support/GameMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mission of one wave that ends by time. The health is out of the enemy's reach, so that neither gunner
-// falls while the test aims.
-std::string OneWaveMission(const char* name, const char* units) {
-    return std::string("[Mission]\nname = ") + name +
-           "\nplayerHealth = 1000000\ngunType = 2000, 30cal Machine Gun\n"
-           "resupplyHealth = [25, 40]\nresupplyAmmo = [30, 50]\n"
-           "resupplyMaxUnits = 0\nresupplyFreq = [40, 60]\n"
-           "[Mission Wave]\ntime = 60\n" +
-           units + "\n";
-}
-// Fighters and a patrol boat, then bombers.
-const std::string kMissions =
-    "// Two short missions of the multiplayer test.\n\n" +
-    OneWaveMission("Short Patrol", "airplaneType = 2, 0, Fighter\nboatType = 1, 0, Patrol Boat") + "\n" +
-    OneWaveMission("Second Patrol", "airplaneType = 2, 0, Bomber");
-constexpr const char* kSpecialMissions = "// No objectives.\n";
-
+using e2e::ChangedPixels;
+using e2e::Count;
+using e2e::Machine;
 using e2e::Pause;
 
 // One unit line of a log: its second and the unit ("Airplane 0 Fighter").
@@ -71,26 +56,6 @@ std::string Names(const std::vector<UnitLine>& units) {
     for (const UnitLine& unit : units)
         names += unit.unit + "\n";
     return names;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-// Pixels of a box whose colour differs between two pictures of one size by more than a threshold.
-int ChangedPixels(const e2e::Picture& a, const e2e::Picture& b, int x0, int y0, int x1, int y1) {
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = a.At(x, y);
-            const uint8_t* q = b.At(x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60)
-                ++changed;
-        }
-    return changed;
 }
 
 // Pixels of a box that are white text (the HUD's names).
@@ -131,88 +96,6 @@ Turret FindTurret(const e2e::Picture& picture) {
     turret.x = static_cast<int>(sum / turret.pixels);
     return turret;
 }
-
-// One machine: its own X server (made first, so that the run's program and the commands use it), its game
-// folder and settings, the program and its window. Every command names the machine's display.
-struct Machine {
-    e2e::OwnXServer server;
-    std::string display;
-    e2e::GameRun run;
-    std::unique_ptr<e2e::ChildProcess> game;
-    std::string window;
-    int shots = 0;
-
-    Machine() : display(server.Display()) {
-        run.SetWindowed640();
-        run.Set("MouseSpeed", 50);
-        run.UseMissions(kMissions, kSpecialMissions);
-        run.environment.push_back("DISPLAY=" + display);
-    }
-    void Use() const { setenv("DISPLAY", display.c_str(), 1); }
-    std::string Log() const { return run.Log(); }
-    // Waits are generous: on a loaded two-core machine a first start that builds its derived-data cache
-    // takes half a minute before its first screen.
-    bool Logged(const std::string& line, int ms = 60000) const {
-        return e2e::WaitUntil(ms, [&] { return Log().find(line) != std::string::npos; });
-    }
-    bool LoggedTimes(const std::string& line, size_t times, int ms = 60000) const {
-        return e2e::WaitUntil(ms, [&] { return Count(Log(), line) >= times; });
-    }
-    void Start(const std::vector<std::string>& args) {
-        Use();
-        game = std::make_unique<e2e::ChildProcess>(run.Program(), args, run.work.Path(), run.environment,
-                                                   run.Output());
-    }
-    bool FindGameWindow() {
-        Use();
-        window = e2e::FindWindow("^Korvane$", 20000);
-        if (window.empty())
-            return false;
-        e2e::RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
-        return true;
-    }
-    std::string Xdotool(const std::string& args) const {
-        return "DISPLAY=" + display + " xdotool " + args + " 2>/dev/null";
-    }
-    // One move of the pointer from the window's centre; the game puts it back each frame.
-    void MoveBy(int dx, int dy) const {
-        e2e::RunCommand(Xdotool("mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
-                                std::to_string(240 + dy)));
-        Pause(250);
-        e2e::RunCommand(Xdotool("mousemove --window " + window + " 320 240"));
-        Pause(250);
-    }
-    // Pins the cursor at (640, 480), then moves it to (x, y) and clicks there, the button held as a hand
-    // does.
-    void ClickAt(int x, int y) const {
-        for (int i = 0; i < 4; ++i)
-            MoveBy(300, 220);
-        int dx = x - 640, dy = y - 480;
-        while (dx != 0 || dy != 0) {
-            int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
-            MoveBy(sx, sy);
-            dx -= sx;
-            dy -= sy;
-        }
-        e2e::RunCommand(Xdotool("mousedown 1 sleep 0.3 mouseup 1"));
-        Pause(500);
-    }
-    void Key(const std::string& key) const {
-        e2e::RunCommand(Xdotool("windowfocus " + window + " key " + key));
-        Pause(600);
-    }
-    // F9's frame capture, read back; false when no new shot was written.
-    bool Shot(e2e::Picture& picture) {
-        char name[32];
-        std::snprintf(name, sizeof name, "screens/shot%03d.tga", ++shots);
-        const std::string path = run.work / name;
-        Key("F9");
-        if (!e2e::WaitUntil(15000, [&] { return fs::exists(path) && fs::file_size(path) >= 640u * 480 * 3; }))
-            return false;
-        Pause(300);
-        return e2e::ReadPicture(path, picture) && picture.width == 640 && picture.height == 480;
-    }
-};
 
 // The units B made since the mission started are the units A made, in order, each at most 2 s after A.
 ::testing::AssertionResult UnitListsAgree(const Machine& a, const Machine& b, size_t atLeast) {

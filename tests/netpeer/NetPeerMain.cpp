@@ -4,7 +4,8 @@
 //
 // Commands: "name <text>", "set <setting> <int|text>", "host tcp <port>", "host ipx", "join tcp <address>
 // <port>", "search ipx", "joinipx <name>", "accepting <0|1>", "send <id> <flags> <host|all|player id>
-// <text>", "players", "disconnect", "quit".
+// <text>", "sendhex <id> <flags> <host|all|player id> <hex bytes from byte 6>" (a raw packet of any
+// length and content), "players", "disconnect", "quit".
 // Reports: "result <code> <text>", "status <code> <text>", "created <id> <name> <local> <host>",
 // "destroyed <id> <name>", "terminated", "recv <id> <sender> <text>", "hosts <name>|...", "players <n>".
 #include "engine/core/Log.h"
@@ -100,6 +101,8 @@ bool Execute(NetSession& session, const std::string& line) {
                                                      bytes, length, flags, 0);
         std::printf("sent %d\n", sent ? 1 : 0);
         std::fflush(stdout);
+    } else if (command == "sendhex") {
+        PeerSessionCommand(session, "send " + rest);
     } else if (command == "players") {
         NetPlayer* players[NetSession::kMaxPlayers];
         int count = session.GetPlayers(players, NetSession::kMaxPlayers);

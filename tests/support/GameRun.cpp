@@ -33,11 +33,27 @@ GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
     environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
 }
 
-void GameRun::Set(const char* name, int value) {
+namespace {
+
+// Points XDG_CONFIG_HOME at a run's store and writes one value into it.
+void WriteRunSetting(const TempFolder& config, const char* name, const platform::SettingValue& value) {
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, value)) << name;
+}
+
+} // namespace
+
+void GameRun::Set(const char* name, int value) {
     platform::SettingValue v;
     v.intValue = static_cast<uint32_t>(value);
-    ASSERT_TRUE(platform::WriteSetting("Software\\Orvanta\\Korvane", name, v)) << name;
+    WriteRunSetting(config, name, v);
+}
+
+void GameRun::SetText(const char* name, const std::string& text) {
+    platform::SettingValue v;
+    v.type = platform::SettingType::Text;
+    v.text = text;
+    WriteRunSetting(config, name, v);
 }
 
 void GameRun::SetWindowed640() {

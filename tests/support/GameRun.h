@@ -31,6 +31,8 @@ struct GameRun {
     explicit GameRun(bool withViewerIni = false, const std::string& gameFolder = "");
     // Writes an integer setting into this run's store; points XDG_CONFIG_HOME at the store for that.
     void Set(const char* name, int value);
+    // Writes a text setting likewise.
+    void SetText(const char* name, const std::string& text);
     // The usual windowed run: RelLog 1 (the numbered log file), FullScreen 0, SkipLogo 1, 640 x 480.
     void SetWindowed640();
     // Gives the run a Missions folder of its own in place of the mirrored one: the same campaign and

@@ -404,6 +404,28 @@ TEST_F(StagingDialogTest, TheNinthChatLinePushesTheFirstOut) {
     EXPECT_STREQ(staging->GetChatLine(0).text, "Ivo:") << "four pairs of name and line, the oldest out";
 }
 
+// What a player types into the chat bar is sent as it was typed, the first line of a freshly opened lobby
+// too, and the bar shows the cursor again; a lobby opened again starts with an empty bar.
+TEST_F(StagingDialogTest, TheChatBarSendsWhatWasTypedFromTheFirstLine) {
+    Make(true);
+    Open("Staging");
+    for (const char* line : {"ahoy", "again"}) {
+        Click("ChatBar");
+        for (const char* c = line; *c; ++c)
+            ui->OnChar(*c);
+        staging->OnKey(kKeyEnter, true);
+        UpdateSession();
+        EXPECT_EQ(Caption("ChatBar"), "_");
+    }
+    const auto sent = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sent[0].data() + 6), "ahoy");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sent[1].data() + 6), "again");
+    ui->OnChar('x');
+    Open("Staging");
+    EXPECT_EQ(Caption("ChatBar"), "");
+}
+
 TEST_F(StagingDialogTest, AJoinThatFailedIsPolledAgainWhenTheScreenOpensAgain) {
     Make(false);
     g_netSession->Disconnect();

@@ -1,0 +1,74 @@
+// One machine of a multiplayer whole-program test: an X server of its own (made first, so that the
+// machine's program and every command it runs use it), a game folder mirror and settings store
+// (e2e::GameRun), the program and its window. Every command names the machine's display, so that several
+// machines are driven side by side from one test.
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/OwnXServer.h"
+#include "tests/support/ScreenDriver.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A mission of one wave that ends by time. The health is out of the enemy's reach, so that no gunner falls
+// while a test aims.
+std::string OneWaveMission(const char* name, const char* units);
+// Two short missions: fighters and a patrol boat, then bombers. With no special missions.
+extern const std::string kTwoShortMissions;
+extern const char* const kNoSpecialMissions;
+
+// How often a text stands in another.
+size_t Count(const std::string& text, const std::string& what);
+
+struct Machine {
+    OwnXServer server;
+    std::string display;
+    GameRun run;
+    std::unique_ptr<ChildProcess> game;
+    std::string window;
+    int shots = 0;
+
+    // Windowed at 640 x 480, MouseSpeed 50 (a count a pixel), the two short missions in its Missions.
+    Machine();
+    // DISPLAY for the helpers that read it (the screen driver, the hand).
+    void Use() const;
+    std::string Log() const { return run.Log(); }
+    // Waits are generous: on a loaded two-core machine a first start that builds its derived-data cache
+    // takes half a minute before its first screen.
+    bool Logged(const std::string& line, int ms = 60000) const;
+    bool LoggedTimes(const std::string& line, size_t times, int ms = 60000) const;
+    void Start(const std::vector<std::string>& args);
+    // Waits for the game's window and focuses it.
+    bool FindGameWindow();
+    // A plain start: the video-mode dialog answered, the loading and the main menu; then the window found.
+    bool StartAtMainMenu();
+    // One move of the pointer from the window's centre; the game puts it back each frame.
+    void MoveBy(int dx, int dy) const;
+    // Pins the cursor at (640, 480), then moves it to (x, y).
+    void PointAt(int x, int y) const;
+    // The cursor to (x, y), then a click there, the button held as a hand does.
+    void ClickAt(int x, int y) const;
+    void Key(const std::string& key) const;
+    // Text typed a character at a time into the focused window.
+    void Type(const std::string& text) const;
+    // The left button held for a while (the gun fires).
+    void HoldFire(int ms) const;
+    // F9's frame capture, read back; false when no new shot was written.
+    bool Shot(Picture& picture);
+    // Ends the program (SIGTERM, then SIGKILL), as a machine that goes away.
+    void Stop();
+};
+
+// The share of a box's pixels within a tolerance of an RGB colour (0xRRGGBB).
+double ColourShare(const Picture& picture, int x, int y, int w, int h, uint32_t rgb, int tolerance);
+// Pixels of a box whose colour differs between two pictures of one size by more than a threshold (the sum
+// of the three channels' differences).
+int ChangedPixels(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int threshold = 60);
+
+} // namespace e2e
