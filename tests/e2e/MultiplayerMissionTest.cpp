@@ -1,9 +1,9 @@
 // Two korvane processes on 127.0.0.1 play missions together, each on an X display, settings store and game
 // folder of its own: A hosts (-Host Ada), B joins (-Join Bo 127.0.0.1). Both tick ready in the lobby and A's
 // Fight loads the run's own first mission on both; the units A makes appear on B in the same order; B's aim
-// turns its turret on A's screen; both score panels list both players. N on B
-// after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc and
-// Abort Mission bring both back to the lobby.
+// turns its turret on A's screen and its rounds leave its seat there; both score panels list both players. N
+// on B after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc
+// and Abort Mission bring both back to the lobby.
 #include "tests/support/GameHand.h"
 #include "tests/support/GameMachine.h"
 
@@ -183,6 +183,20 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
     EXPECT_GT(turned, 4 * still + 40)
         << "B's turret on A's screen: " << still << " pixels changed while B was "
         << "still, " << turned << " after B's moves";
+
+    // B fires: its rounds leave its seat on A's screen, the gun's muzzle and the tracers above B's turret
+    // changing beyond what a frame of B holding still changes there.
+    e2e::Picture aQuiet, aFiring;
+    ASSERT_TRUE(a.Shot(aQuiet));
+    const int quiet = ChangedPixels(aTurned, aQuiet, left, 0, right, turret.top + 40);
+    b.Button(true);
+    Pause(1200);
+    ASSERT_TRUE(a.Shot(aFiring));
+    b.Button(false);
+    const int firing = ChangedPixels(aQuiet, aFiring, left, 0, right, turret.top + 40);
+    EXPECT_GT(firing, 3 * quiet + 30)
+        << "B's rounds on A's screen: " << quiet << " pixels changed while B held "
+        << "fire, " << firing << " while B fired";
 
     // Both score panels list two players, the same two names in the same places (white text at 590-640
     // in the rows of the two panels).

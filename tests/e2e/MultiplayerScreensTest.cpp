@@ -99,15 +99,14 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     Machine b;
     ASSERT_FALSE(b.display.empty());
 
-    // A: Multiplayer, TCP/IP, "Ada", OK, Create.
-    ASSERT_TRUE(a.StartAtMainMenu()) << a.Log();
+    // Both start side by side. A: Multiplayer, TCP/IP, "Ada", OK, Create.
+    ASSERT_TRUE(e2e::StartAtMainMenu({&a, &b}));
     ASSERT_TRUE(ToTheAddressScreen(a, "Ada", false)) << a.Log();
     ClickCreate(a);
     ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
 
     // B: the same with "Bo"; the address box shows its default 127.0.0.1 (the one Join uses). Join, then
     // the connecting screen, then the lobby.
-    ASSERT_TRUE(b.StartAtMainMenu()) << b.Log();
     ASSERT_TRUE(ToTheAddressScreen(b, "Bo", false)) << b.Log();
     Picture address;
     ASSERT_TRUE(b.Shot(address));
@@ -218,7 +217,7 @@ int FreeUdpPort() {
 // opaque orange.
 double OrangeShare(const Picture& picture, int row) {
     return e2e::Share(picture, 192, 108 + row * kRowStep, 256, kRowStep - 4,
-                      [](const uint8_t* p) { return p[0] > 110 && p[0] > p[1] + 30 && p[1] > p[2] + 40; });
+                      [](const uint8_t* p) { return p[0] > 120 && p[0] > p[1] + 15 && p[1] > p[2] + 50; });
 }
 double OpaqueShare(const Picture& picture, int row) {
     return ColourShare(picture, 192, 108 + row * kRowStep, 256, kRowStep - 4, kListOrange, 24);
@@ -273,8 +272,7 @@ TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
     Machine& a = *machines[0];
     Machine& b = *machines[1];
     Machine& c = *machines[2];
-    for (auto& m : machines)
-        ASSERT_TRUE(m->StartAtMainMenu()) << m->Log();
+    ASSERT_TRUE(e2e::StartAtMainMenu({&a, &b, &c}));
 
     // B searches; A creates a game. The search asks every 0.5 s and the screen refreshes its list every
     // 2 s: A shows within 2.5 s, the frame that shows it within a capture's time more.
@@ -287,6 +285,7 @@ TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
     const double listed = SecondsUntilListed(b, 1, hosted, list);
     ASSERT_GE(listed, 0) << "B does not list A";
     EXPECT_LT(listed, 4.0) << "A was listed " << listed << " s after it created its game";
+    std::printf("A listed on B %.1f s after it created its game\n", listed);
     EXPECT_EQ(SelectedRow(list), 0);
     ClickJoin(b);
     ASSERT_TRUE(b.Logged("|MP: joining IPX host Ada\n")) << b.Log();
@@ -326,6 +325,7 @@ TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
     const double dropped = SecondsUntilListed(b, 1, quit, list);
     ASSERT_GE(dropped, 0) << "the host that quit stays listed";
     EXPECT_LT(dropped, 7.5) << "the host that quit left the list after " << dropped << " s";
+    std::printf("the host that quit left B's list after %.1f s\n", dropped);
     EXPECT_EQ(SelectedRow(list), 0);
     ClickJoin(b);
     const std::string stayingName = cInRowOne ? "Ada" : "Cyrillus";
@@ -465,8 +465,10 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
          "NetSession: dropped message 0xff03 with header "},
     };
     for (const Hostile& packet : table) {
-        // Reliable and not to the sender: each arrives once.
-        eve.Command(std::string("sendhex ") + packet.id + " 9 " +
+        // Reliable and not to the sender: each arrives once. The session's own ids are dropped before they
+        // are acknowledged, so they go unreliable (a reliable packet would come again and again).
+        const char* flags = packet.id[0] == 'f' ? " 8 " : " 9 ";
+        eve.Command(std::string("sendhex ") + packet.id + flags +
                     (packet.toB ? std::to_string(boId) : "all") + " " +
                     (packet.hex.empty() ? "-" : packet.hex));
         ASSERT_EQ(eve.WaitFor("sent "), "sent 1") << packet.id;

@@ -4,6 +4,8 @@
 #include "tests/support/GameHand.h"
 #include "tests/support/WaitUntil.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,13 +70,32 @@ bool Machine::FindGameWindow() {
     return true;
 }
 
-bool Machine::StartAtMainMenu() {
-    Start({});
-    if (!game->Started())
-        return false;
+bool Machine::AnswerVideoMode() const {
     Use();
-    window = ReachMainMenu(run);
-    return !window.empty() && Logged("|UI: Activating dialog MainMenu\n");
+    return AnswerVideoModeDialog(30000, "Return");
+}
+
+bool Machine::AwaitMainMenu() {
+    if (!Logged("|Load time = ") || !FindGameWindow())
+        return false;
+    MoveBy(0, 0);
+    return Logged("|UI: Activating dialog MainMenu\n");
+}
+
+bool StartAtMainMenu(const std::vector<Machine*>& machines) {
+    for (Machine* m : machines)
+        m->Start({});
+    for (Machine* m : machines)
+        if (!m->game->Started() || !m->AnswerVideoMode()) {
+            ADD_FAILURE() << "no video-mode dialog on " << m->display << "\n" << ReadText(m->run.Output());
+            return false;
+        }
+    for (Machine* m : machines)
+        if (!m->AwaitMainMenu()) {
+            ADD_FAILURE() << "no main menu on " << m->display << "\n" << m->Log();
+            return false;
+        }
+    return true;
 }
 
 // The hand's helpers, on this machine's display.
@@ -103,9 +124,9 @@ void Machine::Type(const std::string& text) const {
     e2e::Type(text);
 }
 
-void Machine::HoldFire(int ms) const {
+void Machine::Button(bool down) const {
     Use();
-    e2e::HoldFire(ms);
+    RunCommand(std::string("xdotool ") + (down ? "mousedown" : "mouseup") + " 1 2>/dev/null");
 }
 
 bool Machine::Shot(Picture& picture) {

@@ -46,8 +46,10 @@ struct Machine {
     void Start(const std::vector<std::string>& args);
     // Waits for the game's window and focuses it.
     bool FindGameWindow();
-    // A plain start: the video-mode dialog answered, the loading and the main menu; then the window found.
-    bool StartAtMainMenu();
+    // After a plain start: the video-mode dialog answered (Enter).
+    bool AnswerVideoMode() const;
+    // Then the loading's end and the main menu; the window found and focused, the pointer centred.
+    bool AwaitMainMenu();
     // One move of the pointer from the window's centre; the game puts it back each frame.
     void MoveBy(int dx, int dy) const;
     // Pins the cursor at (640, 480), then moves it to (x, y).
@@ -57,13 +59,17 @@ struct Machine {
     void Key(const std::string& key) const;
     // Text typed a character at a time into the focused window.
     void Type(const std::string& text) const;
-    // The left button held for a while (the gun fires).
-    void HoldFire(int ms) const;
+    // The left button pressed or released, for a test that looks elsewhere meanwhile.
+    void Button(bool down) const;
     // F9's frame capture, read back; false when no new shot was written.
     bool Shot(Picture& picture);
     // Ends the program (SIGTERM, then SIGKILL), as a machine that goes away.
     void Stop();
 };
+
+// Plain starts of the machines side by side, each until its main menu. False (with a gtest failure naming
+// the machine's log) when one did not get there.
+bool StartAtMainMenu(const std::vector<Machine*>& machines);
 
 // The share of a box's pixels within a tolerance of an RGB colour (0xRRGGBB).
 double ColourShare(const Picture& picture, int x, int y, int w, int h, uint32_t rgb, int tolerance);
