@@ -6,6 +6,7 @@
 // and Abort Mission bring both back to the lobby.
 #include "tests/support/GameHand.h"
 #include "tests/support/GameMachine.h"
+#include "tests/support/OwnNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,21 @@ int WhitePixels(const e2e::Picture& picture, int x0, int y0, int x1, int y1) {
     return white;
 }
 
+// A pixel of a tracer: pale yellow, its blue well below its red; the sky, the clouds and the sun are not.
+bool IsTracer(const uint8_t* p) {
+    return p[0] > 150 && p[1] > 150 && p[2] + 12 < p[0];
+}
+// Tracer pixels of a frame above a row (the score panels at the right left out) that the earlier frame
+// did not have.
+int NewTracerPixels(const e2e::Picture& before, const e2e::Picture& after, int bottom) {
+    int pixels = 0;
+    for (int y = 0; y < bottom; ++y)
+        for (int x = 0; x < 580; ++x)
+            if (IsTracer(after.At(x, y)) && !IsTracer(before.At(x, y)))
+                ++pixels;
+    return pixels;
+}
+
 // Where another seat's turret stands in a frame: the pixels of its body's flat green, their mean column
 // and their top row.
 struct Turret {
@@ -115,6 +131,7 @@ Turret FindTurret(const e2e::Picture& picture) {
 }
 
 TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
+    e2e::UseOwnNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;
@@ -140,13 +157,7 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
     b.ClickAt(312, 210);
     ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
     ASSERT_TRUE(a.LoggedTimes("|Host sending list of players:\n", 4)) << a.Log();
-    // Fight (520,126, 100 x 32) is enabled once the lobby's next refresh saw both flags.
-    ASSERT_TRUE(e2e::WaitUntil(30000, [&] {
-        a.ClickAt(570, 142);
-        return a.Log().find("|StartMultiplayerMission(mission=0,") != std::string::npos;
-    })) << a.Log();
-    ASSERT_TRUE(a.Logged("|StartMission(mission=0,")) << a.Log();
-    ASSERT_TRUE(b.Logged("|StartMission(mission=0,")) << b.Log();
+    ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
 
     // The wave's units: two fighters and a patrol boat, made by A, announced to B.
     ASSERT_TRUE(UnitListsAgree(a, b, 3));
@@ -184,18 +195,21 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
         << "B's turret on A's screen: " << still << " pixels changed while B was "
         << "still, " << turned << " after B's moves";
 
-    // B fires: its rounds leave its seat on A's screen, the gun's muzzle and the tracers above B's turret
-    // changing beyond what a frame of B holding still changes there.
+    // B fires: its rounds' tracers leave its seat on A's screen, pale yellow streaks against the blue sky
+    // above B's turret, where the drifting clouds (grey and white) change nothing of that colour.
     e2e::Picture aQuiet, aFiring;
     ASSERT_TRUE(a.Shot(aQuiet));
-    const int quiet = ChangedPixels(aTurned, aQuiet, left, 0, right, turret.top + 40);
+    const int quiet = NewTracerPixels(aTurned, aQuiet, turret.top);
     b.Button(true);
-    Pause(1200);
-    ASSERT_TRUE(a.Shot(aFiring));
+    int firing = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        Pause(600);
+        ASSERT_TRUE(a.Shot(aFiring));
+        firing = std::max(firing, NewTracerPixels(aQuiet, aFiring, turret.top));
+    }
     b.Button(false);
-    const int firing = ChangedPixels(aQuiet, aFiring, left, 0, right, turret.top + 40);
-    EXPECT_GT(firing, 3 * quiet + 30)
-        << "B's rounds on A's screen: " << quiet << " pixels changed while B held "
+    EXPECT_GT(firing, 4 * quiet + 15)
+        << "B's rounds on A's screen: " << quiet << " tracer pixels while B held "
         << "fire, " << firing << " while B fired";
 
     // Both score panels list two players, the same two names in the same places (white text at 590-640
@@ -248,6 +262,7 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
 // kicks it: D shows the error screen with the kick text and, once closed, the TCP/IP screen; the others list
 // three. A leaves: B and C show the error screen for the ended game, then the TCP/IP screen.
 TEST(MultiplayerLobby, FourMachinesMeetTheHostKicksOneAndItsLeavingEndsTheGameForTheOthers) {
+    e2e::UseOwnNetwork();
     std::vector<std::unique_ptr<Machine>> machines;
     for (int i = 0; i < 4; ++i) {
         machines.push_back(std::make_unique<Machine>());

@@ -5,6 +5,7 @@
 // Each machine runs on an X display, settings store and game folder of its own.
 #include "tests/support/GameHand.h"
 #include "tests/support/GameMachine.h"
+#include "tests/support/OwnNetwork.h"
 #include "tests/support/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +81,9 @@ void ClickCreate(const Machine& m) {
     m.ClickAt(340, 420);
 }
 
-// A frame of a machine's lobby once its lists had time to refresh (every second).
+// A frame of a machine's lobby once its lists had time to refresh (every 0.3 s) and the news to arrive.
 Picture LobbyFrame(Machine& m) {
-    Pause(1500);
+    Pause(800);
     Picture picture;
     EXPECT_TRUE(m.Shot(picture)) << m.Log();
     return picture;
@@ -94,6 +95,7 @@ int BoxChange(const Picture& before, const Picture& after, int x, int y) {
 }
 
 TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseReadyAndFight) {
+    e2e::UseOwnNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;
@@ -182,12 +184,7 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     Picture aTwo = LobbyFrame(a), bTwo = LobbyFrame(b);
     for (auto [before, after] : {std::pair{&aOne, &aTwo}, std::pair{&bOne, &bTwo}})
         EXPECT_GT(BoxChange(*before, *after, 228, 70), 40) << "Ready1";
-    ASSERT_TRUE(e2e::WaitUntil(30000, [&] {
-        a.ClickAt(570, 142);
-        return a.Log().find("|StartMultiplayerMission(mission=0,") != std::string::npos;
-    })) << a.Log();
-    ASSERT_TRUE(a.Logged("|StartMission(mission=0,")) << a.Log();
-    ASSERT_TRUE(b.Logged("|StartMission(mission=0,")) << b.Log();
+    ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
     int exitCode = -1;
     EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
     EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
@@ -260,6 +257,7 @@ double SecondsUntilListed(Machine& m, int hosts, Clock::time_point start, Pictur
 // B joins it. With a second host, C, B's selection stays on its host while the list refreshes; once that
 // host quits, it leaves the list and row 0 is selected, whose Join reaches the other host.
 TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
+    e2e::UseOwnNetwork();
     const int port = FreeUdpPort();
     ASSERT_NE(port, 0);
     std::vector<std::unique_ptr<Machine>> machines;
@@ -373,6 +371,7 @@ std::string WithSender(const char* line, uint32_t sender) {
 // from a sender they must not come from, with fields past their ranges, and the session's own ids: A and B
 // refuse each with one log line and keep their screens and lists.
 TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheirLobbies) {
+    e2e::UseOwnNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;

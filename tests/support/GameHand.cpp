@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace e2e {
@@ -56,6 +57,32 @@ void LookAtSeaPoint(const std::string& window, float x, float y) {
     const double down = std::atan2(kEyeHeight, std::hypot(x, y)) * kDegrees;
     MoveByCounts(window, static_cast<int>(std::lround(-yaw / kDegreesPerCount)),
                  static_cast<int>(std::lround(down / kDegreesPerCount)));
+}
+
+namespace {
+
+// The pointer's place on the screen, as xdotool gives it ("x y"); empty when it cannot be read.
+std::string PointerPlace(const std::string& command) {
+    std::string output;
+    if (RunCommand(command + " 2>/dev/null", &output) != 0)
+        return "";
+    int x = 0, y = 0;
+    if (std::sscanf(output.c_str(), "x:%d y:%d", &x, &y) != 2)
+        return "";
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+} // namespace
+
+void MoveByUntilRead(const std::string& window, int dx, int dy) {
+    const std::string moved =
+        PointerPlace("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
+                     std::to_string(240 + dy) + " getmouselocation");
+    const bool read = (dx != 0 || dy != 0) && !moved.empty() &&
+                      WaitUntil(3000, [&] { return PointerPlace("xdotool getmouselocation") != moved; });
+    if (!read)
+        RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+    Pause(100);
 }
 
 void MoveCursorTo(const std::string& window, int x, int y) {

@@ -101,7 +101,7 @@ bool StartAtMainMenu(const std::vector<Machine*>& machines) {
 // The hand's helpers, on this machine's display.
 void Machine::MoveBy(int dx, int dy) const {
     Use();
-    e2e::MoveBy(window, dx, dy);
+    MoveByUntilRead(window, dx, dy);
 }
 
 void Machine::PointAt(int x, int y) const {
@@ -146,6 +146,23 @@ bool Machine::Shot(Picture& picture) {
 void Machine::Stop() {
     if (game)
         game->Kill();
+}
+
+bool FightFromTheLobby(Machine& host, const std::vector<Machine*>& machines, int mission) {
+    const std::string started = "|StartMultiplayerMission(mission=" + std::to_string(mission) + ",";
+    if (!WaitUntil(30000, [&] {
+            host.ClickAt(570, 142);
+            return host.Log().find(started) != std::string::npos;
+        })) {
+        ADD_FAILURE() << "Fight did not start the mission\n" << host.Log();
+        return false;
+    }
+    for (Machine* m : machines)
+        if (!m->Logged("|StartMission(mission=" + std::to_string(mission) + ",")) {
+            ADD_FAILURE() << "no mission on " << m->display << "\n" << m->Log();
+            return false;
+        }
+    return true;
 }
 
 double ColourShare(const Picture& picture, int x, int y, int w, int h, uint32_t rgb, int tolerance) {

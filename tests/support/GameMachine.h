@@ -50,7 +50,8 @@ struct Machine {
     bool AnswerVideoMode() const;
     // Then the loading's end and the main menu; the window found and focused, the pointer centred.
     bool AwaitMainMenu();
-    // One move of the pointer from the window's centre; the game puts it back each frame.
+    // One move of the pointer from the window's centre, left there until the game has read it (it puts
+    // the pointer back each frame).
     void MoveBy(int dx, int dy) const;
     // Pins the cursor at (640, 480), then moves it to (x, y).
     void PointAt(int x, int y) const;
@@ -70,6 +71,11 @@ struct Machine {
 // Plain starts of the machines side by side, each until its main menu. False (with a gtest failure naming
 // the machine's log) when one did not get there.
 bool StartAtMainMenu(const std::vector<Machine*>& machines);
+
+// The lobby's Fight (520,126, 100 x 32) clicked on the host until it starts the lobby's mission (it is
+// enabled once the lobby's next refresh saw every ready flag); then every machine starts it. False (with a
+// gtest failure naming the machine's log) when one did not.
+bool FightFromTheLobby(Machine& host, const std::vector<Machine*>& machines, int mission);
 
 // The share of a box's pixels within a tolerance of an RGB colour (0xRRGGBB).
 double ColourShare(const Picture& picture, int x, int y, int w, int h, uint32_t rgb, int tolerance);
