@@ -14,11 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -192,23 +189,6 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     EXPECT_EQ(b.Log().find("Fatal"), std::string::npos);
 }
 
-// A UDP port no socket holds at the moment, for the local-network search.
-int FreeUdpPort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int port = RandomTestPort();
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        if (bound)
-            return port;
-    }
-    return 0;
-}
-
 // The local network screen's host list (180,100, rows from 108, orange): the selected row drawn opaque
 // (255,186,0), the others blended with the panel. A row's share of orange pixels either way, and of the
 // opaque orange.
@@ -258,8 +238,8 @@ double SecondsUntilListed(Machine& m, int hosts, Clock::time_point start, Pictur
 // host quits, it leaves the list and row 0 is selected, whose Join reaches the other host.
 TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
     e2e::UseOwnNetwork();
-    const int port = FreeUdpPort();
-    ASSERT_NE(port, 0);
+    // In the test's own network any port is free.
+    const int port = RandomTestPort();
     std::vector<std::unique_ptr<Machine>> machines;
     for (int i = 0; i < 3; ++i) {
         machines.push_back(std::make_unique<Machine>());

@@ -1,30 +1,30 @@
-// The test's own network namespace.
+// The test's own network namespace; its loopback is brought up with iproute2's ip (the tests hold no
+// socket code of their own).
 #include "tests/support/OwnNetwork.h"
 
-#include <cstring>
-#include <net/if.h>
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
 #include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace e2e {
 
 bool UseOwnNetwork() {
-    if (::unshare(CLONE_NEWNET) != 0)
+    const int original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (original < 0)
         return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    if (up) {
-        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
-        up = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    bool own = ::unshare(CLONE_NEWNET) == 0;
+    if (own && RunCommand("ip link set lo up 2>/dev/null") != 0) {
+        // A namespace without its loopback reaches nothing: back to the machine's network.
+        own = false;
+        if (::setns(original, CLONE_NEWNET) != 0) {
+            ::close(original);
+            return false;
+        }
     }
-    ::close(fd);
-    return up;
+    ::close(original);
+    return own;
 }
 
 } // namespace e2e
