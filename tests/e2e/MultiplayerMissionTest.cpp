@@ -138,14 +138,8 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
     ASSERT_FALSE(b.display.empty());
 
     // The lobby: A hosts, B joins; both list both.
-    a.Start({"-Host", "Ada"});
-    ASSERT_TRUE(a.game->Started());
-    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
-    ASSERT_TRUE(a.FindGameWindow());
-    b.Start({"-Join", "Bo", "127.0.0.1"});
-    ASSERT_TRUE(b.game->Started());
-    ASSERT_TRUE(b.Logged("|UI: Activating dialog Staging\n")) << b.Log();
-    ASSERT_TRUE(b.FindGameWindow());
+    ASSERT_TRUE(a.StartInTheLobby({"-Host", "Ada"}));
+    ASSERT_TRUE(b.StartInTheLobby({"-Join", "Bo", "127.0.0.1"}));
     ASSERT_TRUE(a.Logged("|1: Bo\n")) << a.Log();
     ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
     EXPECT_EQ(ReadText(a.run.work / "error.ini"), "");
@@ -201,8 +195,9 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
     ASSERT_TRUE(a.Shot(aQuiet));
     const int quiet = NewTracerPixels(aTurned, aQuiet, turret.top);
     b.Button(true);
+    // A frame shows a streak or none, as the rounds come: up to six frames.
     int firing = 0;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 6 && firing <= 4 * quiet + 15; ++frame) {
         Pause(600);
         ASSERT_TRUE(a.Shot(aFiring));
         firing = std::max(firing, NewTracerPixels(aQuiet, aFiring, turret.top));
@@ -270,15 +265,9 @@ TEST(MultiplayerLobby, FourMachinesMeetTheHostKicksOneAndItsLeavingEndsTheGameFo
     }
     Machine& a = *machines[0];
     const char* names[] = {"Ada", "Bo", "Cy", "Di"};
-    a.Start({"-Host", names[0]});
-    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
-    ASSERT_TRUE(a.FindGameWindow());
-    for (int i = 1; i < 4; ++i) {
-        Machine& m = *machines[i];
-        m.Start({"-Join", names[i], "127.0.0.1"});
-        ASSERT_TRUE(m.Logged("|UI: Activating dialog Staging\n")) << m.Log();
-        ASSERT_TRUE(m.FindGameWindow());
-    }
+    ASSERT_TRUE(a.StartInTheLobby({"-Host", names[0]}));
+    for (int i = 1; i < 4; ++i)
+        ASSERT_TRUE(machines[i]->StartInTheLobby({"-Join", names[i], "127.0.0.1"}));
     for (const auto& m : machines)
         ASSERT_TRUE(m->Logged("|3: Di\n")) << m->Log();
     // The lobby's players list (20,66, rows from 70, one a line of the list's font): D's row is the fourth.

@@ -298,8 +298,9 @@ TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
 
     // The selected host quits: within 6 s (the answers age out in 4 s, the list refreshes every 2 s) B
     // lists the other alone, selected; Join reaches it.
-    const Clock::time_point quit = Clock::now();
+    // From the moment its program has ended (it answers searches while it shuts down).
     quitting.Stop();
+    const Clock::time_point quit = Clock::now();
     const double dropped = SecondsUntilListed(b, 1, quit, list);
     ASSERT_GE(dropped, 0) << "the host that quit stays listed";
     EXPECT_LT(dropped, 7.5) << "the host that quit left the list after " << dropped << " s";
@@ -356,12 +357,8 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     ASSERT_FALSE(a.display.empty());
     Machine b;
     ASSERT_FALSE(b.display.empty());
-    a.Start({"-Host", "Ada"});
-    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
-    ASSERT_TRUE(a.FindGameWindow());
-    b.Start({"-Join", "Bo", "127.0.0.1"});
-    ASSERT_TRUE(b.Logged("|UI: Activating dialog Staging\n")) << b.Log();
-    ASSERT_TRUE(b.FindGameWindow());
+    ASSERT_TRUE(a.StartInTheLobby({"-Host", "Ada"}));
+    ASSERT_TRUE(b.StartInTheLobby({"-Join", "Bo", "127.0.0.1"}));
     ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
 
     PeerProcess eve("Eve", {KORVANE_NET_PEER, {}});

@@ -85,20 +85,21 @@ void MoveByUntilRead(const std::string& window, int dx, int dy) {
     Pause(100);
 }
 
-void MoveCursorTo(const std::string& window, int x, int y) {
+void MoveCursorTo(const std::string& window, int x, int y, bool untilRead) {
+    auto step = untilRead ? MoveByUntilRead : MoveBy;
     for (int i = 0; i < 4; ++i)
-        MoveBy(window, 300, 220);
+        step(window, 300, 220);
     int dx = x - 640, dy = y - 480;
     while (dx != 0 || dy != 0) {
         int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
-        MoveBy(window, sx, sy);
+        step(window, sx, sy);
         dx -= sx;
         dy -= sy;
     }
 }
 
-void ClickAt(const std::string& window, int x, int y) {
-    MoveCursorTo(window, x, y);
+void ClickAt(const std::string& window, int x, int y, bool untilRead) {
+    MoveCursorTo(window, x, y, untilRead);
     RunCommand("xdotool mousedown 1 sleep 0.3 mouseup 1 2>/dev/null");
     Pause(500);
 }

@@ -30,10 +30,11 @@ void LookAtSeaPoint(const std::string& window, float x, float y);
 // a frame), within a time limit: on a slow frame the plain move's return to the centre can come before the
 // game's next frame, which then sees no move at all.
 void MoveByUntilRead(const std::string& window, int dx, int dy);
-// Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds.
-void MoveCursorTo(const std::string& window, int x, int y);
+// Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds;
+// untilRead: each step with MoveByUntilRead.
+void MoveCursorTo(const std::string& window, int x, int y, bool untilRead = false);
 // The cursor to (x, y), then a left click held for 0.3 s.
-void ClickAt(const std::string& window, int x, int y);
+void ClickAt(const std::string& window, int x, int y, bool untilRead = false);
 // A key pressed and released in the window (xdotool's key names: "Return", "space", "x"), then a pause
 // for the game to take it.
 void Key(const std::string& window, const std::string& key, int pauseMs = 600);

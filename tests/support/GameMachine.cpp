@@ -61,6 +61,15 @@ void Machine::Start(const std::vector<std::string>& args) {
         std::make_unique<ChildProcess>(run.Program(), args, run.work.Path(), run.environment, run.Output());
 }
 
+bool Machine::StartInTheLobby(const std::vector<std::string>& args) {
+    Start(args);
+    if (!game->Started() || !Logged("|UI: Activating dialog Staging\n") || !FindGameWindow()) {
+        ADD_FAILURE() << "no lobby on " << display << "\n" << Log();
+        return false;
+    }
+    return true;
+}
+
 bool Machine::FindGameWindow() {
     Use();
     window = FindWindow("^Korvane$", 20000);
@@ -106,12 +115,12 @@ void Machine::MoveBy(int dx, int dy) const {
 
 void Machine::PointAt(int x, int y) const {
     Use();
-    MoveCursorTo(window, x, y);
+    MoveCursorTo(window, x, y, true);
 }
 
 void Machine::ClickAt(int x, int y) const {
     Use();
-    e2e::ClickAt(window, x, y);
+    e2e::ClickAt(window, x, y, true);
 }
 
 void Machine::Key(const std::string& key) const {

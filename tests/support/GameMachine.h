@@ -44,6 +44,9 @@ struct Machine {
     bool Logged(const std::string& line, int ms = 60000) const;
     bool LoggedTimes(const std::string& line, size_t times, int ms = 60000) const;
     void Start(const std::vector<std::string>& args);
+    // Starts with the command line's -Host or -Join, until the lobby opens; the window found. False (with
+    // a gtest failure naming the log) when it did not get there.
+    bool StartInTheLobby(const std::vector<std::string>& args);
     // Waits for the game's window and focuses it.
     bool FindGameWindow();
     // After a plain start: the video-mode dialog answered (Enter).
@@ -53,7 +56,7 @@ struct Machine {
     // One move of the pointer from the window's centre, left there until the game has read it (it puts
     // the pointer back each frame).
     void MoveBy(int dx, int dy) const;
-    // Pins the cursor at (640, 480), then moves it to (x, y).
+    // Pins the cursor at (640, 480), then moves it to (x, y), each step read by the game.
     void PointAt(int x, int y) const;
     // The cursor to (x, y), then a click there, the button held as a hand does.
     void ClickAt(int x, int y) const;
