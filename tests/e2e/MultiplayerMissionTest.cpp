@@ -4,9 +4,9 @@
 // turns its turret on A's screen and its rounds leave its seat there; both score panels list both players. N
 // on B after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc
 // and Abort Mission bring both back to the lobby.
+#include "platform/headless/PrivateNetwork.h"
 #include "tests/support/GameHand.h"
 #include "tests/support/GameMachine.h"
-#include "tests/support/OwnNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ Turret FindTurret(const e2e::Picture& picture) {
 }
 
 TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
-    e2e::UseOwnNetwork();
+    platform::headless::EnterPrivateNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;
@@ -257,7 +257,7 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
 // kicks it: D shows the error screen with the kick text and, once closed, the TCP/IP screen; the others list
 // three. A leaves: B and C show the error screen for the ended game, then the TCP/IP screen.
 TEST(MultiplayerLobby, FourMachinesMeetTheHostKicksOneAndItsLeavingEndsTheGameForTheOthers) {
-    e2e::UseOwnNetwork();
+    platform::headless::EnterPrivateNetwork();
     std::vector<std::unique_ptr<Machine>> machines;
     for (int i = 0; i < 4; ++i) {
         machines.push_back(std::make_unique<Machine>());

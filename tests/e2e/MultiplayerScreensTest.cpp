@@ -3,9 +3,9 @@
 // Fight starts the mission on both; the local-network screen listing, keeping and dropping hosts; and a
 // hostile peer in the lobby whose packets both machines refuse, a log line each, keeping their screens.
 // Each machine runs on an X display, settings store and game folder of its own.
+#include "platform/headless/PrivateNetwork.h"
 #include "tests/support/GameHand.h"
 #include "tests/support/GameMachine.h"
-#include "tests/support/OwnNetwork.h"
 #include "tests/support/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ int BoxChange(const Picture& before, const Picture& after, int x, int y) {
 }
 
 TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseReadyAndFight) {
-    e2e::UseOwnNetwork();
+    platform::headless::EnterPrivateNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;
@@ -237,7 +237,7 @@ double SecondsUntilListed(Machine& m, int hosts, Clock::time_point start, Pictur
 // B joins it. With a second host, C, B's selection stays on its host while the list refreshes; once that
 // host quits, it leaves the list and row 0 is selected, whose Join reaches the other host.
 TEST(LocalNetworkGames, HostsAreListedJoinedKeptSelectedAndDropped) {
-    e2e::UseOwnNetwork();
+    platform::headless::EnterPrivateNetwork();
     // In the test's own network any port is free.
     const int port = RandomTestPort();
     std::vector<std::unique_ptr<Machine>> machines;
@@ -352,7 +352,7 @@ std::string WithSender(const char* line, uint32_t sender) {
 // from a sender they must not come from, with fields past their ranges, and the session's own ids: A and B
 // refuse each with one log line and keep their screens and lists.
 TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheirLobbies) {
-    e2e::UseOwnNetwork();
+    platform::headless::EnterPrivateNetwork();
     Machine a;
     ASSERT_FALSE(a.display.empty());
     Machine b;
