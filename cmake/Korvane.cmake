@@ -141,7 +141,7 @@ endfunction()
 
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
-#                      [GAME_FOLDER] [MAP] [SERIAL] [TIMEOUT <seconds>]
+#                      [GAME_FOLDER] [MAP] [SERIAL] [OWN_DISPLAY] [TIMEOUT <seconds>]
 #                      [RESOURCE_LOCK <name> [LOCKED_TESTS <gtest filter>]]
 #                      [LABELS <label>...]
 #                      [ENVIRONMENT <VAR=value>...] [RUN <argument>...])
@@ -151,11 +151,12 @@ endfunction()
 # from); GAME_FOLDER makes it depend on that folder being complete (programs, data, korvane.map), MAP
 # writes its own symbol map beside it. Without RUN it is a GoogleTest program whose every test becomes a
 # ctest test; with RUN it has a main of its own and is one ctest test, run with those arguments. SERIAL:
-# nothing else runs beside its tests (they share the display); TIMEOUT per test, 300 s unless given;
+# nothing else runs beside its tests; OWN_DISPLAY: each run of the program has an X server of its own
+# (tests/support/display), so its tests on the display run side by side. TIMEOUT per test, 300 s unless given;
 # RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say); with
 # LOCKED_TESTS, only the tests that gtest filter names hold it.
 function(korvane_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL" "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL;OWN_DISPLAY" "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS"
                         "FOLDERS;EXCLUDE;SOURCES;LINKS;DEFINITIONS;DEPENDS;LABELS;ENVIRONMENT;RUN")
   korvane_tree_sources(sources "${arg_FOLDERS}" "${arg_EXCLUDE}")
   list(APPEND sources ${arg_SOURCES})
@@ -168,6 +169,9 @@ function(korvane_test_program name)
   target_link_libraries(${name} PRIVATE ${arg_LINKS} test_support)
   if(NOT DEFINED arg_RUN)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  if(arg_OWN_DISPLAY)
+    target_link_libraries(${name} PRIVATE own_x_server)
   endif()
   target_compile_definitions(${name} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KORVANE_GAME_DIR="${KORVANE_TESTS_GAME_DIR}" ${arg_DEFINITIONS})

@@ -15,6 +15,15 @@ OwnXServer::OwnXServer() {
         m_hadDisplay = true;
         m_previousDisplay = display;
     }
+    // Xvfb picks a free display number itself; a start that still fails (another server took the number
+    // between its check and its lock, on a busy machine) is tried again.
+    for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt)
+        StartServer();
+    if (!m_display.empty())
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+}
+
+void OwnXServer::StartServer() {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return;
@@ -36,7 +45,8 @@ OwnXServer::OwnXServer() {
     ::close(pipeFds[1]);
     std::string number;
     char c;
-    // The server writes its display number once it takes connections.
+    // The server writes its display number once it takes connections; the pipe ends without one when
+    // it gives up.
     while (m_pid > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n')
         number += c;
     ::close(pipeFds[0]);
@@ -45,7 +55,6 @@ OwnXServer::OwnXServer() {
         return;
     }
     m_display = ":" + number;
-    ::setenv("DISPLAY", m_display.c_str(), 1);
 }
 
 OwnXServer::~OwnXServer() {

@@ -21,6 +21,9 @@ public:
     void Stop();
 
 private:
+    // One start of Xvfb; m_display stays empty when it failed.
+    void StartServer();
+
     pid_t m_pid = -1;
     std::string m_display;
     std::string m_previousDisplay;
