@@ -1,6 +1,7 @@
 // korvane's command line and model viewer under Xvfb: refused arguments end with code 1 and their text in
-// the log; the viewer shows a model on its grid with its status line, animates it, and from "Viewer.ini"
-// follows the chase node with the chase camera under the shaded sky dome.
+// the log; the viewer shows a model on its grid with its status line, animates it, opens every unit model
+// of the sample data, and from "Viewer.ini" plays each boat's sink animations and follows the chase node
+// with the chase camera under the shaded sky dome.
 #include "platform/SettingsStore.h"
 #include "tests/support/GameRun.h"
 
@@ -232,22 +233,143 @@ TEST(GameViewer, CursorStaysVisibleOverTheViewerWhileTheMenuHidesIt) {
     EXPECT_EQ(CursorPixelsOverTheWindow(game.Window()), 0);
 }
 
-// The tanks: each model opens with its textures and stands on the grid.
-TEST(GameViewer, OpensBothTankModels) {
-    for (const char* model : {"Models/MediumTank.zk3", "Models/LightTank.zk3"}) {
-        SCOPED_TRACE(model);
-        GameFolderRun run(false);
-        RunningGame game(run, {"-viewer", model});
-        ASSERT_TRUE(game.Start()) << run.Log();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        e2e::Picture picture;
-        ASSERT_TRUE(game.Screenshot(1, picture)) << run.Log();
-        Region tank = ModelPixels(picture);
-        EXPECT_GT(tank.count, 300);
-        EXPECT_NEAR(tank.CentreX(), picture.width / 2, picture.width / 6);
-        EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
-    }
+// One unit model of the sample data, as its data file names it ("Models\X.zk3"), with the sink animation
+// played over it (empty for none).
+struct UnitModel {
+    std::string kind;
+    std::string model;
+    std::string sink;
+};
+
+void PrintTo(const UnitModel& unit, std::ostream* out) {
+    *out << unit.model << (unit.sink.empty() ? "" : " with ") << unit.sink;
 }
+
+// The file name without its folders and extension: "Models\PatrolBoatSink.zk3" gives "PatrolBoatSink".
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+// The models of the game folder's data file for one kind of unit: the "modelFile" of each [<kind>]
+// section, each once; with sinks, one entry for each of its "animSink..." files instead.
+std::vector<UnitModel> ModelsOf(const std::string& kind, const std::string& file, bool sinks) {
+    std::ifstream in(fs::path(KORVANE_GAME_DIR) / file);
+    std::vector<UnitModel> found;
+    std::string line, model;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find("//"));
+        const size_t first = line.find_first_not_of(" \t\r"), last = line.find_last_not_of(" \t\r");
+        if (first == std::string::npos)
+            continue;
+        line = line.substr(first, last - first + 1);
+        if (line.front() == '[') {
+            inSection = line == "[" + kind + "]";
+            model.clear();
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!inSection || equals == std::string::npos)
+            continue;
+        std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        key = key.substr(0, key.find_last_not_of(" \t") + 1);
+        value = value.substr(std::min(value.size(), value.find_first_not_of(" \t")));
+        if (key == "modelFile") {
+            model = value;
+            if (!sinks)
+                found.push_back({kind, model, ""});
+        } else if (sinks && key.rfind("animSink", 0) == 0 && value.size() > 4 &&
+                   value.compare(value.size() - 4, 4, ".zk3") == 0 && !model.empty()) {
+            found.push_back({kind, model, value});
+        }
+    }
+    return found;
+}
+
+// Every model of the units of the sample data, kind after kind.
+std::vector<UnitModel> EveryUnitModel() {
+    std::vector<UnitModel> all;
+    for (const auto& [kind, file] : std::vector<std::pair<std::string, std::string>>{
+             {"Tank", "Tanks.ini"}, {"Airplane", "Airplanes.ini"}, {"Boat", "Boats.ini"}}) {
+        std::vector<UnitModel> models = ModelsOf(kind, file, false);
+        all.insert(all.end(), models.begin(), models.end());
+    }
+    return all;
+}
+
+std::string CommandLinePath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+class GameViewerModel : public testing::TestWithParam<UnitModel> {};
+
+// "-viewer <model>": each unit model opens with its textures and stands on the grid.
+TEST_P(GameViewerModel, OpensOnItsGrid) {
+    const UnitModel& unit = GetParam();
+    GameFolderRun run(false);
+    RunningGame game(run, {"-viewer", CommandLinePath(unit.model)});
+    ASSERT_TRUE(game.Start()) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    e2e::Picture picture;
+    ASSERT_TRUE(game.Screenshot(1, picture)) << run.Log();
+    e2e::KeepFrame(picture, "viewer-" + Stem(unit.model));
+    Region model = ModelPixels(picture);
+    EXPECT_GT(model.count, 300);
+    EXPECT_NEAR(model.CentreX(), picture.width / 2, picture.width / 6);
+    EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
+    EXPECT_EQ(game.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GameViewerModel, testing::ValuesIn(EveryUnitModel()),
+                         [](const testing::TestParamInfo<UnitModel>& param) {
+                             return param.param.kind + "_" + Stem(param.param.model);
+                         });
+
+class GameViewerSink : public testing::TestWithParam<UnitModel> {};
+
+// A test folder's own "Viewer.ini" shows the boat with its sink animation as "Anim1", looping. Without the
+// sky the frame clears to black and the fly camera stands still, so only the animation changes the picture:
+// two shots two seconds apart differ where the boat rolls and goes down.
+TEST_P(GameViewerSink, PlaysTheSinkAnimationFromViewerIni) {
+    const UnitModel& unit = GetParam();
+    GameFolderRun run(false);
+    std::ofstream(run.work / "Viewer.ini", std::ios::binary)
+        << "[Model 1]\r\nModel=" << unit.model << "\r\nAnim1=" << unit.sink << "\r\n";
+    run.Set("LoadSky", 0);
+    RunningGame game(run, {});
+    ASSERT_TRUE(game.Start()) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    e2e::Picture first, second;
+    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    e2e::KeepFrame(first, "sink-" + Stem(unit.sink) + "-1");
+    e2e::KeepFrame(second, "sink-" + Stem(unit.sink) + "-2");
+    ASSERT_EQ(second.width, first.width);
+    ASSERT_EQ(second.height, first.height);
+    const auto lit = [](const uint8_t* p) { return (p[0] | p[1] | p[2]) != 0; };
+    // The boat is in the picture: the first shot is taken within the animation's first seconds, when it
+    // is still afloat in front of the camera.
+    EXPECT_GT(e2e::Share(first, 0, 0, first.width, first.height, lit), 0.01);
+    int changed = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const uint8_t* a = first.At(x, y);
+            const uint8_t* b = second.At(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+        }
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
+    EXPECT_EQ(game.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GameViewerSink, testing::ValuesIn(ModelsOf("Boat", "Boats.ini", true)),
+                         [](const testing::TestParamInfo<UnitModel>& param) {
+                             return Stem(param.param.sink);
+                         });
 
 TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
     GameFolderRun run(false);
