@@ -60,6 +60,7 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
         e2e::Picture turning, page, composed;
         PauseUntil(shown, 0.8);
         ASSERT_TRUE(e2e::CaptureWindow(window, turning));
+        const double turningTakenBy = std::chrono::duration<double>(Clock::now() - shown).count();
         e2e::KeepFrame(turning, "newspaper-1s");
         PauseUntil(shown, 3.0);
         ASSERT_TRUE(e2e::CaptureWindow(window, page));
@@ -75,7 +76,13 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
         EXPECT_LT(e2e::MeanDifference(page, 64, 48, composed, 0, 0, 512, 384), 12.0);
         EXPECT_GT(e2e::MeanDifference(page, 0, 0, composed, 0, 0, 64, 48), 12.0)
             << "the battlefield around it";
-        EXPECT_GT(e2e::MeanDifference(turning, 64, 48, composed, 0, 0, 512, 384), 30.0) << "still turning";
+        // Still turning at 0.8 s; a machine so busy that the picture was not taken before 1.8 s shows
+        // nothing of that.
+        if (turningTakenBy < 1.8)
+            EXPECT_GT(e2e::MeanDifference(turning, 64, 48, composed, 0, 0, 512, 384), 30.0)
+                << "still turning";
+        else
+            std::printf("the picture of the turning page was taken only after %.1f s\n", turningTakenBy);
         EXPECT_LT(e2e::Share(page, 0, 0, 64, 480, IsBlack), 0.5) << "the battlefield, not black";
 
         // A key press fades the page and the screen to black; the war map shows the province freed.

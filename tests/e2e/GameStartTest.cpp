@@ -320,7 +320,7 @@ TEST_P(GameViewerModel, OpensOnItsGrid) {
     EXPECT_GT(model.count, 300);
     EXPECT_NEAR(model.CentreX(), picture.width / 2, picture.width / 6);
     EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
-    EXPECT_EQ(game.Stop(), 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GameViewerModel, testing::ValuesIn(EveryUnitModel()),
@@ -363,7 +363,7 @@ TEST_P(GameViewerSink, PlaysTheSinkAnimationFromViewerIni) {
         }
     EXPECT_GT(changed, 500);
     EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
-    EXPECT_EQ(game.Stop(), 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GameViewerSink, testing::ValuesIn(ModelsOf("Boat", "Boats.ini", true)),
@@ -424,7 +424,7 @@ TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
         }
     EXPECT_GT(modelChanges, 50);
     EXPECT_GT(lineChanges, 5);
-    EXPECT_EQ(game.Stop(), 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
 
 TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
@@ -461,7 +461,7 @@ TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
             changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
         }
     EXPECT_GT(changed, 500);
-    EXPECT_EQ(game.Stop(), 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
 
 // A test folder's own "Viewer.ini" without a chase camera: the fly camera at (20500, 0, 60) looks level
@@ -484,7 +484,7 @@ TEST(GameViewer, FromViewerIniTheSkyDomeIsShadedAboveTheHorizon) {
             // No sky: the frame clears to black around the fighter.
             for (int x : {0, 100, 639})
                 EXPECT_EQ(shot.At(x, 0)[0] | shot.At(x, 0)[1] | shot.At(x, 0)[2], 0) << x;
-            EXPECT_EQ(game.Stop(), 0);
+            EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
             continue;
         }
         // Left of the fighter: the row at the top (22 degrees up) is the dome's deeper blue, the row 40
@@ -500,7 +500,7 @@ TEST(GameViewer, FromViewerIniTheSkyDomeIsShadedAboveTheHorizon) {
                                       static_cast<uint8_t>(top[2])};
         EXPECT_FALSE(e2e::IsClearColour(topColour));
         EXPECT_LT(std::abs(low[2] - 0xE3), 25);
-        EXPECT_EQ(game.Stop(), 0);
+        EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
     }
 }
 

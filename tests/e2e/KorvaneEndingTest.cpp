@@ -112,7 +112,7 @@ TEST(KorvaneEnding, SigtermEndsTheRunWithinASecondThroughTheTeardown) {
         // The teardown runs when it can finish in time; a machine too busy for that still ends the run,
         // as SIGTERM's default action would.
         std::string log = run.Log();
-        EXPECT_TRUE(exitCode == 0 || exitCode == 128 + SIGTERM) << exitCode;
+        EXPECT_TRUE(e2e::EndedOnSigterm(exitCode)) << exitCode;
         if (exitCode == 0) {
             EXPECT_NE(log.find("|Cleanup()\n"), std::string::npos) << log;
             EXPECT_NE(log.find("|_MemShutdown worked\n"), std::string::npos) << log;

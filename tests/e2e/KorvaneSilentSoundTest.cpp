@@ -33,7 +33,7 @@ TEST(KorvaneSilentSound, NoAudioOutputStillReachesTheMenuAndRunsTheViewer) {
         ASSERT_FALSE(game.WaitForExit(0, exitCode)) << run.Log();
         ::kill(game.Pid(), SIGTERM);
         EXPECT_TRUE(game.WaitForExit(15000, exitCode));
-        EXPECT_EQ(exitCode, 0);
+        EXPECT_TRUE(e2e::EndedOnSigterm(exitCode)) << exitCode;
         std::string log = run.Log();
         size_t off = log.find("|SOUND: sound is off, the audio output could not be opened (");
         EXPECT_NE(off, std::string::npos) << log;

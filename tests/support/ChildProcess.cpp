@@ -105,6 +105,10 @@ int RunCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool EndedOnSigterm(int exitCode) {
+    return exitCode == 0 || exitCode == 128 + SIGTERM;
+}
+
 double ProcessCpuSeconds(pid_t pid) {
     std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
     // The fields after the command name, which is in parentheses and may hold blanks.

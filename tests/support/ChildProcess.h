@@ -30,6 +30,10 @@ private:
     pid_t m_group = -1;
 };
 
+// Whether the exit code is that of korvane ended by SIGTERM: 0 when its teardown finished within the grace
+// time, 128 + SIGTERM when a machine too busy for that ended it as the signal's default action does.
+bool EndedOnSigterm(int exitCode);
+
 // Processor time (user and system, all threads) that a process has used so far, in seconds; negative when
 // it cannot be read.
 double ProcessCpuSeconds(pid_t pid);

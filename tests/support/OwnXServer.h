@@ -1,5 +1,6 @@
-// An X server of a whole-program test's own (Xvfb with GLX, 1024 x 768), for tests that end the display
-// under the program. While it runs, DISPLAY names it, so the programs started and the screen helpers talk
+// An X server of a test's own (Xvfb with GLX, 1024 x 768): each run of the display test programs has one
+// (tests/support/display), and tests start more where they end the display under the program or play on
+// several machines. While it runs, DISPLAY names it, so the programs started and the screen helpers talk
 // to it; the object's end stops it and gives DISPLAY back.
 #pragma once
 
