@@ -134,6 +134,15 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return e2e::ReadPicture("bmp:" + path, picture);
     }
+    // Two screenshots apartMs apart, the first half a second after the start, once the first frames are
+    // drawn.
+    bool ScreenshotsApart(int apartMs, e2e::Picture& first, e2e::Picture& second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!Screenshot(1, first))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(apartMs));
+        return Screenshot(2, second);
+    }
     const std::string& Window() const { return m_window; }
     int Stop() {
         ::kill(m_game.Pid(), SIGTERM);
@@ -194,6 +203,18 @@ Region ModelPixels(const e2e::Picture& picture, bool overSky = false) {
                 region.Add(x, y);
         }
     return region;
+}
+
+// The pixels of two pictures of one size whose colour channels differ by more than tolerance in all.
+int ChangedPixels(const e2e::Picture& first, const e2e::Picture& second, int tolerance) {
+    int changed = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) {
+            const uint8_t* a = first.At(x, y);
+            const uint8_t* b = second.At(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > tolerance;
+        }
+    return changed;
 }
 
 // The median of one channel over a run of a row's pixels.
@@ -341,11 +362,8 @@ TEST_P(GameViewerSink, PlaysTheSinkAnimationFromViewerIni) {
     run.Set("LoadSky", 0);
     RunningGame game(run, {});
     ASSERT_TRUE(game.Start()) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     e2e::Picture first, second;
-    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    ASSERT_TRUE(game.ScreenshotsApart(2000, first, second)) << run.Log();
     e2e::KeepFrame(first, "sink-" + Stem(unit.sink) + "-1");
     e2e::KeepFrame(second, "sink-" + Stem(unit.sink) + "-2");
     ASSERT_EQ(second.width, first.width);
@@ -354,14 +372,7 @@ TEST_P(GameViewerSink, PlaysTheSinkAnimationFromViewerIni) {
     // The boat is in the picture: the first shot is taken within the animation's first seconds, when it
     // is still afloat in front of the camera.
     EXPECT_GT(e2e::Share(first, 0, 0, first.width, first.height, lit), 0.01);
-    int changed = 0;
-    for (int y = 0; y < first.height; ++y)
-        for (int x = 0; x < first.width; ++x) {
-            const uint8_t* a = first.At(x, y);
-            const uint8_t* b = second.At(x, y);
-            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
-        }
-    EXPECT_GT(changed, 500);
+    EXPECT_GT(ChangedPixels(first, second, 24), 500);
     EXPECT_EQ(run.Log().find("FAILED"), std::string::npos) << run.Log();
     EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
@@ -375,11 +386,8 @@ TEST(GameViewer, ShowsTheModelOnItsGridWithTheStatusLineAndAnimatesIt) {
     GameFolderRun run(false);
     RunningGame game(run, {"-viewer", "Models/Fighter.zk3", "Models/FighterBank.zk3"});
     ASSERT_TRUE(game.Start()) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     e2e::Picture first, second;
-    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    ASSERT_TRUE(game.ScreenshotsApart(1000, first, second)) << run.Log();
     ASSERT_EQ(first.width, 640);
     ASSERT_EQ(first.height, 480);
     ASSERT_EQ(second.width, 640);
@@ -431,13 +439,10 @@ TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
     GameFolderRun run(true);
     RunningGame game(run, {});
     ASSERT_TRUE(game.Start()) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The fighter flies its circuit (animation 1, looping): two shots two seconds apart see it from
     // different sides, each time in the middle of the frame, since the camera keeps looking at it.
     e2e::Picture first, second;
-    ASSERT_TRUE(game.Screenshot(1, first)) << run.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    ASSERT_TRUE(game.Screenshot(2, second)) << run.Log();
+    ASSERT_TRUE(game.ScreenshotsApart(2000, first, second)) << run.Log();
     for (const e2e::Picture* shot : {&first, &second}) {
         Region model = ModelPixels(*shot, true);
         EXPECT_GT(model.count, 1000);
@@ -453,14 +458,7 @@ TEST(GameViewer, FromViewerIniTheChaseCameraFollowsTheChaseNode) {
         EXPECT_LT(grey, 200);
         EXPECT_EQ(white, 0);
     }
-    int changed = 0;
-    for (int y = 0; y < first.height; ++y)
-        for (int x = 0; x < first.width; ++x) {
-            const uint8_t* a = first.At(x, y);
-            const uint8_t* b = second.At(x, y);
-            changed += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-        }
-    EXPECT_GT(changed, 500);
+    EXPECT_GT(ChangedPixels(first, second, 0), 500);
     EXPECT_TRUE(e2e::EndedOnSigterm(game.Stop()));
 }
 
