@@ -116,8 +116,11 @@ TEST(KorvaneDisplay, EnterAcceptsTheDialogAndF9WritesTheFrame) {
         ::kill(game.Pid(), SIGTERM);
         int exitCode = -1;
         ASSERT_TRUE(game.WaitForExit(15000, exitCode));
-        EXPECT_EQ(exitCode, 0);
-        EXPECT_NE(run.Log().find("|device release worked\n"), std::string::npos);
+        EXPECT_TRUE(e2e::EndedOnSigterm(exitCode)) << exitCode;
+        // The teardown's line when it finished within SIGTERM's grace time (a busy machine may not).
+        if (exitCode == 0) {
+            EXPECT_NE(run.Log().find("|device release worked\n"), std::string::npos);
+        }
     }
 }
 

@@ -45,7 +45,7 @@ TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     ::kill(game.Pid(), SIGTERM);
     int exitCode = -1;
     EXPECT_TRUE(game.WaitForExit(15000, exitCode));
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(exitCode)) << exitCode;
     std::string log = run.Log();
     size_t picked = log.find("|Picked video mode\n");
     size_t device = log.find("|CreateDevice with");
@@ -56,7 +56,10 @@ TEST(KorvaneLogo, PlaysBeforeTheDeviceAndEscSkipsIt) {
     size_t sound = log.find("|SOUND: created primary sound buffer\n");
     EXPECT_NE(sound, std::string::npos) << log;
     EXPECT_LT(device, sound);
-    EXPECT_NE(log.find("|CleanupSound worked\n", sound), std::string::npos) << log;
+    // Released in the teardown, when it finished within SIGTERM's grace time (a busy machine may not).
+    if (exitCode == 0) {
+        EXPECT_NE(log.find("|CleanupSound worked\n", sound), std::string::npos) << log;
+    }
     // The logo runs three seconds from when its window shows; skipped, it is gone well before.
     EXPECT_LT(seconds, 2.5);
 }

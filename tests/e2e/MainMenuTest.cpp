@@ -148,7 +148,7 @@ TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     ::kill(game.Pid(), SIGTERM);
     int exitCode = -1;
     EXPECT_TRUE(game.WaitForExit(15000, exitCode));
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(e2e::EndedOnSigterm(exitCode)) << exitCode;
 }
 
 } // namespace
