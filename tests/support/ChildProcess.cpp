@@ -18,6 +18,12 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+constexpr int kCommandLimitSeconds = 120;
+
+} // namespace
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingFolder, const std::vector<std::string>& extraEnvironment,
                            const std::string& outputFile) {
@@ -93,7 +99,15 @@ void ChildProcess::Kill() {
 }
 
 int RunCommand(const std::string& command, std::string* output) {
-    FILE* pipe = ::popen(command.c_str(), "r");
+    // No command of a test takes minutes: one that does waits on something that will not come (an X
+    // server that no longer answers, say) and is ended, with a line saying which, rather than hanging the
+    // test until its time limit.
+    std::string quoted;
+    for (char c : command)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string bounded =
+        "timeout -k 10 " + std::to_string(kCommandLimitSeconds) + " sh -c '" + quoted + "'";
+    FILE* pipe = ::popen(bounded.c_str(), "r");
     if (!pipe)
         return -1;
     char buffer[4096];
@@ -102,7 +116,10 @@ int RunCommand(const std::string& command, std::string* output) {
         if (output)
             output->append(buffer, n);
     int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 124 || code == 137)
+        std::fprintf(stderr, "command ended after %d s: %s\n", kCommandLimitSeconds, command.c_str());
+    return code;
 }
 
 bool EndedOnSigterm(int exitCode) {

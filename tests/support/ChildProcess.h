@@ -38,7 +38,8 @@ bool EndedOnSigterm(int exitCode);
 // it cannot be read.
 double ProcessCpuSeconds(pid_t pid);
 
-// Runs a shell command to its end and returns its exit code; its standard output goes to output.
+// Runs a shell command to its end and returns its exit code; its standard output goes to output. A command
+// still running after two minutes is ended (exit code 124, and a line on standard error names it).
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
 } // namespace e2e
