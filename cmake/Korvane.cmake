@@ -142,7 +142,7 @@ endfunction()
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
 #                      [GAME_FOLDER] [MAP] [SERIAL] [OWN_DISPLAY] [TIMEOUT <seconds>]
-#                      [RESOURCE_LOCK <name> [LOCKED_TESTS <gtest filter>]]
+#                      [RESOURCE_LOCK <name> [LOCKED_TESTS <gtest filter>]] [SERIAL_TESTS <gtest filter>]
 #                      [LABELS <label>...]
 #                      [ENVIRONMENT <VAR=value>...] [RUN <argument>...])
 # A test program of the .cpp files under the folders (searched recursively, relative to the calling
@@ -154,9 +154,11 @@ endfunction()
 # nothing else runs beside its tests; OWN_DISPLAY: each run of the program has an X server of its own
 # (tests/support/display), so its tests on the display run side by side. TIMEOUT per test, 300 s unless given;
 # RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say); with
-# LOCKED_TESTS, only the tests that gtest filter names hold it.
+# LOCKED_TESTS, only the tests that gtest filter names hold it. SERIAL_TESTS: the tests whose names match
+# run with nothing beside them (tests that measure time, frame rates or deadlines).
 function(korvane_test_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL;OWN_DISPLAY" "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL;OWN_DISPLAY"
+                        "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS;SERIAL_TESTS"
                         "FOLDERS;EXCLUDE;SOURCES;LINKS;DEFINITIONS;DEPENDS;LABELS;ENVIRONMENT;RUN")
   korvane_tree_sources(sources "${arg_FOLDERS}" "${arg_EXCLUDE}")
   list(APPEND sources ${arg_SOURCES})
@@ -204,11 +206,22 @@ function(korvane_test_program name)
   if(DEFINED arg_RUN)
     add_test(NAME ${name} COMMAND ${name} ${arg_RUN})
     set_tests_properties(${name} PROPERTIES ${properties})
-  elseif(arg_RESOURCE_LOCK AND arg_LOCKED_TESTS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${arg_LOCKED_TESTS}"
-                         PROPERTIES ${properties})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${arg_LOCKED_TESTS}"
-                         PROPERTIES ${properties} RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+  elseif((arg_RESOURCE_LOCK AND arg_LOCKED_TESTS) OR arg_SERIAL_TESTS)
+    # One discovery for each group of tests, each with the properties of its group; the rest in another.
+    set(grouped)
+    if(arg_RESOURCE_LOCK AND arg_LOCKED_TESTS)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${arg_LOCKED_TESTS}"
+                           TEST_LIST ${name}_locked PROPERTIES ${properties} RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+      list(APPEND grouped ${arg_LOCKED_TESTS})
+    endif()
+    if(arg_SERIAL_TESTS)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${arg_SERIAL_TESTS}"
+                           TEST_LIST ${name}_serial PROPERTIES ${properties} RUN_SERIAL TRUE)
+      list(APPEND grouped ${arg_SERIAL_TESTS})
+    endif()
+    list(JOIN grouped ":" grouped)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${grouped}"
+                         TEST_LIST ${name}_free PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endif()
