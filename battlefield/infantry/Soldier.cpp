@@ -14,6 +14,7 @@
 #include "battlefield/mission/PlayerLink.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
 #include "engine/math/MathUtil.h"
 #include "engine/net/NetMessage.h"
@@ -572,6 +573,7 @@ void Soldier::Kill() {
         if (PlayerLink* players = GetPlayerLink())
             players->CreditKill(m_type->scoringGroup, g_hitSender);
     m_alive = false;
+    Log("Soldier %d %s killed", m_index, m_type->GetName().c_str());
     InfantryManager* manager = dynamic_cast<InfantryManager*>(GetParent());
     if (MissionLink* mission = manager ? manager->GetMissionLink() : nullptr)
         mission->OnUnitKilled(m_type, true, false, 1);
@@ -602,6 +604,11 @@ void Soldier::HandleNetMessage(NetMessage* message) {
 void Soldier::Launch(BulletType* bullet, const platform::Vec3& from, float flightTime, float spinRate,
                      const platform::Vec3& spinAxis) {
     // The enemy's shots are never announced: every machine's soldiers fire their own.
-    if (g_bulletManager && bullet)
-        g_bulletManager->FireAt(bullet, from, m_aimPoint, flightTime, false, false, spinRate, spinAxis);
+    if (!g_bulletManager || !bullet)
+        return;
+    if (!m_hasFired) {
+        m_hasFired = true;
+        Log("Soldier %d %s opens fire: %s", m_index, m_type->GetName().c_str(), bullet->GetName().c_str());
+    }
+    g_bulletManager->FireAt(bullet, from, m_aimPoint, flightTime, false, false, spinRate, spinAxis);
 }

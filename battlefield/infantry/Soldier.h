@@ -171,6 +171,8 @@ private:
     float m_health = 0;
     bool m_ready = false;
     float m_activityTimer = 0;
+    // Set by its first shot, shell or grenade.
+    bool m_hasFired = false;
     bool m_shotFired = false;
     float m_grenadeTimer = 0;
     bool m_grenadeThrown = false;
