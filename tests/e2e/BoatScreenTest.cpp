@@ -169,6 +169,14 @@ struct BeachRun {
         run.OverrideDataFile("Boats.ini", EditedRecord(ReadText(run.work / "Boats.ini"), record, shorter));
     }
 
+    // The first Recruit mission, the first with boats, its landing boat's run in shortened.
+    void PrepareCoastWatch() {
+        Prepare("Coast Watch", "Landing Boat",
+                {{"speed = 450\r\nrange = 12000, 18000\r\n",
+                  "speed = 1350\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"},
+                 {"slowDownSpeed = 220\r\n", "slowDownSpeed = 660\r\n"}});
+    }
+
     // From the game's start to the level list, the level of that row, and into the mission: true once it
     // runs.
     bool StartLevel(const e2e::ChildProcess& game, int row) {
@@ -358,10 +366,7 @@ void KeepTheSeatManned(const std::string& window) {
 
 TEST(BoatScreen, ALandingBoatSailsInWithItsEngineHeardThenDropsItsRampOnTheBeach) {
     BeachRun beach;
-    beach.Prepare("Coast Watch", "Landing Boat",
-                  {{"speed = 450\r\nrange = 12000, 18000\r\n",
-                    "speed = 1350\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"},
-                   {"slowDownSpeed = 220\r\n", "slowDownSpeed = 660\r\n"}});
+    beach.PrepareCoastWatch();
     // The first Recruit mission, the first with boats.
     e2e::ChildProcess game = beach.run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 0)) << beach.run.Log();
@@ -461,10 +466,7 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftAndDriveOffWithTheirEnginesHe
 // left out of the run's wave).
 TEST(InfantryScreen, TheLandingPartyWalksUpTheBeachFiresAndItsDeadStay) {
     BeachRun beach;
-    beach.Prepare("Coast Watch", "Landing Boat",
-                  {{"speed = 450\r\nrange = 12000, 18000\r\n",
-                    "speed = 1350\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"},
-                   {"slowDownSpeed = 220\r\n", "slowDownSpeed = 660\r\n"}});
+    beach.PrepareCoastWatch();
     e2e::HandRun& run = beach.run;
     run.OverrideDataFile("Missions/MissionsRecruit.ini",
                          EditedRecord(ReadText(run.work / "Missions/MissionsRecruit.ini"), "Coast Watch",
