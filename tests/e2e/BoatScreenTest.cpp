@@ -512,9 +512,8 @@ TEST(InfantryScreen, TheLandingPartyWalksUpTheBeachFiresAndItsDeadStay) {
     std::printf("infantry: most moved %d, stayed %d, kills %d, frames %zu\n", walking, stayed,
                 run.LoggedCount(" killed\n"), frames.size());
     EXPECT_GT(walking, 40) << "the party walks";
-    if (killed) {
-        EXPECT_GT(stayed, 15) << "the bodies stay where they fell";
-    }
+    // A body seen this far off covers some pixels of the strip: each one shot down leaves a few.
+    EXPECT_GE(stayed, 5 * run.LoggedCount(" killed\n")) << "the bodies stay where they fell";
     EXPECT_EQ(run.LoggedCount(" Rifleman killed\n") + run.LoggedCount(" Mortar Man killed\n"),
               run.LoggedCount(" killed\n"));
 
