@@ -162,9 +162,10 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_TRUE(e2e::StartSelectedMission(run, window, 0)) << run.Log();
     const Clock::time_point start = Clock::now();
     const size_t audioStart = AudioBytes(run);
-    // The first wave: three fighters and two bombers, made as the mission starts.
-    ASSERT_TRUE(run.Logged("New Airplane: 4 Bomber\n", 20000)) << run.Log();
-    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Fighter"), 3) << run.Log();
+    // The first wave: two bombers, made as the mission starts (the fighters follow once they are down
+    // or their wave's time is up).
+    ASSERT_TRUE(run.Logged("New Airplane: 1 Bomber\n", 20000)) << run.Log();
+    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Fighter"), 0) << run.Log();
     EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Bomber"), 2) << run.Log();
     PauseUntil(start, 3.0);
     TypeGodMode(window);
@@ -174,10 +175,11 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     std::vector<int> moved;
     std::vector<double> seconds;
     int firstWhite = 0, mostWhite = 0;
-    bool called = false;
+    int calls = 0;
+    double lastCall = 0;
     e2e::Picture previous, widgetBefore, widgetAfter;
     SeaBand sea;
-    for (int i = 0; Clock::now() - start < std::chrono::seconds(200); ++i) {
+    for (int i = 0; Clock::now() - start < std::chrono::seconds(280); ++i) {
         PauseUntil(start, 6.0 + 1.5 * i);
         e2e::Picture frame;
         if (!e2e::CaptureWindow(window, frame) || frame.width != kWidth || frame.height != kHeight)
@@ -200,16 +202,27 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
         if (i == 4)
             e2e::KeepFrame(frame, "airplanes-early");
         previous = frame;
-        // Q calls the air strike once the first wave is well on its way.
-        if (!called && at > 20) {
-            widgetBefore = frame;
+        // Q calls the air strike once the bombers are over the coast (their bombs splash into the sea, or
+        // some 150 s in): the own fighters, which set out close behind the island, meet them there. While
+        // none of the enemy has fallen to it, Q is pressed again from a minute on, until the strike is
+        // ready again (its fighters home and reloaded) and comes.
+        const bool first = calls == 0 && (mostWhite > 3 * firstWhite + 300 || at > 150);
+        if ((first || (calls > 0 && at > lastCall + 60)) && EnemiesShotDown(run.Log()) == 0) {
+            if (first)
+                widgetBefore = frame;
             e2e::HoldKey(window, "q");
-            called = true;
-            EXPECT_TRUE(run.Logged("SpecialAttackAirStrike: 2 Allied Fighter\n", 10000)) << run.Log();
-            Pause(2000);
-            EXPECT_TRUE(e2e::CaptureWindow(window, widgetAfter));
-            e2e::KeepFrame(widgetAfter, "airplanes-air-strike");
-            previous = {};
+            const char* strike = "SpecialAttackAirStrike: 2 Allied Fighter\n";
+            if (first) {
+                EXPECT_TRUE(run.Logged(strike, 10000)) << run.Log();
+                Pause(2000);
+                EXPECT_TRUE(e2e::CaptureWindow(window, widgetAfter));
+                e2e::KeepFrame(widgetAfter, "airplanes-air-strike");
+            }
+            if (e2e::WaitUntil(first ? 10000 : 1000, [&] { return run.LoggedCount(strike) > calls; })) {
+                ++calls;
+                lastCall = at;
+                previous = {};
+            }
         }
         if (moved.size() > 40 && mostWhite > 3 * firstWhite + 300 && EnemiesShotDown(run.Log()) > 0)
             break;
@@ -221,8 +234,10 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_GT(moved.size(), 20u);
     const int early = *std::max_element(moved.begin(), moved.begin() + 3);
     const int late = *std::max_element(moved.begin() + static_cast<long>(moved.size() / 2), moved.end());
-    std::printf("moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most\n", early,
-                late, firstWhite, mostWhite);
+    std::printf(
+        "moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most; air strikes "
+        "%d\n",
+        early, late, firstWhite, mostWhite, calls);
     EXPECT_GT(late, 5 * early + 500) << "the airplanes come in from the sea";
     // The bombs splash into the sea before the coast.
     EXPECT_GT(mostWhite, 3 * firstWhite + 300) << "a bomb's splash";
@@ -230,7 +245,7 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_EQ(widgetBefore.width, kWidth);
     ASSERT_EQ(widgetAfter.width, kWidth);
     EXPECT_GT(e2e::MeanDifference(widgetBefore, 0, 410, widgetAfter, 0, 410, 70, 70), 8.0) << "the Q widget";
-    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Allied Fighter"), 2) << run.Log();
+    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Allied Fighter"), 2 * calls) << run.Log();
     // The own fighters shoot enemies down (no round of the player's gun was fired).
     EXPECT_GT(EnemiesShotDown(run.Log()), 0) << run.Log();
 

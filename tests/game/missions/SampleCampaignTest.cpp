@@ -227,16 +227,21 @@ TEST_F(SampleCampaignTest, RecruitMissionOneMeetsEveryKindOfEnemyEarlyWithEveryG
     EXPECT_EQ(first.provinceTaken, 0);
     ASSERT_GE(first.waves.Count(), 3);
     ASSERT_LE(first.waves.Count(), 4);
-    int timed = 0;
-    for (int w = 0; w < first.waves.Count(); ++w)
-        timed += first.waves[w]->time > 0 && !first.waves[w]->mustKillAllUnits;
-    EXPECT_EQ(timed, 2);
-    // Fighters and bombers first, then patrol boats and a landing boat with its soldiers.
-    const MissionWave& opening = *first.waves[0];
-    std::set<std::string> openingUnits;
-    for (int g = 0; g < opening.airplaneGroups.Count(); ++g)
-        openingUnits.insert(opening.airplaneGroups[g]->airplane->GetName());
-    EXPECT_EQ(openingUnits, (std::set<std::string>{"Fighter", "Bomber"}));
+    // The two air waves end by time; the first also as soon as its bombers are down, so a player who
+    // shoots them does not wait out the time that a gunner holding fire gives them to get away.
+    EXPECT_GT(first.waves[0]->time, 0.0f);
+    EXPECT_TRUE(first.waves[0]->mustKillAllUnits);
+    EXPECT_GT(first.waves[1]->time, 0.0f);
+    EXPECT_FALSE(first.waves[1]->mustKillAllUnits);
+    // Bombers first, then fighters, then patrol boats and a landing boat with its soldiers.
+    const auto airplanesOf = [](const MissionWave& wave) {
+        std::set<std::string> names;
+        for (int g = 0; g < wave.airplaneGroups.Count(); ++g)
+            names.insert(wave.airplaneGroups[g]->airplane->GetName());
+        return names;
+    };
+    EXPECT_EQ(airplanesOf(*first.waves[0]), (std::set<std::string>{"Bomber"}));
+    EXPECT_EQ(airplanesOf(*first.waves[1]), (std::set<std::string>{"Fighter"}));
     const MissionWave& landing = *first.waves[first.waves.Count() - 1];
     std::set<std::string> landingUnits;
     for (int g = 0; g < landing.boatGroups.Count(); ++g)

@@ -209,9 +209,10 @@ TEST_F(SampleMissionRunTest, HoldingFireFailsTheObjectiveAndRestartStartsOver) {
     EXPECT_TRUE(missions->IsFailed());
     EXPECT_EQ(ActiveDialog(), "MissionFailed");
     EXPECT_EQ(players.health, 100.0f);
-    // The bombers of the second wave that got away failed it (two of four may be spared).
-    EXPECT_GE(missions->GetObjectiveCounters()[0].escaped, 3);
-    EXPECT_EQ(missions->GetWave(), 1);
+    // The bombers of the opening wave got away (both leave in one frame here) and failed it: the
+    // objective asks for both.
+    EXPECT_GT(missions->GetObjectiveCounters()[0].escaped, 0);
+    EXPECT_EQ(missions->GetWave(), 0);
 
     missions->RestartMission();
     EXPECT_FALSE(missions->GetFailedSound()->PlayingFlag());

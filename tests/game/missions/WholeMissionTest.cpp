@@ -1,6 +1,6 @@
 // Recruit mission 1 of the sample campaigns played in the whole game by the scripted gunner
 // (tests/support/ScriptedGunner.h): through to the next briefing, one event log per seed, and a gunner who
-// holds fire put out of action.
+// holds fire failing the objective.
 #include "engine/core/GameText.h"
 #include "engine/sound/Sound.h"
 #include "game/missions/MissionSelection.h"
@@ -21,8 +21,8 @@ TEST(WholeMission, TheScriptedGunnerPlaysRecruitMissionOneThroughToTheNextBriefi
     MissionRun run(1234);
     Game& game = run.game.GetGame();
     // The gunner is no marksman: whether it outlives the bombs hangs on every detail of the battle, which
-    // any change to a unit's behaviour moves. Kept alive, its run shows the mission's flow; being put out of
-    // action is the hold-fire run's.
+    // any change to a unit's behaviour moves. Kept alive, its run shows the mission's flow; a gunner who
+    // holds fire is the third run's.
     game.GetPlayerManager()->SetGodMode(true);
     run.Play(true, kMissionSeconds);
     const std::string events = Joined(run.EventLog());
@@ -126,19 +126,22 @@ TEST(WholeMission, OneSeedPlaysOneEventLogTwice) {
     EXPECT_EQ(Joined(first), Joined(second));
 }
 
-// Nothing leaves play early in this mission (the bombers of the objective come back over the sea only
-// after some 280 s), so a gunner who holds fire is put out of action before the objective can fail.
-TEST(WholeMission, HoldingFirePutsThePlayerOutOfActionAndRestartStartsTheMissionOver) {
+// The two bombers of the opening wave come in alone: a gunner who holds fire lets them bomb and fly away, and
+// the first to leave play fails the objective (both must be shot down) before the fighters of the second
+// wave reach the coast.
+TEST(WholeMission, HoldingFireFailsTheObjectiveBeforeThePlayerIsPutOutOfActionAndRestartStartsOver) {
     MissionRun run(99);
     Game& game = run.game.GetGame();
     PlayerManager& players = *game.GetPlayerManager();
     run.Play(false, kMissionSeconds);
     const std::string events = Joined(run.EventLog());
-    EXPECT_FALSE(run.missions->AreWavesDone()) << events;
-    EXPECT_EQ(players.GetPlayer(0).health, 0.0f);
+    EXPECT_TRUE(run.missions->IsFailed()) << events;
+    EXPECT_EQ(ActiveDialog(game), "MissionFailed") << events;
+    // Failed with health left: the failure, not the Telegram, took the seat (the mission-over flag).
+    EXPECT_GT(players.GetPlayer(0).health, 0.0f) << events;
     EXPECT_TRUE(players.IsOutOfAction());
-    EXPECT_EQ(ActiveDialog(game), "Telegram");
     EXPECT_EQ(run.missions->GetObjectiveCounters()[0].killed, 0);
+    EXPECT_EQ(run.missions->GetObjectiveCounters()[0].escaped, 1);
 
     game.GetUIManager()->Hide();
     run.missions->RestartMission();
