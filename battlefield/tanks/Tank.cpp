@@ -12,6 +12,7 @@
 #include "battlefield/tanks/TankMessages.h"
 #include "battlefield/tanks/TankType.h"
 #include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/net/NetSession.h"
@@ -105,6 +106,7 @@ void Tank::Launch() {
     }
     m_slowed = false;
     m_fireTimer = 0;
+    m_hasFired = false;
 }
 
 void Tank::Disembark(float delay) {
@@ -192,6 +194,8 @@ void Tank::Update(float dt) {
             const bool wasSlowed = m_slowed;
             m_slowed = 0.5f * m_type->speed > m_pathSpeed;
             if (m_slowed && !wasSlowed) {
+                Log("Tank %d %s pauses at %.0f, %.0f", m_index, m_type->GetName().c_str(), m_position.x,
+                    m_position.y);
                 PlayerLink* players = GetPlayerLink();
                 m_aimPoint = players ? players->PickEnemyAimPoint() : Vec3{};
                 m_aimState = kAimTurning;

@@ -147,6 +147,8 @@ private:
     float m_pathSpeed = 0;
     bool m_slowed = false;
     float m_fireTimer = 0;
+    // Whether the gun has fired since the launch: the first shot is logged.
+    bool m_hasFired = false;
     int32_t m_aimState = kAimTurning;
     HeldChannel m_engineChannel;
     HeldChannel m_idleChannel;

@@ -5,6 +5,7 @@
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankType.h"
+#include "engine/core/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/model/ModelInstance.h"
 #include "platform/VectorMath.h"
@@ -86,6 +87,12 @@ void Tank::AimAndFire(float dt) {
     if (m_fireTimer > 0)
         return;
     m_fireTimer = type.reloadTime;
+    if (!m_hasFired) {
+        m_hasFired = true;
+        Log("Tank %d %s opens fire: %s, its turret turned %.0f degrees from ahead", m_index,
+            type.GetName().c_str(), type.bulletType ? type.bulletType->GetName().c_str() : "no shell",
+            AngleApart(yaw, 0) * 180.0f / std::numbers::pi_v<float>);
+    }
     for (int muzzle : type.muzzleNodes) {
         if (muzzle < 0)
             continue;

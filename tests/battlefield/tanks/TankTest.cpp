@@ -12,6 +12,7 @@
 #include "tests/support/TankFixtures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -326,11 +327,32 @@ TEST_F(TankBattleTest, DrivesPausesThenAimsAndFiresFromBothMuzzlesOnTarget) {
     bool slowedSeen = false;
     int shots = 0;
     int firstShotFrame = -1;
+    int pausesStarted = 0;
+    float turretAtFirstShot = -1;
+    float seatFromAhead = -1;
+    Vec3 pausedAt;
+    LogLines().clear();
     for (int frame = 0; frame < 1400 && shots < 4; ++frame) {
         const int before = ActiveBullets();
+        const bool wasSlowed = tank->IsSlowed();
         Step(0.05f);
+        if (tank->IsSlowed() && !wasSlowed) {
+            ++pausesStarted;
+            pausedAt = tank->GetPosition();
+            // Logged as the pause starts, before any shot.
+            EXPECT_EQ(LinesContaining("Tank 0 Medium pauses at "), pausesStarted) << frame;
+            EXPECT_EQ(LinesContaining(" opens fire: "), 0) << frame;
+        }
         const int fired = ActiveBullets() - before;
         if (fired > 0) {
+            if (turretAtFirstShot < 0) {
+                turretAtFirstShot = std::fabs(tank->GetTurretYaw()) * 180 / std::numbers::pi_v<float>;
+                const Vec3 ahead = tank->GetDirection();
+                const Vec3 toSeat = players.aimPoint - tank->GetPosition();
+                seatFromAhead = std::fabs(std::atan2(ahead.x * toSeat.y - ahead.y * toSeat.x,
+                                                     ahead.x * toSeat.x + ahead.y * toSeat.y)) *
+                                180 / std::numbers::pi_v<float>;
+            }
             // Never at full speed; always both muzzles together, each with its flash.
             EXPECT_TRUE(tank->IsSlowed()) << frame;
             EXPECT_LT(tank->GetPathSpeed(), 50.0f) << frame;
@@ -349,6 +371,23 @@ TEST_F(TankBattleTest, DrivesPausesThenAimsAndFiresFromBothMuzzlesOnTarget) {
     EXPECT_TRUE(slowedSeen);
     EXPECT_EQ(players.aimPointsPicked >= 1, true);
     ASSERT_GE(shots, 4);
+    // One line where each pause started, one for the first shot only: the turret swung round from ahead
+    // onto the seat.
+    ASSERT_GE(pausesStarted, 1);
+    EXPECT_EQ(LinesContaining(" pauses at "), pausesStarted);
+    char paused[64];
+    std::snprintf(paused, sizeof paused, "Tank 0 Medium pauses at %.0f, %.0f", pausedAt.x, pausedAt.y);
+    EXPECT_TRUE(LoggedLine(paused)) << paused;
+    EXPECT_NEAR(turretAtFirstShot, seatFromAhead, 2.0f);
+    EXPECT_EQ(LinesContaining(" opens fire: "), 1);
+    const std::string opened = "Tank 0 Medium opens fire: Test Shell, its turret turned ";
+    float degrees = -1;
+    for (const std::string& line : LogLines())
+        if (line.rfind(opened, 0) == 0) {
+            EXPECT_EQ(std::sscanf(line.c_str() + opened.size(), "%f degrees from ahead", &degrees), 1)
+                << line;
+        }
+    EXPECT_NEAR(degrees, turretAtFirstShot, 1.0f);
     // The shells fly towards the player's seat.
     for (int i = 0; i < BulletManager::kSlotCount; ++i) {
         const BulletSlot& slot = bullets->GetSlot(i);
