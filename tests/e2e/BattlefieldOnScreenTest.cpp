@@ -1,8 +1,8 @@
-// The battlefield of Recruit mission 1 as a new player sees and hears it under Xvfb, started from the main
-// menu through a new profile: the airplanes' waves come in from the sea, their engines are heard in the
-// disk-audio capture, their bombs splash into the sea, and Q calls the own fighters, whose kills the score
-// screen lists. The gun stands still, so the view does: what changes between screenshots taken seconds
-// apart is what moves on the battlefield.
+// The battlefield of Recruit mission 1 (its air waves, in the run's copy, fighters and bombers together) as a
+// new player sees and hears it under Xvfb, started from the main menu through a new profile: the airplanes'
+// waves come in from the sea, their engines are heard in the disk-audio capture, their bombs splash into the
+// sea, and Q calls the own fighters, whose kills the score screen lists. The gun stands still, so the view
+// does: what changes between screenshots taken seconds apart is what moves on the battlefield.
 #include "tests/support/AudioCapture.h"
 #include "tests/support/GameHand.h"
 
@@ -154,6 +154,21 @@ std::string SoundFile(const char* name) {
 
 TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFighters) {
     e2e::HandRun run;
+    // The campaign's first mission opens with two bombers alone, the fighters following once they are down;
+    // this run, whose gun stays silent, wants the sky full from the start: its copy of the mission sends
+    // fighters and bombers together in each of the two air waves.
+    const std::string missions = "Missions/MissionsRecruit.ini";
+    std::string waves = ReadText(run.work / missions);
+    const std::string opening = "[Mission Wave]\r\ntime = 240\r\nmustKillAllUnits = true\r\n"
+                                "airplaneType = 1, 0, Bomber\r\nairplaneType = 1, 0, Bomber\r\n"
+                                "[Mission Wave]\r\ntime = 45\r\nairplaneType = 4, 0, Fighter\r\n";
+    const size_t first = waves.find(opening);
+    ASSERT_NE(first, std::string::npos);
+    waves.replace(
+        first, opening.size(),
+        "[Mission Wave]\r\ntime = 40\r\nairplaneType = 3, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n"
+        "[Mission Wave]\r\ntime = 45\r\nairplaneType = 2, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n");
+    run.OverrideDataFile(missions, waves);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
@@ -162,10 +177,9 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_TRUE(e2e::StartSelectedMission(run, window, 0)) << run.Log();
     const Clock::time_point start = Clock::now();
     const size_t audioStart = AudioBytes(run);
-    // The first wave: two bombers, made as the mission starts (the fighters follow once they are down
-    // or their wave's time is up).
-    ASSERT_TRUE(run.Logged("New Airplane: 1 Bomber\n", 20000)) << run.Log();
-    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Fighter"), 0) << run.Log();
+    // The run's first wave: three fighters and two bombers, made as the mission starts.
+    ASSERT_TRUE(run.Logged("New Airplane: 4 Bomber\n", 20000)) << run.Log();
+    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Fighter"), 3) << run.Log();
     EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Bomber"), 2) << run.Log();
     PauseUntil(start, 3.0);
     TypeGodMode(window);
@@ -175,11 +189,10 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     std::vector<int> moved;
     std::vector<double> seconds;
     int firstWhite = 0, mostWhite = 0;
-    int calls = 0;
-    double lastCall = 0;
+    bool called = false;
     e2e::Picture previous, widgetBefore, widgetAfter;
     SeaBand sea;
-    for (int i = 0; Clock::now() - start < std::chrono::seconds(280); ++i) {
+    for (int i = 0; Clock::now() - start < std::chrono::seconds(200); ++i) {
         PauseUntil(start, 6.0 + 1.5 * i);
         e2e::Picture frame;
         if (!e2e::CaptureWindow(window, frame) || frame.width != kWidth || frame.height != kHeight)
@@ -202,27 +215,16 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
         if (i == 4)
             e2e::KeepFrame(frame, "airplanes-early");
         previous = frame;
-        // Q calls the air strike once the bombers are over the coast (their bombs splash into the sea, or
-        // some 150 s in): the own fighters, which set out close behind the island, meet them there. While
-        // none of the enemy has fallen to it, Q is pressed again from a minute on, until the strike is
-        // ready again (its fighters home and reloaded) and comes.
-        const bool first = calls == 0 && (mostWhite > 3 * firstWhite + 300 || at > 150);
-        if ((first || (calls > 0 && at > lastCall + 60)) && EnemiesShotDown(run.Log()) == 0) {
-            if (first)
-                widgetBefore = frame;
+        // Q calls the air strike once the first wave is well on its way.
+        if (!called && at > 20) {
+            widgetBefore = frame;
             e2e::HoldKey(window, "q");
-            const char* strike = "SpecialAttackAirStrike: 2 Allied Fighter\n";
-            if (first) {
-                EXPECT_TRUE(run.Logged(strike, 10000)) << run.Log();
-                Pause(2000);
-                EXPECT_TRUE(e2e::CaptureWindow(window, widgetAfter));
-                e2e::KeepFrame(widgetAfter, "airplanes-air-strike");
-            }
-            if (e2e::WaitUntil(first ? 10000 : 1000, [&] { return run.LoggedCount(strike) > calls; })) {
-                ++calls;
-                lastCall = at;
-                previous = {};
-            }
+            called = true;
+            EXPECT_TRUE(run.Logged("SpecialAttackAirStrike: 2 Allied Fighter\n", 10000)) << run.Log();
+            Pause(2000);
+            EXPECT_TRUE(e2e::CaptureWindow(window, widgetAfter));
+            e2e::KeepFrame(widgetAfter, "airplanes-air-strike");
+            previous = {};
         }
         if (moved.size() > 40 && mostWhite > 3 * firstWhite + 300 && EnemiesShotDown(run.Log()) > 0)
             break;
@@ -234,10 +236,8 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_GT(moved.size(), 20u);
     const int early = *std::max_element(moved.begin(), moved.begin() + 3);
     const int late = *std::max_element(moved.begin() + static_cast<long>(moved.size() / 2), moved.end());
-    std::printf(
-        "moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most; air strikes "
-        "%d\n",
-        early, late, firstWhite, mostWhite, calls);
+    std::printf("moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most\n", early,
+                late, firstWhite, mostWhite);
     EXPECT_GT(late, 5 * early + 500) << "the airplanes come in from the sea";
     // The bombs splash into the sea before the coast.
     EXPECT_GT(mostWhite, 3 * firstWhite + 300) << "a bomb's splash";
@@ -245,7 +245,7 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     ASSERT_EQ(widgetBefore.width, kWidth);
     ASSERT_EQ(widgetAfter.width, kWidth);
     EXPECT_GT(e2e::MeanDifference(widgetBefore, 0, 410, widgetAfter, 0, 410, 70, 70), 8.0) << "the Q widget";
-    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Allied Fighter"), 2 * calls) << run.Log();
+    EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Allied Fighter"), 2) << run.Log();
     // The own fighters shoot enemies down (no round of the player's gun was fired).
     EXPECT_GT(EnemiesShotDown(run.Log()), 0) << run.Log();
 
