@@ -708,7 +708,8 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     EXPECT_EQ(run.LoggedCount(" Landing Boat: landing run to "), 0) << "only the patrol boats";
     EXPECT_LE(emptySea, 10) << "the empty sea shows no streaks";
     EXPECT_GE(mostWake, 40) << "wakes behind the boats";
-    EXPECT_GT(mostTurned, 5.0f) << "the guns turned onto the seat";
+    // A gun starts at a random yaw of its arc, so one may happen to need little turning; none needs none.
+    EXPECT_GE(mostTurned, 1.0f) << "the guns turned onto the seat";
     EXPECT_GT(skyAfterFire, kBurst) << "the shells burst at the seat";
     EXPECT_GT(skyAfterFire, 3 * skyBeforeFire) << "the shells burst at the seat";
 
