@@ -187,6 +187,7 @@ void Boat::Start() {
         m_model->ShowNode(mount.gunNode, true);
         m_model->ShowNode(mount.barrelNode, true);
         SetGunAngles(i, mount.allowedYaw.RandomAngle(), 0.0f);
+        gun.restYaw = gun.yaw;
         m_model->SetNodeNoRotation(mount.gunNode, true);
         m_model->SetNodeNoRotation(mount.barrelNode, true);
     }

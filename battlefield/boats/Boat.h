@@ -68,6 +68,9 @@ struct BoatGunState {
     // The angles the gun and barrel nodes stand at.
     float yaw = 0;
     float pitch = 0;
+    // The yaw the gun was given as the boat started; its first shot is logged with how far it turned.
+    float restYaw = 0;
+    bool hasFired = false;
 };
 
 class Boat : public Camera {

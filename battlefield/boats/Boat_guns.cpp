@@ -6,15 +6,18 @@
 #include "battlefield/boats/BoatGunnery.h"
 #include "battlefield/boats/BoatManager.h"
 #include "battlefield/boats/BoatType.h"
+#include "battlefield/bullets/BulletType.h"
 #include "battlefield/effects/EffectManager.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/mission/PlayerLink.h"
+#include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
 #include "engine/math/RandomPicker.h"
 #include "engine/model/ModelInstance.h"
 #include "platform/VectorMath.h"
 
 #include <cmath>
+#include <numbers>
 
 using platform::Matrix;
 using platform::Vec3;
@@ -145,6 +148,7 @@ void Boat::UpdateGun(int i, float dt) {
     if (gun.fireTimer > 0)
         return;
     gun.fireTimer = Uniform(gunType->rateOfFire.min, gunType->rateOfFire.max);
+    bool fired = false;
     for (int muzzleNode : mount.muzzleNodes) {
         const Vec3 muzzle = NodeWorldPosition(muzzleNode);
         if (SegmentBlocked(muzzle, target))
@@ -154,9 +158,19 @@ void Boat::UpdateGun(int i, float dt) {
                                                               targetVelocity, flight) +
                               m_velocity;
         gunnery->Fire(gunType->bulletType, muzzle, velocity);
+        fired = true;
         if (g_effectManager && gunType->fireEffect)
             g_effectManager->StartEffectOnNode(gunType->fireEffect, m_velocity, m_model, muzzleNode,
                                                {0, 0, 0});
+    }
+    if (fired && !gun.hasFired) {
+        gun.hasFired = true;
+        constexpr float kPi = std::numbers::pi_v<float>;
+        const float turned = std::fabs(std::remainder(gun.yaw - gun.restYaw, 2 * kPi)) * 180 / kPi;
+        Log("Boat %d %s gun %d opens fire: %s, turned %.0f degrees from its rest, the boat at %.0f, %.0f",
+            m_index, m_type->GetName().c_str(), i,
+            gunType->bulletType ? gunType->bulletType->GetName().c_str() : "", turned, m_position.x,
+            m_position.y);
     }
 }
 

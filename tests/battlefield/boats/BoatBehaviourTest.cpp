@@ -2,6 +2,10 @@
 // carriers and their waves, damage, special deaths, sinking and leaving play.
 #include "tests/support/BoatFixtures.h"
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
 using boattest::BoatRecord;
 using boattest::GunRecord;
 
@@ -85,6 +89,41 @@ TEST_F(BoatBehaviourTest, GroundGunsFireOnlyBelowTheirSpeedThreshold) {
     }
     EXPECT_GT(fromA, 0);
     EXPECT_GT(fromB, 0);
+}
+
+// A gun's first round is logged, with the round, how far the gun turned from the yaw it started at and where
+// the boat was; the rounds after it are not.
+TEST_F(BoatBehaviourTest, AGunsFirstRoundIsLoggedOnceWithHowFarItTurned) {
+    Boat& boat = Add("Eager", {4000, 8000, 0});
+    const float rest = boat.GetGuns()[1].yaw;
+    for (int frame = 0; frame < 400 && gunnery.shots.empty(); ++frame)
+        Step(0.05f);
+    ASSERT_FALSE(gunnery.shots.empty());
+    // The gun that bears fired (the other's arc looks astern).
+    const BoatGunState& gun = boat.GetGuns()[1];
+    constexpr float kPi = std::numbers::pi_v<float>;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Boat 0 Eager gun 1 opens fire: Test Shell, turned %.0f degrees from its rest, the boat at "
+                  "%.0f, %.0f",
+                  std::fabs(std::remainder(gun.yaw - rest, 2 * kPi)) * 180 / kPi, boat.GetPosition().x,
+                  boat.GetPosition().y);
+    EXPECT_TRUE(LoggedLine(line)) << line;
+    EXPECT_GT(std::fabs(std::remainder(gun.yaw - rest, 2 * kPi)), 0.01f) << "it turned onto the aim point";
+
+    // More firing periods (the boat passes the aim point, and the gun astern may bear too): still one line
+    // a gun.
+    Run(20.0f);
+    EXPECT_GT(gunnery.shots.size(), 4u);
+    EXPECT_EQ(LinesContaining("Boat 0 Eager gun 1 opens fire: "), 1);
+    EXPECT_LE(LinesContaining("Boat 0 Eager gun 0 opens fire: "), 1);
+    EXPECT_EQ(LinesContaining(" opens fire: "), LinesContaining("Boat 0 Eager gun "));
+
+    // A boat started again may log its first round again.
+    boat.Start();
+    LayLine(boat, {4000, 8000, 0}, {0, -1200, 0});
+    Run(12.0f);
+    EXPECT_EQ(LinesContaining("Boat 0 Eager gun 1 opens fire: "), 2);
 }
 
 TEST_F(BoatBehaviourTest, ABulletPassesADestroyedGunIntoTheHullBehindIt) {
