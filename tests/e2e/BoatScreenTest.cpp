@@ -279,6 +279,25 @@ struct BeachRun {
     }
 };
 
+// Ends the mission by the typed phrase and reads the health the player lost from the mission's record,
+// written as it ends (WriteMissionStats 1); the line is printed after what. -1, with the failure reported,
+// when the mission did not end or its record has no such line.
+double HealthLostAtTheEnd(const BeachRun& beach, const char* what) {
+    if (!e2e::FinishMissionByPhrase(beach.run, beach.window)) {
+        ADD_FAILURE() << "the mission did not end\n" << beach.run.Log();
+        return -1;
+    }
+    const std::string stats = ReadText(beach.run.work / "mission.txt");
+    const std::string key = "Health Lost         = ";
+    const size_t at = stats.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no health lost in the mission's record\n" << stats;
+        return -1;
+    }
+    std::printf("%s: %s\n", what, stats.substr(at, stats.find_first_of("\r\n", at) - at).c_str());
+    return std::atof(stats.c_str() + at + key.size());
+}
+
 // The pixels of the view's centre whose colours clearly changed from one frame to the next.
 int Moved(const e2e::Picture& a, const e2e::Picture& b) {
     int moved = 0;
@@ -714,13 +733,7 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     EXPECT_GT(skyAfterFire, 3 * skyBeforeFire) << "the shells burst at the seat";
 
     // The shells took health: the mission's record, written as it ends, counts what the player lost.
-    ASSERT_TRUE(e2e::FinishMissionByPhrase(run, beach.window)) << run.Log();
-    const std::string stats = ReadText(run.work / "mission.txt");
-    const std::string key = "Health Lost         = ";
-    const size_t at = stats.find(key);
-    ASSERT_NE(at, std::string::npos) << stats;
-    std::printf("patrol boats: %s\n", stats.substr(at, stats.find_first_of("\r\n", at) - at).c_str());
-    EXPECT_GT(std::atof(stats.c_str() + at + key.size()), 0.0) << stats;
+    EXPECT_GT(HealthLostAtTheEnd(beach, "patrol boats"), 0.0);
     EXPECT_EQ(run.Log().find("Fatal"), std::string::npos);
 }
 
@@ -762,6 +775,17 @@ int HitArrowLit(const e2e::Picture& frame, const e2e::Picture& reference, int k)
                 ++lit;
         }
     return 100 * lit / samples;
+}
+
+// The log's lines of units pausing and opening fire, for a failure's message.
+std::string FireLines(const std::string& log) {
+    std::string lines;
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = log.substr(at, end - at + 1);
+        if (line.find(" pauses at ") != std::string::npos || line.find(" opens fire: ") != std::string::npos)
+            lines += line;
+    }
+    return lines;
 }
 
 // The tanks' pauses as the log names them ("Tank 3 Medium Tank pauses at x, y"): each tank's latest, with
@@ -871,11 +895,13 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftDriveOffHeardThenPauseAndShel
     TankPauses pauses;
     HitArrows arrows;
     const std::string firstShot = " opens fire: Tank Shell, its turret turned ";
+    // The log is read after the frame is taken: a shell from a tank close by strikes within a fraction of a
+    // second, and its shot is logged by the time its arrow shows.
     auto take = [&](e2e::Picture& frame) {
-        pauses.Read(run.Log());
-        const bool fired = run.LoggedCount(firstShot) > 0;
         if (!e2e::CaptureWindow(beach.window, frame))
             return false;
+        pauses.Read(run.Log());
+        const bool fired = run.LoggedCount(firstShot) > 0;
         arrows.Read(frame, beach.reference, fired, pauses, viewX, viewY);
         return true;
     };
@@ -944,20 +970,15 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftDriveOffHeardThenPauseAndShel
     std::printf("tanks: %d paused, %d fired (turrets turned%s degrees), arrows lit%s, %.0f s watched\n",
                 run.LoggedCount(" Medium Tank pauses at "), fired, turrets.c_str(), sides.c_str(),
                 std::chrono::duration<double>(Clock::now() - watched).count());
-    EXPECT_EQ(arrows.beforeFire, 0) << "a hit arrow before any tank fired";
+    EXPECT_EQ(arrows.beforeFire, 0) << "a hit arrow before any tank fired\n" << FireLines(log);
     EXPECT_GE(fired, 1) << log;
     EXPECT_FALSE(arrows.lit.empty()) << "no shell struck the seat";
-    EXPECT_TRUE(arrows.unexplained.empty()) << "an arrow points where no tank paused";
+    EXPECT_TRUE(arrows.unexplained.empty()) << "an arrow points where no tank paused\n" << FireLines(log);
 
     int exitCode = -1;
     EXPECT_FALSE(game.WaitForExit(100, exitCode)) << "still running";
     // The shells took health: the mission's record, written as it ends, counts what the player lost.
-    ASSERT_TRUE(e2e::FinishMissionByPhrase(run, beach.window)) << run.Log();
-    const std::string stats = ReadText(run.work / "mission.txt");
-    const std::string key = "Health Lost         = ";
-    const size_t at = stats.find(key);
-    ASSERT_NE(at, std::string::npos) << stats;
-    EXPECT_GT(std::atof(stats.c_str() + at + key.size()), 0.0) << stats;
+    EXPECT_GT(HealthLostAtTheEnd(beach, "tanks"), 0.0);
     EXPECT_EQ(run.Log().find("Fatal"), std::string::npos);
 }
 
@@ -1019,12 +1040,7 @@ TEST(InfantryScreen, TheLandingPartyWalksUpTheBeachFiresAndItsDeadStay) {
               run.LoggedCount(" killed\n"));
 
     // Their fire took health: the mission's record, written as it ends, counts what the player lost.
-    ASSERT_TRUE(e2e::FinishMissionByPhrase(run, beach.window)) << run.Log();
-    const std::string stats = ReadText(run.work / "mission.txt");
-    const std::string key = "Health Lost         = ";
-    const size_t at = stats.find(key);
-    ASSERT_NE(at, std::string::npos) << stats;
-    EXPECT_GT(std::atof(stats.c_str() + at + key.size()), 0.0) << stats;
+    EXPECT_GT(HealthLostAtTheEnd(beach, "infantry"), 0.0);
     EXPECT_EQ(run.Log().find("Fatal"), std::string::npos);
 }
 
