@@ -207,6 +207,13 @@ struct BeachRun {
         return true;
     }
 
+    // The run's copy of the Recruit missions with lines of the named mission replaced as given.
+    void EditMission(const std::string& mission,
+                     const std::vector<std::pair<std::string, std::string>>& edits) {
+        const std::string file = "Missions/MissionsRecruit.ini";
+        run.OverrideDataFile(file, EditedRecord(ReadText(run.work / file), mission, edits));
+    }
+
     size_t AudioNow() const { return ReadText(run.Audio()).size(); }
 
     // The craft's boat index, its approach counted against the view before it came (taken once the view
@@ -595,9 +602,7 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     BeachRun beach;
     beach.PrepareCoastWatch();
     e2e::HandRun& run = beach.run;
-    run.OverrideDataFile("Missions/MissionsRecruit.ini",
-                         EditedRecord(ReadText(run.work / "Missions/MissionsRecruit.ini"), "Coast Watch",
-                                      {{"boatType = 1, 0, Landing Boat\r\n", ""}}));
+    beach.EditMission("Coast Watch", {{"boatType = 1, 0, Landing Boat\r\n", ""}});
     run.OverrideDataFile(
         "Boats.ini", EditedRecord(ReadText(run.work / "Boats.ini"), "Patrol Boat",
                                   {{"startDist = 12000\r\nrange = 4000, 14000\r\n",
@@ -869,11 +874,9 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftDriveOffHeardThenPauseAndShel
                   {{"speed = 350\r\nrange = 12000, 18000\r\n",
                     "speed = 1050\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"}});
     e2e::HandRun& run = beach.run;
-    run.OverrideDataFile("Missions/MissionsRecruit.ini",
-                         EditedRecord(ReadText(run.work / "Missions/MissionsRecruit.ini"), "Iron Beach",
-                                      {{"boatType = 1, 0, Patrol Boat\r\n", ""},
-                                       {"airplaneType = 2, 0, Bomber\r\nairplaneType = 2, 0, Dive Bomber\r\n",
-                                        "time = 300\r\nmustKillAllUnits = false\r\n"}}));
+    beach.EditMission("Iron Beach", {{"boatType = 1, 0, Patrol Boat\r\n", ""},
+                                     {"airplaneType = 2, 0, Bomber\r\nairplaneType = 2, 0, Dive Bomber\r\n",
+                                      "time = 300\r\nmustKillAllUnits = false\r\n"}});
     run.Set("WriteMissionStats", 1);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 3)) << run.Log();
@@ -990,9 +993,7 @@ TEST(InfantryScreen, TheLandingPartyWalksUpTheBeachFiresAndItsDeadStay) {
     BeachRun beach;
     beach.PrepareCoastWatch();
     e2e::HandRun& run = beach.run;
-    run.OverrideDataFile("Missions/MissionsRecruit.ini",
-                         EditedRecord(ReadText(run.work / "Missions/MissionsRecruit.ini"), "Coast Watch",
-                                      {{"boatType = 2, 0, Patrol Boat\r\n", ""}}));
+    beach.EditMission("Coast Watch", {{"boatType = 2, 0, Patrol Boat\r\n", ""}});
     run.Set("WriteMissionStats", 1);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 0)) << run.Log();
