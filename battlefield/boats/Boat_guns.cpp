@@ -12,6 +12,7 @@
 #include "battlefield/mission/PlayerLink.h"
 #include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
+#include "engine/math/MathUtil.h"
 #include "engine/math/RandomPicker.h"
 #include "engine/model/ModelInstance.h"
 #include "platform/VectorMath.h"
@@ -165,8 +166,8 @@ void Boat::UpdateGun(int i, float dt) {
     }
     if (fired && !gun.hasFired) {
         gun.hasFired = true;
-        constexpr float kPi = std::numbers::pi_v<float>;
-        const float turned = std::fabs(std::remainder(gun.yaw - gun.restYaw, 2 * kPi)) * 180 / kPi;
+        constexpr float kDegrees = 180 / std::numbers::pi_v<float>;
+        const float turned = std::fabs(AngleDifference(gun.yaw * kDegrees, gun.restYaw * kDegrees));
         Log("Boat %d %s gun %d opens fire: %s, turned %.0f degrees from its rest, the boat at %.0f, %.0f",
             m_index, m_type->GetName().c_str(), i,
             gunType->bulletType ? gunType->bulletType->GetName().c_str() : "", turned, m_position.x,

@@ -560,13 +560,6 @@ int MissionSky(const std::string& log) {
                : -1;
 }
 
-// The mouse counts that turn the view, level, from straight ahead (+y) onto the bearing of the sea point
-// (x, y), as e2e::LookAtSeaPoint turns it but without lowering it: the horizon stays on its row.
-int BearingCounts(float x, float y) {
-    constexpr double kDegreesPerCount = 0.25, kDegrees = 180.0 / 3.14159265358979;
-    return static_cast<int>(std::lround(-std::atan2(-x, y) * kDegrees / kDegreesPerCount));
-}
-
 // A boat gun's first round as the log gives it.
 struct GunOpening {
     int boat = -1;
@@ -655,8 +648,8 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     // median over its frames, and its still foam what a third of them or more show.
     constexpr double kBurst = 15;
     auto watch = [&](const GunOpening& boat, int& counts, int seconds, bool untilBurst) {
-        e2e::MoveByCounts(beach.window, BearingCounts(boat.x, boat.y) - counts, 0);
-        counts = BearingCounts(boat.x, boat.y);
+        e2e::MoveByCounts(beach.window, e2e::YawCountsTowards(boat.x, boat.y) - counts, 0);
+        counts = e2e::YawCountsTowards(boat.x, boat.y);
         std::vector<e2e::Picture> watched;
         const Clock::time_point turned = Clock::now();
         while (Clock::now() - turned < std::chrono::seconds(seconds) &&

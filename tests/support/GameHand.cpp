@@ -49,14 +49,23 @@ void MoveByCounts(const std::string& window, int dx, int dy) {
     }
 }
 
-void LookAtSeaPoint(const std::string& window, float x, float y) {
-    // The seat's eye stands some 140 units above the sea; the yaw grows to the left, the pitch with the view
-    // raised, and the counts turn both the other way.
-    constexpr double kDegreesPerCount = 0.25, kEyeHeight = 140.0, kDegrees = 180.0 / 3.14159265358979;
+namespace {
+// A mouse count turns the seat by a quarter of a degree.
+constexpr double kDegreesPerCount = 0.25, kDegrees = 180.0 / 3.14159265358979;
+} // namespace
+
+int YawCountsTowards(float x, float y) {
+    // The yaw grows to the left, and the counts turn it the other way.
     const double yaw = std::atan2(-x, y) * kDegrees;
+    return static_cast<int>(std::lround(-yaw / kDegreesPerCount));
+}
+
+void LookAtSeaPoint(const std::string& window, float x, float y) {
+    // The seat's eye stands some 140 units above the sea; the pitch grows with the view raised, and the
+    // counts turn it the other way.
+    constexpr double kEyeHeight = 140.0;
     const double down = std::atan2(kEyeHeight, std::hypot(x, y)) * kDegrees;
-    MoveByCounts(window, static_cast<int>(std::lround(-yaw / kDegreesPerCount)),
-                 static_cast<int>(std::lround(down / kDegreesPerCount)));
+    MoveByCounts(window, YawCountsTowards(x, y), static_cast<int>(std::lround(down / kDegreesPerCount)));
 }
 
 namespace {

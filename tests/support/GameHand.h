@@ -26,6 +26,9 @@ void MoveByCounts(const std::string& window, int dx, int dy);
 // Turns the player's view from straight ahead (+y, level) onto a point of the sea's surface at (x, y), the
 // seat at the island's centre, as a hand turns it with the first gun of a mission at 0.25 degrees a count.
 void LookAtSeaPoint(const std::string& window, float x, float y);
+// The horizontal mouse counts that turn the seat from straight ahead (+y) to face the point (x, y) of the
+// sea.
+int YawCountsTowards(float x, float y);
 // Like MoveBy, but the pointer is left where it was moved until the game has put it back (it read the move
 // in a frame), within a time limit: on a slow frame the plain move's return to the centre can come before the
 // game's next frame, which then sees no move at all.
