@@ -15,13 +15,13 @@
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/model/ModelCache.h"
-#include "platform/Random.h"
-#include "tests/support/AirplaneFixtures.h"
-#include "tests/support/BattlefieldFakes.h"
-#include "tests/support/Files.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/system/Random.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
+#include "tests/support/battlefield/BattlefieldFakes.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "engine/math/GameRandom.h"
 #include "engine/math/Geometry.h"
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 #include <memory>
 #include <vector>

@@ -19,12 +19,12 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/Files.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cmath>
 #include <filesystem>

@@ -19,14 +19,14 @@
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/NullSoundDevice.h"
-#include "tests/support/Files.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/WaveFixtures.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ModelFixtures.h"
+#include "tests/support/writers/WaveFixtures.h"
 
 #include <filesystem>
 #include <memory>

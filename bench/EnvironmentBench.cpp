@@ -9,8 +9,8 @@
 #include "battlefield/environment/Ocean.h"
 #include "engine/core/Log.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 #include <cstring>

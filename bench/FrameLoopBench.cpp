@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <filesystem>
 #include <memory>

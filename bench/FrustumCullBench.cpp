@@ -4,8 +4,8 @@
 
 #include "engine/render/ChaseCam.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <vector>
 

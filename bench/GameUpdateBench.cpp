@@ -20,8 +20,8 @@
 #include "engine/ui/UIManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/player/PlayerManager.h"
-#include "platform/VectorMath.h"
-#include "tests/support/InProcessGame.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/game/InProcessGame.h"
 
 #include <cstdio>
 #include <cstdlib>

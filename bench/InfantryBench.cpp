@@ -13,10 +13,10 @@
 #include "engine/math/SmoothRandom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteBatcher.h"
-#include "platform/Random.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/InfantryFixtures.h"
-#include "tests/support/ScopedRecordingDevice.h"
+#include "platform/system/Random.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <cmath>
 #include <memory>

@@ -3,9 +3,9 @@
 // time ratio of the two, measured in the same run.
 #include "RatioReporter.h"
 #include "engine/defs/IniFile.h"
-#include "platform/MathTypes.h"
-#include "tests/support/Files.h"
-#include "tests/support/TempFolder.h"
+#include "platform/math/MathTypes.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <ini.h>

@@ -7,7 +7,7 @@
 #include "engine/defs/TypeDatabase.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionFileReader.h"
-#include "tests/support/MissionFixtures.h"
+#include "tests/support/game/MissionFixtures.h"
 
 #include <cstdlib>
 #include <filesystem>

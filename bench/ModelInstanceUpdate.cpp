@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
-#include "tests/support/TempFolder.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/files/TempFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // fread.
 #include "RatioReporter.h"
 #include "engine/model/Model.h"
-#include "platform/FileSystem.h"
-#include "tests/support/TempFolder.h"
+#include "platform/system/FileSystem.h"
+#include "tests/support/files/TempFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "RatioReporter.h"
 
 #include "platform/headless/PrivateNetwork.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <chrono>
 #include <cstdio>

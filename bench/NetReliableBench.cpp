@@ -11,10 +11,10 @@
 
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
-#include "platform/net/EnetPeerSession.h"
-#include "platform/net/EnetReference.h"
-#include "tests/support/ChildProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "platform/enet/EnetReference.h"
+#include "platform/system/Clock.h"
+#include "tests/support/process/ChildProcess.h"
 
 #include <algorithm>
 #include <chrono>

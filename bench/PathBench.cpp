@@ -7,7 +7,7 @@
 #include "battlefield/paths/PathType.h"
 #include "battlefield/paths/SplinePath.h"
 #include "engine/math/Geometry.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <memory>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "battlefield/bullets/BulletSlot.h"
 #include "engine/math/Geometry.h"
-#include "platform/Random.h"
-#include "tests/support/PlayerFixtures.h"
+#include "platform/system/Random.h"
+#include "tests/support/game/PlayerFixtures.h"
 
 #include <memory>
 #include <vector>

@@ -9,14 +9,14 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/FileSystem.h"
-#include "platform/Random.h"
-#include "platform/TextureLoader.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/Files.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TgaBytes.h"
+#include "platform/image/TextureLoader.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Random.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // than real time that is, and the ratios compare the mixer with the floor.
 #include "RatioReporter.h"
 
-#include "platform/SoundDevice.h"
+#include "platform/audio/SoundDevice.h"
 #include "platform/headless/NullSoundDevice.h"
 
 #include <algorithm>

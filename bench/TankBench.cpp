@@ -7,8 +7,8 @@
 #include "battlefield/bullets/BulletManager.h"
 #include "engine/math/Geometry.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
-#include "tests/support/TankFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/TankFixtures.h"
 
 #include <cmath>
 #include <memory>

@@ -10,10 +10,10 @@
 #include "engine/text/TextManager.h"
 #include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/Files.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TgaBytes.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <cstdio>
 #include <cstdlib>

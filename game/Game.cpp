@@ -52,8 +52,8 @@
 #include "game/player/GunInfo.h"
 #include "game/player/PlayerManager.h"
 #include "game/warmap/WarMapScreen.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,8 +2,8 @@
 // the launcher's own folder, and closes.
 #pragma once
 
-#include "platform/JpegDecoder.h"
-#include "platform/SplashWindow.h"
+#include "platform/display/SplashWindow.h"
+#include "platform/image/JpegDecoder.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The installed platform services.
 #include "platform/Platform.h"
 
-#include "platform/Window.h"
+#include "platform/display/Window.h"
 
 namespace platform {
 

@@ -22,7 +22,7 @@
 #include "engine/net/NetSession.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 #include "battlefield/boats/BoatAirLink.h"
 #include "battlefield/bullets/BulletTarget.h"
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
 #include "engine/math/MathUtil.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

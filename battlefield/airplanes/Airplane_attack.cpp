@@ -12,8 +12,8 @@
 #include "engine/math/RandomPicker.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/SoundChannel.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>

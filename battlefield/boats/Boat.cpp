@@ -27,8 +27,8 @@
 #include "engine/render/TextureManager.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "battlefield/effects/EffectManager.h"
 #include "engine/math/SmoothRandom.h"
 #include "engine/render/Camera.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // nothing and anti-aircraft guns find no target.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // opens its ramp empty.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class SplinePath;
 class Tank;

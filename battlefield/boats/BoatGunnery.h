@@ -2,7 +2,7 @@
 // values of a projectile that hit a boat. Game::Init hands the boat manager one on the bullet manager.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class BulletType;
 struct BulletSlot;

@@ -13,8 +13,8 @@
 #include "engine/math/GameRandom.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/math/RandomPicker.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 #include <numbers>

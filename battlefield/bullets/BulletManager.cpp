@@ -23,8 +23,8 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -19,7 +19,7 @@
 
 #include "battlefield/bullets/BulletSlot.h"
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // on another machine (whose hits nobody applies or reports).
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class BulletType;
 class TrailStrip;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "battlefield/bullets/ImpactKind.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 struct BulletSlot;
 

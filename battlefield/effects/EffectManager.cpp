@@ -19,7 +19,7 @@
 #include "engine/particles/ParticleManager.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

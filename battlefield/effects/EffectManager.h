@@ -17,8 +17,8 @@
 
 #include "engine/core/SceneNode.h"
 #include "engine/sound/Sound.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

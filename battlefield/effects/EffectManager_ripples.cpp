@@ -8,7 +8,7 @@
 #include "engine/render/RenderItem.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

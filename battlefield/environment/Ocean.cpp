@@ -6,7 +6,7 @@
 #include "battlefield/environment/IslandModel.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cstdio>
 

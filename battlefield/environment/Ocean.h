@@ -10,7 +10,7 @@
 
 #include "battlefield/environment/SurfaceKind.h"
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <memory>
 

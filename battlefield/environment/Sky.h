@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class Model;
 class ModelInstance;

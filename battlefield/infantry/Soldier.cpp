@@ -21,7 +21,7 @@
 #include "engine/net/NetSession.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/SpriteBatcher.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 #include <cstring>

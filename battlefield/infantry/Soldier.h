@@ -13,7 +13,7 @@
 #include "battlefield/infantry/SoldierState.h"
 #include "engine/math/SmoothRandom.h"
 #include "engine/render/Camera.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class BulletType;
 class InfantryInfo;

@@ -3,7 +3,7 @@
 // database loads (the unit definitions look their scoring groups up while they load).
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // that boat and tank boxes may not overlap, and the box of a unit at a moment of its planned path.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 struct ObstacleBox {
     platform::Vec3 centre;

@@ -2,7 +2,7 @@
 // airplane may not put a waypoint.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 struct ObstacleSphere {
     platform::Vec3 centre;

@@ -2,7 +2,7 @@
 // the backtracking counter of the path generator.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 #include "battlefield/paths/ObstacleSphere.h"
 #include "engine/core/PtrArray.h"
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // scales the coordinates its own way and may add fields after the record.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

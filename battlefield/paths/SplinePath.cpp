@@ -6,7 +6,7 @@
 #include "engine/math/GameRandom.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/MathUtil.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "battlefield/paths/ObstacleBox.h"
 #include "battlefield/paths/PathControlPoint.h"
 #include "battlefield/paths/PathType.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

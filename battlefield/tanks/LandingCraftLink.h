@@ -4,7 +4,7 @@
 // manager; without one no craft exists.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class Tank;
 

@@ -10,7 +10,7 @@
 
 #include "battlefield/effects/EffectManager.h"
 #include "engine/render/Camera.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 
 #include "battlefield/bullets/BulletTarget.h"
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <vector>
 

@@ -12,7 +12,7 @@
 #include "engine/defs/IniFile.h"
 #include "engine/defs/TypeInfo.h"
 #include "engine/math/AngleArc.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <string>
 

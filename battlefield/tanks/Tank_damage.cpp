@@ -17,7 +17,7 @@
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
 #include "engine/sound/SoundChannel.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,7 +9,7 @@
 // folder; give a copy to go on building while it runs). A start that does not reach the menu within 30 s
 // is reported with what the display held, the end of its log and, where gdb is installed, the program's
 // threads.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <chrono>
 #include <csignal>

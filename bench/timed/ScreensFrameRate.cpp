@@ -20,13 +20,13 @@
 #include "game/frontend/FrontEndPlayers.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudPlayers.h"
-#include "platform/ModalDialog.h"
-#include "platform/ShellOpen.h"
-#include "platform/net/EnetPeerSession.h"
+#include "platform/display/ModalDialog.h"
+#include "platform/enet/EnetPeerSession.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
-#include "tests/support/GameRun.h"
+#include "platform/system/ShellOpen.h"
+#include "tests/support/program/GameRun.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // of a measuring child, the median of a run's rounds and the machine's load average for the report.
 #pragma once
 
-#include "platform/ModalDialog.h"
+#include "platform/display/ModalDialog.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,14 +11,14 @@
 #include "engine/defs/IniErrors.h"
 #include "engine/ui/UIManager.h"
 #include "game/Game.h"
-#include "platform/GraphicsFactory.h"
-#include "platform/ModalDialog.h"
-#include "platform/ShellOpen.h"
-#include "platform/net/EnetPeerSession.h"
+#include "platform/display/ModalDialog.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "platform/graphics/GraphicsFactory.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
-#include "tests/support/GameRun.h"
+#include "platform/system/ShellOpen.h"
+#include "tests/support/program/GameRun.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "engine/render/TextureManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/text/TextManager.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 int g_mouseSpeed = 100;
 Engine* g_engine = nullptr;

@@ -6,7 +6,7 @@
 #include "engine/core/PtrArray.h"
 #include "engine/core/SceneNode.h"
 #include "engine/render/RenderItem.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

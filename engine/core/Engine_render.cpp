@@ -4,7 +4,7 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/SpriteBatcher.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 

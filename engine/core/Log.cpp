@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/LineFormat.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Settings getters and setters over the platform's settings store.
 #include "engine/core/Settings.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 
 #include <cstring>
 #include <string>

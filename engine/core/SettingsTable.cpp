@@ -2,7 +2,7 @@
 #include "engine/core/SettingsTable.h"
 
 #include "engine/core/Settings.h"
-#include "platform/PeerSession.h"
+#include "platform/net/PeerSession.h"
 
 #include <cstring>
 

@@ -18,13 +18,13 @@
 #include "engine/render/VideoSetup.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/text/TextObject.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/GraphicsFactory.h"
-#include "platform/KeyCodes.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "platform/Termination.h"
+#include "platform/display/MessageBox.h"
+#include "platform/graphics/GraphicsFactory.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/system/Clock.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Termination.h"
 
 #include <cstdio>
 #include <cstring>

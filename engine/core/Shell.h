@@ -3,9 +3,9 @@
 // thread.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 #include "engine/core/Shell.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/FileSystem.h"
 #include "platform/Platform.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/system/FileSystem.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,8 +3,8 @@
 
 #include "engine/core/FatalError.h"
 #include "engine/core/LineFormat.h"
-#include "platform/FileSystem.h"
-#include "platform/ShellOpen.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/ShellOpen.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,8 +2,8 @@
 #include "engine/defs/IniFile.h"
 
 #include "engine/core/FatalError.h"
-#include "platform/FileSystem.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
+#include "platform/system/FileSystem.h"
 
 #include <array>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "engine/core/SettingsTable.h"
 #include "engine/defs/IniFile.h"
 #include "engine/defs/TypeInfo.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The derived-data cache of the type database: matching, reading and writing the byte stream, saving it.
 #include "engine/core/FatalError.h"
 #include "engine/defs/TypeDatabase.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cmath>
 #include <cstdio>

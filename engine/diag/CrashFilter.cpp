@@ -3,8 +3,8 @@
 #include "engine/diag/CrashFilter.h"
 
 #include "engine/core/Log.h"
-#include "platform/FaultSignals.h"
-#include "platform/Process.h"
+#include "platform/system/FaultSignals.h"
+#include "platform/system/Process.h"
 
 #include <cstring>
 #include <ctime>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/ErrorResult.h"
-#include "platform/InputDevices.h"
+#include "platform/input/InputDevices.h"
 
 #include <cstdint>
 #include <forward_list>

@@ -1,7 +1,7 @@
 // The reflected CRC-32 and the chained file checksum.
 #include "engine/math/Crc32.h"
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
 #include <mutex>

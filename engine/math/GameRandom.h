@@ -3,7 +3,7 @@
 // when a equals b. Particles, paths and the battlefield's units share them, so a seeded run repeats.
 #pragma once
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Intersection and distance tests on 3D vectors.
 #include "engine/math/Geometry.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the player code. None allocates or keeps state; optional outputs may be null where marked.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 // True when the segment p0-p1 touches the sphere: an end point in or on it, or the closest point of the
 // segment within the radius. A zero-length segment outside the sphere misses.

@@ -1,7 +1,7 @@
 // Small vector, matrix and angle helpers shared by the cameras and the units.
 #include "engine/math/MathUtil.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

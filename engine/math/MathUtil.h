@@ -3,7 +3,7 @@
 // sense, RotateVectorZ by +a; the cameras and units rely on exactly these formulas.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesToRadians = 0.017453292f;

@@ -1,7 +1,7 @@
 // A smoothly wandering random value on a uniform cubic B-spline.
 #include "engine/math/SmoothRandom.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "engine/model/Model.h"
 
 #include "engine/model/ModelCache.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 #include <cstring>

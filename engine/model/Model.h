@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/render/FvfLayout.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "engine/math/Geometry.h"
 #include "engine/model/Model.h"
 #include "engine/render/RenderItem.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/Zk3Markers.h"
 #include "platform/ByteReader.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cmath>

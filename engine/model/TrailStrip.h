@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <memory>
 #include <vector>

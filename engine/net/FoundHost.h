@@ -1,7 +1,7 @@
 // FoundHost: one host that answered a search, kept in the session's found-host list.
 #pragma once
 
-#include "platform/PeerSession.h"
+#include "platform/net/PeerSession.h"
 
 struct FoundHost {
     static constexpr int kNameSize = 260;

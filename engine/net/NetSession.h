@@ -16,7 +16,7 @@
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetMessageQueue.h"
 #include "engine/net/NetPlayer.h"
-#include "platform/PeerSession.h"
+#include "platform/net/PeerSession.h"
 
 #include <atomic>
 #include <cstdint>

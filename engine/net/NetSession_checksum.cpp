@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Crc32.h"
 #include "engine/net/NetSession.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "engine/core/MemoryManager.h"
 #include "engine/core/ProfileCounter.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <algorithm>
 #include <new>

@@ -15,8 +15,8 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/FileSystem.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "engine/core/SceneNode.h"
 #include "engine/particles/ParticleSystemDef.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <memory>
 #include <vector>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class Camera : public SceneNode {
 public:

@@ -4,7 +4,7 @@
 #include "engine/core/ProfileCounter.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 #include <cstring>

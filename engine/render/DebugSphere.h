@@ -3,7 +3,7 @@
 // SphereDestroy at clean-up.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

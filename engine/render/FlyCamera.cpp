@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/SphereMarker.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 

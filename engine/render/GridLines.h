@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <memory>
 

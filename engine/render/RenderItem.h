@@ -2,7 +2,7 @@
 // of a camera-facing sprite. Owners take items from the engine, fill them in every frame and give them back.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // forget everything at the start of each frame.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 class Texture;
 

@@ -2,8 +2,8 @@
 // reciprocal w), with a colour and one pair of texture coordinates.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

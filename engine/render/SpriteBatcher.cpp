@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <cstring>
 #include <memory>

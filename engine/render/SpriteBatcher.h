@@ -5,7 +5,7 @@
 // start-up to SpriteDestroy at clean-up.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class Texture;
 

@@ -2,7 +2,7 @@
 // counted by its holders. A plain record, not a scene node.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <memory>
 #include <string>

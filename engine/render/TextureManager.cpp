@@ -6,9 +6,9 @@
 #include "engine/core/SettingsTable.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/FileSystem.h"
-#include "platform/PngDecoder.h"
-#include "platform/TextureLoader.h"
+#include "platform/image/PngDecoder.h"
+#include "platform/image/TextureLoader.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
 #include <new>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/SceneNode.h"
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <cstdint>
 #include <functional>

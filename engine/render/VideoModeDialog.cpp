@@ -6,7 +6,7 @@
 #include "engine/core/SettingsTable.h"
 #include "engine/core/Shell.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/MessageBox.h"
+#include "platform/display/MessageBox.h"
 
 #include <algorithm>
 #include <cstdio>

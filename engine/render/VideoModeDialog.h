@@ -3,8 +3,8 @@
 // count and four switches. Every choice is written to the settings store the moment it is made.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-#include "platform/ModalDialog.h"
+#include "platform/display/ModalDialog.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <string>
 #include <vector>

@@ -9,11 +9,11 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoModeDialog.h"
 #include "engine/sound/Cutscene.h"
-#include "platform/GraphicsFactory.h"
-#include "platform/HostAddress.h"
 #include "platform/Platform.h"
-#include "platform/Termination.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/graphics/GraphicsFactory.h"
+#include "platform/net/HostAddress.h"
+#include "platform/system/Termination.h"
 
 #include <cstdio>
 #include <memory>

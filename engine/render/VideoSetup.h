@@ -3,7 +3,7 @@
 // ReleaseD3D at the end of the run; tests set g_d3d and g_device to recording backends directly.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 class RenderStateCache;
 

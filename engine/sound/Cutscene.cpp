@@ -2,8 +2,8 @@
 #include "engine/sound/Cutscene.h"
 
 #include "engine/core/Log.h"
-#include "platform/FileSystem.h"
-#include "platform/VideoPlayer.h"
+#include "platform/display/VideoPlayer.h"
+#include "platform/system/FileSystem.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include "engine/defs/IniFile.h"
 #include "engine/render/Camera.h"
 #include "engine/sound/SoundManager.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -3,8 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/SoundBuffer.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/SoundBuffer.h"
+#include "platform/audio/SoundDevice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // static buffer are made with DuplicateFrom.
 #pragma once
 
-#include "platform/SoundFormat.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/SoundFormat.h"
+#include "platform/audio/WaveFile.h"
 
 #include <cstdint>
 #include <memory>

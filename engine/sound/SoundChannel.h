@@ -4,7 +4,7 @@
 // its release; its generation changes whenever it is freed, so a holder can tell its use has ended.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsTable.h"
 #include "engine/render/Camera.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "engine/core/SceneNode.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 // Master volume 0..100 and the doppler switch, read from "Volume" and "Doppler" by the SoundManager
 // constructor; the options screen changes them. Live for the whole run.

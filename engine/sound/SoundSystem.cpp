@@ -2,7 +2,7 @@
 #include "engine/sound/SoundSystem.h"
 
 #include "engine/core/Log.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/SoundDevice.h"
 
 #include <memory>
 

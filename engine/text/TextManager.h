@@ -7,8 +7,8 @@
 
 #include "engine/core/SceneNode.h"
 #include "engine/text/FontTables.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/MathTypes.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/MathTypes.h"
 
 #include <memory>
 #include <string>

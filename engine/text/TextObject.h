@@ -3,7 +3,7 @@
 // shadow fields directly and then call Refresh.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "game/frontend/FrontEndPlayers.h"
 #include "game/frontend/ScreenControls.h"
 #include "game/missions/MissionManager.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>

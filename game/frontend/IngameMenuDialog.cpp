@@ -5,7 +5,7 @@
 #include "game/frontend/FrontEndPlayers.h"
 #include "game/frontend/ScreenControls.h"
 #include "game/missions/MissionManager.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -5,7 +5,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
 #include "platform/Platform.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
 
 #include <cstdio>
 #include <strings.h>

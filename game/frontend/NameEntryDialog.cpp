@@ -7,7 +7,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndPlayers.h"
 #include "game/frontend/ScreenControls.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -10,7 +10,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
 #include "game/missions/MissionManager.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,14 +3,14 @@
 #include "engine/defs/IniErrors.h"
 #include "game/Game.h"
 #include "platform/Platform.h"
-#include "platform/ShellOpen.h"
-#include "platform/Termination.h"
-#include "platform/net/EnetPeerSession.h"
+#include "platform/enet/EnetPeerSession.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
 #include "platform/sdl/SdlVideoPlayer.h"
+#include "platform/system/ShellOpen.h"
+#include "platform/system/Termination.h"
 
 int main(int argc, char** argv) {
     platform::InstallTerminationHandlers();

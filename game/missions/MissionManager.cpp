@@ -19,7 +19,7 @@
 #include "game/missions/MissionPlayers.h"
 #include "game/missions/MissionScreens.h"
 #include "game/missions/MissionSelection.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdio>
 

@@ -18,7 +18,7 @@
 #include "game/missions/MissionMessages.h"
 #include "game/missions/MissionPlayers.h"
 #include "game/missions/MissionScreens.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,7 +17,7 @@
 #include "game/missions/MissionPlayers.h"
 #include "game/missions/MissionScreens.h"
 #include "game/missions/ObjectiveText.h"
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 #include <cstring>
 

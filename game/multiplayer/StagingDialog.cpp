@@ -19,8 +19,8 @@
 #include "game/multiplayer/LobbyMessages.h"
 #include "game/multiplayer/NetScreenControls.h"
 #include "game/player/PlayerManager.h"
-#include "platform/KeyCodes.h"
-#include "platform/Random.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "engine/defs/TypeInfo.h"
 #include "game/player/GunKind.h"
 #include "game/player/MouseCurve.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class Model;
 class ModelInstance;

@@ -4,7 +4,7 @@
 // hands the player manager one that goes to the airplane manager; tests hand it their own.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class TypeInfo;
 

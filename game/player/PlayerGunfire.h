@@ -5,7 +5,7 @@
 // tests hand it their own.
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 class TypeInfo;
 struct BulletSlot;

@@ -25,8 +25,8 @@
 #include "game/player/PlayerGunfire.h"
 #include "game/player/PlayerHud.h"
 #include "game/player/TrackedModelInstance.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -21,7 +21,7 @@
 #include "engine/render/Camera.h"
 #include "game/missions/MissionPlayers.h"
 #include "game/player/GunKind.h"
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <cstdint>
 #include <string>

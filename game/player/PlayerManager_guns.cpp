@@ -16,8 +16,8 @@
 #include "game/player/PlayerGunfire.h"
 #include "game/player/PlayerHud.h"
 #include "game/player/PlayerManager.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "game/player/PlayerManager.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "engine/sound/Sound.h"
 #include "engine/ui/UIManager.h"
 #include "game/warmap/WarMapScreen.h"
-#include "platform/GraphicsDevice.h"
-#include "platform/VectorMath.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/math/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>

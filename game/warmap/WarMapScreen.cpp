@@ -21,7 +21,7 @@
 #include "game/missions/MissionScreens.h"
 #include "game/warmap/CampaignTables.h"
 #include "game/warmap/WarMapModel.h"
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 #include <algorithm>
 #include <cmath>

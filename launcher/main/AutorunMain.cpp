@@ -1,7 +1,7 @@
 // autorun's entry point: the splash form on the real window, then the game program beside it.
 #include "launcher/Form1.h"
-#include "platform/Process.h"
-#include "platform/SplashWindow.h"
+#include "platform/display/SplashWindow.h"
+#include "platform/system/Process.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The scripted window of the test backend.
 #include "platform/headless/HeadlessWindow.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/display/MessageBox.h"
 
 #include <memory>
 

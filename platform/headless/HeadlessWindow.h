@@ -2,7 +2,7 @@
 // window (cursor warps and visibility, presented frames, bounds).
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/display/Window.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // The clocked null sound device and its factory.
 #include "platform/headless/NullSoundDevice.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace platform::headless {
 

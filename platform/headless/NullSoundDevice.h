@@ -2,9 +2,9 @@
 // cursors move with the settable test clock; the mix can be captured to a 16-bit stereo WAV file.
 #pragma once
 
-#include "platform/ClockedMix.h"
-#include "platform/SoundDevice.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/ClockedMix.h"
+#include "platform/audio/SoundDevice.h"
+#include "platform/audio/WaveFile.h"
 
 #include <cstdint>
 #include <string>

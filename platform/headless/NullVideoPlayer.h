@@ -2,7 +2,7 @@
 // what it was asked to play.
 #pragma once
 
-#include "platform/VideoPlayer.h"
+#include "platform/display/VideoPlayer.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // current state, and keeps software colour buffers so that clears and read-back can be checked.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-#include "platform/MemoryTexture.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/MemoryTexture.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 // refusals of device creation, and recording devices.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/RecordingDevice.h"
 
 #include <set>

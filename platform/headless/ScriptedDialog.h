@@ -2,7 +2,7 @@
 // keeps what the dialog looked like after each step.
 #pragma once
 
-#include "platform/ModalDialog.h"
+#include "platform/display/ModalDialog.h"
 
 #include <vector>
 

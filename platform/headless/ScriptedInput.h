@@ -2,9 +2,9 @@
 // fed into the same buffered devices the real backend uses; device creation can be made to fail.
 #pragma once
 
-#include "platform/BufferedKeyboard.h"
-#include "platform/BufferedMouse.h"
-#include "platform/InputDevices.h"
+#include "platform/input/BufferedKeyboard.h"
+#include "platform/input/BufferedMouse.h"
+#include "platform/input/InputDevices.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // transport's events (players, answers, packets) straight into the session's handler on the test's thread.
 #pragma once
 
-#include "platform/PeerSession.h"
+#include "platform/net/PeerSession.h"
 
 #include <cstdint>
 #include <map>

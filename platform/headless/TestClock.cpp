@@ -1,7 +1,7 @@
 // The settable test clock.
 #include "platform/headless/TestClock.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <atomic>
 

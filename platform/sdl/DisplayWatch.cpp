@@ -1,7 +1,7 @@
 // The video start on a real display, and the X connection's I/O error handler.
 #include "platform/sdl/DisplayWatch.h"
 
-#include "platform/Termination.h"
+#include "platform/system/Termination.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
 // Vertex and index buffers of the OpenGL device: memory the device draws from as client arrays.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #include <vector>
 

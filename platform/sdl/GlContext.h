@@ -1,7 +1,7 @@
 // The OpenGL context of the main window (2.1 compatibility profile, double-buffered, 24-bit depth).
 #pragma once
 
-#include "platform/MathTypes.h"
+#include "platform/math/MathTypes.h"
 
 #include <SDL.h>
 

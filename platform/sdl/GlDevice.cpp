@@ -2,7 +2,7 @@
 // offscreen back buffer and its scaled presentation.
 #include "platform/sdl/GlDevice.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 #include "platform/sdl/GlBuffers.h"
 #include "platform/sdl/GlTexture.h"
 #include "platform/sdl/GlTranslate.h"

@@ -7,7 +7,7 @@
 // pre-transformed vertices, light direction, fog, colour material, alpha reference, per-stage filtering.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "platform/sdl/FramePacer.h"
 
 #include <SDL.h>

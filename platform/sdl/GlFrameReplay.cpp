@@ -1,7 +1,7 @@
 // The bare OpenGL replay of a recorded frame: merge the draws, upload the textures, then a plain frame loop.
 #include "platform/sdl/GlFrameReplay.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlTranslate.h"
 

@@ -4,8 +4,8 @@
 // when it changes, straight into the window's back buffer. No engine, no device layer.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
-#include "platform/RecordedFrame.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/RecordedFrame.h"
 
 #include <string>
 

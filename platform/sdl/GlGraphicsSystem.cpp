@@ -1,7 +1,7 @@
 // SDL displays and modes as adapters, and the GL device on the main window.
 #include "platform/sdl/GlGraphicsSystem.h"
 
-#include "platform/GraphicsFactory.h"
+#include "platform/graphics/GraphicsFactory.h"
 #include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/GlDevice.h"
 #include "platform/sdl/SdlWindow.h"

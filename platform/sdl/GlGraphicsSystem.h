@@ -2,7 +2,7 @@
 // the device is made on the main window's GL context.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 // memory in the game's pixel format (P8 is expanded through its palette to 32 bits).
 #pragma once
 
-#include "platform/MemoryTexture.h"
+#include "platform/graphics/MemoryTexture.h"
 
 namespace platform::sdl {
 

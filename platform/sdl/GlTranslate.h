@@ -2,7 +2,7 @@
 // comparison and blend functions, primitive modes, colours, and the fixed-function texture combiners.
 #pragma once
 
-#include "platform/GraphicsDevice.h"
+#include "platform/graphics/GraphicsDevice.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

@@ -1,10 +1,10 @@
 // Modal dialogs drawn with Dear ImGui in a window of their own, with a DejaVu font that has Cyrillic.
 #include "platform/sdl/ImGuiDialogRunner.h"
 
-#include "platform/Termination.h"
 #include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/GlContext.h"
+#include "platform/system/Termination.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // The real backend's dialog runner: Dear ImGui on SDL2 and OpenGL 2 in a window of its own.
 #pragma once
 
-#include "platform/ModalDialog.h"
+#include "platform/display/ModalDialog.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 // SDL keyboard, mouse and character events for the input devices.
 #include "platform/sdl/SdlInput.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlEvents.h"
 

@@ -3,9 +3,9 @@
 // units per notch, and focus changes as lost devices. It listens to the window's event pump.
 #pragma once
 
-#include "platform/BufferedKeyboard.h"
-#include "platform/BufferedMouse.h"
-#include "platform/InputDevices.h"
+#include "platform/input/BufferedKeyboard.h"
+#include "platform/input/BufferedMouse.h"
+#include "platform/input/InputDevices.h"
 
 #include <SDL.h>
 

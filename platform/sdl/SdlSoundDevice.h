@@ -1,8 +1,8 @@
 // The real sound device: our mixer runs inside SDL2's audio callback on SDL's audio thread.
 #pragma once
 
-#include "platform/ClockedMix.h"
-#include "platform/SoundDevice.h"
+#include "platform/audio/ClockedMix.h"
+#include "platform/audio/SoundDevice.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The launcher's splash window on SDL2's 2D renderer.
-#include "platform/SplashWindow.h"
+#include "platform/display/SplashWindow.h"
 
 #include <SDL.h>
 

@@ -2,8 +2,8 @@
 // sound as it comes and shows each picture at its time, polling the window's events between pictures.
 #include "platform/sdl/SdlVideoPlayer.h"
 
-#include "platform/Termination.h"
 #include "platform/sdl/DisplayWatch.h"
+#include "platform/system/Termination.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // plays on an SDL audio device opened for the video alone.
 #pragma once
 
-#include "platform/VideoPlayer.h"
+#include "platform/display/VideoPlayer.h"
 
 #include <atomic>
 

@@ -1,17 +1,17 @@
 // The SDL2 main window: creation with an OpenGL context, the event stream, the cursor.
 #include "platform/sdl/SdlWindow.h"
 
-#include "platform/CharacterInput.h"
-#include "platform/KeyCodes.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
-#include "platform/Termination.h"
+#include "platform/display/MessageBox.h"
+#include "platform/input/CharacterInput.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/sdl/DisplayWatch.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/ImGuiDialogRunner.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/system/Termination.h"
 
 #include <cstdlib>
 #include <memory>
@@ -232,7 +232,7 @@ SdlWindow* GetSdlWindow() {
 }
 
 void InstallSdlWindow() {
-    // Termination signals are the program's own (platform/Termination.h), not SDL's quit events.
+    // Termination signals are the program's own (platform/system/Termination.h), not SDL's quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     platform::InstallWindow(std::make_unique<SdlWindow>());
 }

@@ -2,7 +2,7 @@
 // dialog, input) reach the SDL window and the context through this class.
 #pragma once
 
-#include "platform/Window.h"
+#include "platform/display/Window.h"
 #include "platform/sdl/FramePacer.h"
 
 #include <SDL.h>

@@ -3,8 +3,8 @@
 #include "engine/sound/Cutscene.h"
 #include "engine/core/Log.h"
 #include "platform/sdl/SdlVideoPlayer.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

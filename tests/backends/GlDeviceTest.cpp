@@ -1,11 +1,11 @@
 // The OpenGL device under Xvfb and Mesa, checked by reading back what it drew: clear, depth range, culling
 // by on-screen winding, pre-transformed vertices, fog, alpha test, light direction, colour material,
 // texture formats, disabled stages and per-stage filtering.
-#include "platform/GraphicsDevice.h"
 #include "platform/Platform.h"
-#include "platform/TextureLoader.h"
-#include "platform/VectorMath.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/image/TextureLoader.h"
+#include "platform/math/VectorMath.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 

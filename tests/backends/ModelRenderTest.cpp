@@ -6,14 +6,14 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/Platform.h"
-#include "platform/VectorMath.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/math/VectorMath.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
-#include "tests/support/DeviceGlobals.h"
-#include "tests/support/GlTestDevice.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/engine/DeviceGlobals.h"
+#include "tests/support/engine/GlTestDevice.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // How many vertices a draw reads, one rule for both graphics devices (the recording device of the test
 // backend and the OpenGL device): PrimitiveVertexCount of them. A stream or index buffer holding exactly
 // that many is enough and one fewer is refused; 0 primitives of any type read nothing and succeed.
-#include "platform/GraphicsDevice.h"
 #include "platform/Platform.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/RecordingDevice.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/sdl/GlGraphicsSystem.h"

@@ -2,12 +2,12 @@
 // the game's key codes, characters with the control characters, mouse movement from the pointer's positions
 // without the window's own warps, the wheel in 120 units per notch.
 #include "engine/input/InputLayer.h"
-#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
-#include "platform/Window.h"
+#include "platform/display/Window.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/sdl/SdlBackends.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/ScreenDriver.h"
+#include "tests/support/process/ChildProcess.h"
+#include "tests/support/program/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // written to a file, which must hold the played sound at the level the decibel law gives.
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/Clock.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/WaveFile.h"
 #include "platform/sdl/SdlSoundDevice.h"
-#include "tests/support/TempFolder.h"
+#include "platform/system/Clock.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // waves come in from the sea, their engines are heard in the disk-audio capture, their bombs splash into the
 // sea, and Q calls the own fighters, whose kills the score screen lists. The gun stands still, so the view
 // does: what changes between screenshots taken seconds apart is what moves on the battlefield.
-#include "tests/support/AudioCapture.h"
-#include "tests/support/GameHand.h"
+#include "tests/support/program/AudioCapture.h"
+#include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // without units (the sound's reference), and of Boats.ini, in which the landing craft start their run in
 // within 20000 units of the island at three times their speed: the sample's run in from 40000 units and
 // more takes minutes.
-#include "tests/support/GameHand.h"
+#include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
 

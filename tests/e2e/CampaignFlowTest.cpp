@@ -2,7 +2,7 @@
 // its newspaper page, then to the war map where the province is freed and the next one announced, then
 // into the next mission; a second run deletes the profile. With every level open, the last province's
 // mission runs into the victory and the credits.
-#include "tests/support/GameHand.h"
+#include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // WaitForVSync 1 the video-mode dialog and the main menu present at most at the refresh rate (60 Hz here)
 // and the menu uses well under one processor; with 0 the menu runs unpaced. Frames are counted by a
 // preloaded counter of the program's buffer swaps.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

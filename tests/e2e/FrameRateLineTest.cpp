@@ -1,6 +1,6 @@
 // korvane under Xvfb driven with xdotool: F5 shows the frame-rate line, F9 writes a screenshot, and the
 // line is readable in it (its pixels change the line's corner of the screen, and only there).
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

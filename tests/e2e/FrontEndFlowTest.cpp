@@ -1,9 +1,10 @@
 // The front end as a new player meets it, under Xvfb, and the first mission it leads to: the main menu,
 // Single Player, an empty profile list, Add, a name typed into the name box, Easy, OK into the campaign's
 // introduction on the war map, Space into the level list; back through the lists with Esc and out with
-// Exit, which ends the run with code 0. The cursor is driven as a hand does (tests/support/GameHand.h).
-#include "platform/SettingsStore.h"
-#include "tests/support/GameHand.h"
+// Exit, which ends the run with code 0. The cursor is driven as a hand does
+// (tests/support/program/GameHand.h).
+#include "platform/system/SettingsStore.h"
+#include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
 

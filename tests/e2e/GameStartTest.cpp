@@ -2,8 +2,8 @@
 // the log; the viewer shows a model on its grid with its status line, animates it, opens every unit model
 // of the sample data, and from "Viewer.ini" plays each boat's sink animations and follows the chase node
 // with the chase camera under the shaded sky dome.
-#include "platform/SettingsStore.h"
-#include "tests/support/GameRun.h"
+#include "platform/system/SettingsStore.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

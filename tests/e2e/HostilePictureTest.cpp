@@ -2,10 +2,10 @@
 // of gigabytes over a few hundred bytes are refused at once, with their reason, at the memory a plain run
 // takes; a real picture too large for a small machine is refused under a limited address space instead of
 // ending the program; grey-with-alpha TGA and CMYK JPEG show in the colours an independent decoder reads.
-#include "tests/support/GameRun.h"
-#include "tests/support/JpegBytes.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/TgaBytes.h"
+#include "tests/support/program/GameRun.h"
+#include "tests/support/writers/JpegBytes.h"
+#include "tests/support/writers/ModelFixtures.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <gtest/gtest.h>
 

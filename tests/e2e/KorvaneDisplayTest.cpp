@@ -1,7 +1,7 @@
 // korvane's display under Xvfb: the video-mode dialog accepted with Enter or cancelled with Escape, the
 // device made with its log lines, frames showing the main menu on the fog colour's clear, and F9 writing a
 // valid bitmap of the frame into screens\.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

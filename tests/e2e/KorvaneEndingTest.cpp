@@ -1,8 +1,8 @@
 // How korvane ends when its surroundings end it, under Xvfb: the display going away (the X server ends)
 // ends the program at once with code 1 and one log line; SIGTERM ends it within a second through the
 // normal teardown, at every stage of a run.
-#include "tests/support/GameRun.h"
-#include "tests/support/OwnXServer.h"
+#include "tests/support/process/OwnXServer.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // korvane's logo video under Xvfb: after the video mode is chosen the logo plays full screen in its own
 // window before the device is made; Esc ends it at once and start-up goes on to open the sound output.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // korvane under Xvfb: the window runs frames until it is told to close, the numbered log file holds the
 // start-up lines in order, and a fatal condition ends the process with code 1 and its text in the log and
 // on stderr when no display can show the box.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // korvane on a machine without an audio output (SDL_AUDIODRIVER naming none here): the start goes on to the
 // main menu and the viewer runs, on a silent sound device, with one log line saying that sound is off.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // autorun under Xvfb: the splash picture fills the display's width, the game program beside the launcher
 // starts with no arguments in the launcher's current folder, and a missing game program is reported.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

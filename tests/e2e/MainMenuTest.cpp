@@ -1,7 +1,7 @@
 // The main menu of the sample data set under Xvfb: it shows with its buttons, the cursor follows xdotool's
 // mouse moves, the hovered button lights up, and a click plays the click sound (caught by SDL's disk audio
 // driver) and reaches the dialog.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // on B after the wave opens the score screen on both, A's OK starts the second mission on both, and A's Esc
 // and Abort Mission bring both back to the lobby.
 #include "platform/headless/PrivateNetwork.h"
-#include "tests/support/GameHand.h"
-#include "tests/support/GameMachine.h"
+#include "tests/support/program/GameHand.h"
+#include "tests/support/program/GameMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // hostile peer in the lobby whose packets both machines refuse, a log line each, keeping their screens.
 // Each machine runs on an X display, settings store and game folder of its own.
 #include "platform/headless/PrivateNetwork.h"
-#include "tests/support/GameHand.h"
-#include "tests/support/GameMachine.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/process/PeerProcess.h"
+#include "tests/support/program/GameHand.h"
+#include "tests/support/program/GameMachine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Two runs of korvane started a second apart seed the game's random generator differently, so they draw
 // different sequences: each logs its seed in PreInit. "-SkipVideoMode" makes a run short: no dialog, and
 // the refused argument ends it once the game is set up.
-#include "tests/support/GameRun.h"
+#include "tests/support/program/GameRun.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "engine/defs/IniFile.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/defs/TypeInfo.h"
-#include "platform/FileSystem.h"
-#include "platform/MathTypes.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/Files.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/math/MathTypes.h"
+#include "platform/system/FileSystem.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ByteMutator.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIDialog.h"
 #include "engine/ui/UIManager.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/UITestFixture.h"
+#include "tests/support/engine/UITestFixture.h"
+#include "tests/support/writers/ByteMutator.h"
 
 #include <gtest/gtest.h>
 

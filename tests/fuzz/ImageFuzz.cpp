@@ -3,15 +3,15 @@
 // colour and CMYK JPEG files must be decoded or refused without any access outside the bytes or the pixel
 // arrays; what is decoded is then read whole, resized and converted as the texture loader does. Usage:
 // image_fuzz [iterations]
-#include "platform/DecodedImage.h"
-#include "platform/JpegDecoder.h"
-#include "platform/PngDecoder.h"
-#include "platform/TextureLoader.h"
-#include "platform/TgaDecoder.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/JpegBytes.h"
-#include "tests/support/PngBytes.h"
-#include "tests/support/TgaBytes.h"
+#include "platform/image/DecodedImage.h"
+#include "platform/image/JpegDecoder.h"
+#include "platform/image/PngDecoder.h"
+#include "platform/image/TextureLoader.h"
+#include "platform/image/TgaDecoder.h"
+#include "tests/support/writers/ByteMutator.h"
+#include "tests/support/writers/JpegBytes.h"
+#include "tests/support/writers/PngBytes.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <cstdio>
 #include <cstdlib>

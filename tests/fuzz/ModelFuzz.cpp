@@ -4,9 +4,9 @@
 #include "engine/core/FatalError.h"
 #include "engine/core/Log.h"
 #include "engine/model/Model.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/Files.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ByteMutator.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cstdio>

@@ -11,11 +11,11 @@
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
 #include "platform/ByteReader.h"
+#include "platform/enet/EnetWireFormat.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "platform/net/EnetWireFormat.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ByteMutator.h"
 
 #include <cstdio>
 #include <cstdlib>

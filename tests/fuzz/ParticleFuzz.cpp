@@ -10,11 +10,11 @@
 #include "engine/particles/ParticleManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/Files.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ByteMutator.h"
 #include "tools/make_particles/ParticleFileWriter.h"
 
 #include <cstdio>

@@ -6,13 +6,13 @@
 // Usage: wave_fuzz [iterations]
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/WaveFile.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/ByteMutator.h"
-#include "tests/support/Files.h"
-#include "tests/support/WaveFixtures.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/ByteMutator.h"
+#include "tests/support/writers/WaveFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>

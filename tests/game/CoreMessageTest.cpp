@@ -6,7 +6,7 @@
 #include "engine/net/NetSession.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/GameFixtures.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <cmath>
 #include <cstring>

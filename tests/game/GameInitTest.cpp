@@ -47,12 +47,12 @@
 #include "game/newspaper/NewspaperSplash.h"
 #include "game/player/PlayerManager.h"
 #include "game/warmap/WarMapScreen.h"
-#include "tests/support/Files.h"
-#include "tests/support/GameFixtures.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/ScriptedSession.h"
-#include "tests/support/TankFixtures.h"
-#include "tests/support/TgaBytes.h"
+#include "tests/support/battlefield/TankFixtures.h"
+#include "tests/support/engine/ScriptedSession.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/game/GameFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "game/newspaper/NewspaperSplash.h"
 #include "game/warmap/WarMapScreen.h"
 #include "platform/headless/ScriptedPeerSession.h"
-#include "tests/support/UITestFixture.h"
+#include "tests/support/engine/UITestFixture.h"
 
 #include <memory>
 

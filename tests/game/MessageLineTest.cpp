@@ -5,7 +5,7 @@
 #include "engine/text/TextObject.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/GameFixtures.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <memory>
 

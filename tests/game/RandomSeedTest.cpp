@@ -1,8 +1,8 @@
 // PreInit seeds the game's random generator from the wall clock and logs the seed: the draws that follow
 // are the ones that seed gives, so runs started in different seconds draw different sequences, and a test
 // that seeds the generator itself draws the same sequence every time.
-#include "platform/Random.h"
-#include "tests/support/GameFixtures.h"
+#include "platform/system/Random.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <ctime>
 

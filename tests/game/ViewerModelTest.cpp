@@ -3,8 +3,8 @@
 #include "engine/defs/IniFile.h"
 #include "engine/model/Model.h"
 #include "game/ModelViewer.h"
-#include "tests/support/GameFixtures.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/game/GameFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The launcher's form: the picture's rectangle, the splash sequence, and the start of the game program.
 #include "launcher/Form1.h"
-#include "platform/Process.h"
-#include "tests/support/TempFolder.h"
+#include "platform/system/Process.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 

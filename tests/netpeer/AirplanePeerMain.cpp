@@ -23,9 +23,9 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerBattlefield.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/battlefield/PeerBattlefield.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <sstream>
 #include <string>

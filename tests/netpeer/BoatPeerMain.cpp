@@ -18,9 +18,9 @@
 #include "battlefield/bullets/BulletType.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerBattlefield.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/battlefield/PeerBattlefield.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <sstream>
 #include <string>

@@ -19,8 +19,8 @@
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <cstdio>
 #include <cstring>

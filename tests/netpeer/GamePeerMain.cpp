@@ -34,11 +34,11 @@
 #include "game/missions/MissionManager.h"
 #include "game/multiplayer/StagingDialog.h"
 #include "game/player/PlayerManager.h"
-#include "platform/KeyCodes.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/CountingPeerSession.h"
-#include "tests/support/InProcessGame.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/engine/CountingPeerSession.h"
+#include "tests/support/game/InProcessGame.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -29,8 +29,8 @@
 #include "engine/net/NetSession.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteBatcher.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/net/NetSession.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,9 +15,9 @@
 #include "battlefield/tanks/TankType.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/defs/TypeDatabase.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/PeerBattlefield.h"
-#include "tests/support/PeerProcess.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "tests/support/battlefield/PeerBattlefield.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <cstdio>
 #include <sstream>

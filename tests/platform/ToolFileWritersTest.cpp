@@ -1,8 +1,8 @@
 // The files the tools write for the data set (tools/common) read back through the platform's own readers:
 // a TGA's pixels, alpha and orientation; a WAV's format and samples, 8-bit and 16-bit.
 #include "platform/ByteWriter.h"
-#include "platform/TgaDecoder.h"
-#include "platform/WaveFile.h"
+#include "platform/audio/WaveFile.h"
+#include "platform/image/TgaDecoder.h"
 #include "tools/common/TgaWriter.h"
 #include "tools/common/TitleLetters.h"
 #include "tools/common/WaveEncoding.h"

@@ -3,7 +3,7 @@
 //   korvane-settings set NAME INTEGER      stores an integer value
 //   korvane-settings set-text NAME TEXT    stores a text value
 //   korvane-settings default NAME INTEGER  stores the integer only when no value of that name is stored
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 
 #include <cerrno>
 #include <climits>

@@ -7,7 +7,7 @@
 // has translation only in its local matrix, except the cameras, which turn to look down on the map.
 // Usage: make_warmap <game folder>
 #include "game/warmap/CampaignTables.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 #include "tools/common/TgaWriter.h"
 #include "tools/zk3/Zk3Writer.h"
 

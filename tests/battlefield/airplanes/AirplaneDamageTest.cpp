@@ -4,8 +4,8 @@
 #include "battlefield/paths/SplinePath.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/SoundChannel.h"
-#include "platform/VectorMath.h"
-#include "tests/support/AirplaneFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
 
 #include <cmath>
 

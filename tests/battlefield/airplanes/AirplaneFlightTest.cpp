@@ -5,8 +5,8 @@
 #include "battlefield/paths/SplinePath.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
-#include "tests/support/AirplaneFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
 
 #include <cmath>
 

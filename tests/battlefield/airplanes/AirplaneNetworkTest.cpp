@@ -11,9 +11,9 @@
 #include "battlefield/paths/SplinePath.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
-#include "tests/support/AirplaneFixtures.h"
-#include "tests/support/ScriptedSession.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
+#include "tests/support/engine/ScriptedSession.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,8 +4,8 @@
 // both; and packets from a machine that is not the host, short or with values out of range, change nothing.
 #include "battlefield/airplanes/AirplaneMessages.h"
 #include "engine/net/NetMessage.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

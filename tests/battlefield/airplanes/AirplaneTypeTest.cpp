@@ -5,7 +5,7 @@
 #include "battlefield/airplanes/AirplaneGunType.h"
 #include "battlefield/bullets/BulletType.h"
 #include "battlefield/paths/PathType.h"
-#include "tests/support/AirplaneFixtures.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
 
 #include <cmath>
 #include <sstream>

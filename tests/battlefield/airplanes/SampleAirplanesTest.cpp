@@ -5,7 +5,7 @@
 #include "battlefield/bullets/BulletType.h"
 #include "battlefield/paths/SplinePath.h"
 #include "engine/particles/ParticleManager.h"
-#include "tests/support/AirplaneFixtures.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
 
 #include <filesystem>
 #include <set>

@@ -1,6 +1,6 @@
 // Boats at a fixed step on recording doubles: behaviour by kind, guns, landing craft and their cargo,
 // carriers and their waves, damage, special deaths, sinking and leaving play.
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 #include <cmath>
 #include <cstdio>

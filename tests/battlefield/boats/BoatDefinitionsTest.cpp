@@ -1,12 +1,12 @@
 // The boat and boat-gun records over small ini and model fixtures: every derived value, the refused data
 // with its error lines, and the model data through the derived-data cache.
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/FileSystem.h"
+#include "platform/system/FileSystem.h"
 
 using boattest::BoatRecord;
 using boattest::GunRecord;

@@ -1,6 +1,6 @@
 // The boat messages 0x201-0x205 through the scripted session: what the host sends, what a client makes of
 // it, the hit reports the host applies, and the malformed or foreign packets both drop.
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 #include "battlefield/mission/HitSender.h"
 #include "battlefield/paths/PathSync.h"

@@ -3,7 +3,7 @@
 // host's sail; a client's hits sink a boat on both, the host crediting the client; a landing craft lands on
 // both, also through a relay that loses, doubles and reorders datagrams.
 #include "platform/headless/LossyUdpRelay.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The boat manager's routes on a seeded random sequence: how many boats it makes and where each kind's
 // route begins, runs and ends.
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 using boattest::BoatRecord;
 

@@ -1,8 +1,8 @@
 // A carrier with the real airplane manager as its air link: its waves are the manager's airplanes, made on
 // the deck, carried on the launch nodes, launched along the deck into their own flight, counted by the
 // mission when lost; a sunk carrier takes the planes still aboard down with it.
-#include "tests/support/AirplaneFixtures.h"
-#include "tests/support/BoatFixtures.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 using boattest::BoatRecord;
 

@@ -3,8 +3,8 @@
 // nodes it should, and every boat plans its route and sails.
 #include "battlefield/effects/SoundEffectType.h"
 #include "engine/model/ModelInstance.h"
-#include "platform/VectorMath.h"
-#include "tests/support/BoatFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/BoatFixtures.h"
 
 #include <cmath>
 #include <filesystem>

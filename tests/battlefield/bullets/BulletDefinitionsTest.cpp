@@ -4,7 +4,7 @@
 #include "battlefield/effects/EffectType.h"
 #include "engine/model/Model.h"
 #include "engine/render/Texture.h"
-#include "tests/support/BulletsTestFixture.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // and run, expiry and hits with their explosions and splash, bombs on the water, ribbons fading out, the
 // pieces of chunk explosions, the full table, and the flight frame of spinning shots.
 #include "engine/model/TrailStrip.h"
-#include "platform/VectorMath.h"
-#include "tests/support/BulletsTestFixture.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 // that bring in the ground targets and the level, the side of the shot, which target hits, the impact kind
 // and its effect (the projectile's own table, else "Default Impacts"), and whether the step ends the shot;
 // the order of the splash damage by side, and none for a remote copy.
-#include "tests/support/BulletsTestFixture.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <string>
 #include <vector>

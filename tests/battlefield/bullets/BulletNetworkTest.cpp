@@ -6,10 +6,10 @@
 #include "engine/net/NetSession.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
-#include "platform/PeerSession.h"
 #include "platform/headless/ScriptedPeerSession.h"
-#include "tests/support/BulletsTestFixture.h"
-#include "tests/support/ScriptedSession.h"
+#include "platform/net/PeerSession.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
+#include "tests/support/engine/ScriptedSession.h"
 
 #include <cmath>
 #include <cstring>

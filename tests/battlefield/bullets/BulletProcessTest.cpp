@@ -1,9 +1,9 @@
 // A shot between two processes on 127.0.0.1, each a bullet_peer with one session on the real transport: the
 // shot of one flies on the other as a remote copy from the same position with the same velocity, ends on the
 // hit there too, and only the machine that fired it applies the hit.
-#include "tests/support/Files.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

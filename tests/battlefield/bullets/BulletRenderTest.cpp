@@ -1,9 +1,9 @@
 // Drawing projectiles on the recording device: a model shot's node drawn at its flight frame (turned to its
 // velocity when it does not spin, its own matrix when it does), the sprite and strip items the engine draws
 // itself, and the draw items following the shot.
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/BulletsTestFixture.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // pieces do not start it again.
 #include "battlefield/effects/EffectType.h"
 #include "engine/model/Model.h"
-#include "tests/support/BulletsTestFixture.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <filesystem>
 #include <string>

@@ -2,8 +2,8 @@
 // through the bullet manager (not of the player's side, not remote), the pieces do not start the effect
 // again, and the gore setting keeps blood particles away but not the pieces.
 #include "battlefield/effects/EffectType.h"
-#include "platform/VectorMath.h"
-#include "tests/support/BulletsTestFixture.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/render/Texture.h"
 #include "engine/sound/SoundResource.h"
-#include "tests/support/EffectsTestFixture.h"
+#include "tests/support/battlefield/EffectsTestFixture.h"
 
 #include <string>
 #include <vector>

@@ -14,9 +14,9 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"
-#include "platform/VectorMath.h"
-#include "tests/support/EffectsTestFixture.h"
-#include "tests/support/ModelFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/EffectsTestFixture.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <set>
 #include <string>

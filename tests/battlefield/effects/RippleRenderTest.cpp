@@ -3,7 +3,7 @@
 #include "battlefield/effects/RippleEffectType.h"
 #include "engine/render/Texture.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/EffectsTestFixture.h"
+#include "tests/support/battlefield/EffectsTestFixture.h"
 
 #include <cstring>
 #include <string>

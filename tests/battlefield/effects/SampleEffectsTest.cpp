@@ -9,7 +9,7 @@
 #include "battlefield/effects/ParticleEffectType.h"
 #include "battlefield/effects/RippleEffectType.h"
 #include "battlefield/effects/SoundEffectType.h"
-#include "tests/support/EffectsTestFixture.h"
+#include "tests/support/battlefield/EffectsTestFixture.h"
 
 #include <filesystem>
 #include <set>

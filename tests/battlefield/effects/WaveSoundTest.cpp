@@ -4,8 +4,8 @@
 #include "engine/defs/TypeInfo.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"
-#include "tests/support/EffectsTestFixture.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/battlefield/EffectsTestFixture.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "battlefield/environment/HeightGrid.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cmath>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "battlefield/environment/Ocean.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
-#include "platform/Random.h"
-#include "tests/support/EnvironmentFixtures.h"
+#include "platform/system/Random.h"
+#include "tests/support/battlefield/EnvironmentFixtures.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "battlefield/environment/IslandModel.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
-#include "tests/support/EnvironmentFixtures.h"
+#include "tests/support/battlefield/EnvironmentFixtures.h"
 
 #include <memory>
 

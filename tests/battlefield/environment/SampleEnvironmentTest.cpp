@@ -7,8 +7,8 @@
 #include "battlefield/environment/Sky.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
-#include "platform/VectorMath.h"
-#include "tests/support/EnvironmentFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/EnvironmentFixtures.h"
 
 #include <cmath>
 #include <cstdio>

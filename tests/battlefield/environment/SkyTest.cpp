@@ -7,7 +7,7 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
-#include "tests/support/EnvironmentFixtures.h"
+#include "tests/support/battlefield/EnvironmentFixtures.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // a strip list, the idle list copies, the kinds' keys and defaults, the shared tables and their textures,
 // and the data errors of bad files and definitions.
 #include "engine/render/Texture.h"
-#include "tests/support/Files.h"
-#include "tests/support/InfantryFixtures.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/files/Files.h"
 
 #include <string>
 #include <vector>

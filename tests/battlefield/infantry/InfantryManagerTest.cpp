@@ -4,8 +4,8 @@
 #include "battlefield/infantry/InfantryMessages.h"
 #include "battlefield/mission/HitSender.h"
 #include "engine/core/MemoryManager.h"
-#include "tests/support/InfantryFixtures.h"
-#include "tests/support/ScriptedSession.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/engine/ScriptedSession.h"
 
 #include <cmath>
 #include <cstring>

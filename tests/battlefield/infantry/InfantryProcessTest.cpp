@@ -3,10 +3,10 @@
 // direct hit damages its own copy at once and again with the host's relay, the host's copy once; splash
 // goes through the host only, which credits the client's kill; both machines count the death.
 #include "platform/headless/LossyUdpRelay.h"
-#include "tests/support/Files.h"
-#include "tests/support/InfantryFixtures.h"
-#include "tests/support/PeerProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // read without a data error, every strip the definitions may name is there, every frame's rectangle lies
 // on its sheet with the feet at the pivot, and every sheet loads.
 #include "engine/render/Texture.h"
-#include "tests/support/InfantryFixtures.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
 
 #include <filesystem>
 #include <string>

@@ -4,8 +4,8 @@
 // body and the kill's credit.
 #include "engine/math/MathUtil.h"
 #include "engine/render/RenderItem.h"
-#include "tests/support/Files.h"
-#include "tests/support/InfantryFixtures.h"
+#include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/files/Files.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
-#include "tests/support/ScriptedSession.h"
+#include "tests/support/engine/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 

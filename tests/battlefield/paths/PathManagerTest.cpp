@@ -3,9 +3,9 @@
 #include "battlefield/paths/PathManager.h"
 #include "battlefield/paths/SplinePath.h"
 #include "engine/math/Geometry.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
-#include "tests/support/PathFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
+#include "tests/support/battlefield/PathFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // to a client path.
 #include "battlefield/paths/PathSync.h"
 #include "battlefield/paths/SplinePath.h"
-#include "tests/support/PathFixtures.h"
+#include "tests/support/battlefield/PathFixtures.h"
 
 #include <gtest/gtest.h>
 

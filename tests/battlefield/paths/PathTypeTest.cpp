@@ -2,7 +2,7 @@
 // that lets the owner's Load and Unload reach it.
 #include "battlefield/paths/PathType.h"
 #include "engine/defs/TypeDatabase.h"
-#include "tests/support/TestKinds.h"
+#include "tests/support/engine/TestKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // when a frame spans several segments (more than the path holds, too), a frozen or crawling path, the
 // bank's sign, construction and the clearance box of Init.
 #include "battlefield/paths/SplinePath.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
-#include "tests/support/PathFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
+#include "tests/support/battlefield/PathFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A path's network control points: what the host sends next, how a client stores, fills and windows the
 // points it receives, the versions, and the pace correction towards the host's position.
 #include "battlefield/paths/SplinePath.h"
-#include "tests/support/PathFixtures.h"
+#include "tests/support/battlefield/PathFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
-#include "tests/support/Files.h"
-#include "tests/support/TankFixtures.h"
+#include "tests/support/battlefield/TankFixtures.h"
+#include "tests/support/files/Files.h"
 
 #include <filesystem>
 #include <regex>

@@ -9,8 +9,8 @@
 #include "battlefield/tanks/TankMessages.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/model/ModelInstance.h"
-#include "tests/support/ScriptedSession.h"
-#include "tests/support/TankFixtures.h"
+#include "tests/support/battlefield/TankFixtures.h"
+#include "tests/support/engine/ScriptedSession.h"
 
 #include <algorithm>
 #include <cmath>

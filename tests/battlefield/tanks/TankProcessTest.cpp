@@ -1,8 +1,8 @@
 // Tanks between two processes on 127.0.0.1, each a tank_peer with the sample data on the real network
 // transport: the host's tanks appear on the client with the host's indices and types, follow the host's
 // path points, and a client's hit is applied by the host and relayed with the killer's name.
-#include "tests/support/PeerProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "engine/render/Texture.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"
-#include "platform/VectorMath.h"
-#include "tests/support/TankFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/battlefield/TankFixtures.h"
 
 #include <cmath>
 #include <cstdio>

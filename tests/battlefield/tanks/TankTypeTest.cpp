@@ -7,7 +7,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
-#include "tests/support/TankFixtures.h"
+#include "tests/support/battlefield/TankFixtures.h"
 
 #include <cmath>
 #include <filesystem>

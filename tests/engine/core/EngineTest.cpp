@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "platform/headless/TestClock.h"
 
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Log lines and the log file, the time stamp and the file helpers.
 #include "engine/core/Log.h"
 
-#include "tests/support/Files.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/Files.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TgaBytes.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/system/Random.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <gtest/gtest.h>
 

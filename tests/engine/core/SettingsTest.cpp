@@ -2,9 +2,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SettingsTable.h"
-#include "platform/SettingsStore.h"
+#include "platform/system/SettingsStore.h"
 
-#include "tests/support/WorkFolder.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

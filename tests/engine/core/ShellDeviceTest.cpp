@@ -5,9 +5,9 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <gtest/gtest.h>
 

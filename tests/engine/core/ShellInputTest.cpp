@@ -3,11 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Shell.h"
 #include "engine/input/InputLayer.h"
-#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/ScriptedInput.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProfileCounter.h"
 #include "engine/core/Settings.h"
-#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/display/MessageBox.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/TestClock.h"
 
-#include "tests/support/FatalThrow.h"
-#include "tests/support/Files.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/FatalThrow.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

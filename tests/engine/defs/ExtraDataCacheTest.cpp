@@ -3,8 +3,8 @@
 #include "engine/defs/TypeDatabase.h"
 
 #include "engine/model/Model.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/TestKinds.h"
+#include "tests/support/engine/TestKinds.h"
+#include "tests/support/files/DataTestFolder.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The ini reader: parsing (comments, line ends, odd lines), getters and the exact lines of error.ini.
 #include "engine/defs/IniFile.h"
 
-#include "platform/MathTypes.h"
-#include "platform/ShellOpen.h"
-#include "tests/support/DataTestFolder.h"
+#include "platform/math/MathTypes.h"
+#include "platform/system/ShellOpen.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <gtest/gtest.h>
 

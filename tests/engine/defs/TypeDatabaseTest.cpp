@@ -3,8 +3,8 @@
 #include "engine/defs/TypeDatabase.h"
 
 #include "engine/core/SettingsTable.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/TestKinds.h"
+#include "tests/support/engine/TestKinds.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/diag/CheckedMath.h"
 #include "engine/diag/LinkerMapReader.h"
-#include "platform/FaultSignals.h"
-#include "platform/Process.h"
-#include "tests/support/Files.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
+#include "platform/system/FaultSignals.h"
+#include "platform/system/Process.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 

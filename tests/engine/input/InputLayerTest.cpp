@@ -4,10 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "platform/KeyCodes.h"
 #include "platform/headless/ScriptedInput.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

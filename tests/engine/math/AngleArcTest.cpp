@@ -2,7 +2,7 @@
 #include "engine/math/AngleArc.h"
 
 #include "engine/math/MathUtil.h"
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 

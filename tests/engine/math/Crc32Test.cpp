@@ -1,6 +1,6 @@
 // The reflected CRC-32 and the chained file checksum, checked against zlib.
 #include "engine/math/Crc32.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // The shared uniform random values: the generator's value scaled, and a range that draws nothing when empty.
 #include "engine/math/GameRandom.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Intersection and distance tests with their edge cases.
 #include "engine/math/Geometry.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <gtest/gtest.h>
 

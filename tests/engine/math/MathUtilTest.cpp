@@ -1,7 +1,7 @@
 // Vector rotation signs, matrix post-multiplication and the wrapped angle helpers.
 #include "engine/math/MathUtil.h"
 
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
 
 #include <gtest/gtest.h>
 

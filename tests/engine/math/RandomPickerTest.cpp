@@ -1,7 +1,7 @@
 // The process-wide random candidate list.
 #include "engine/math/RandomPicker.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The smoothly wandering value: range, scripted control values, shifting and its bounds.
 #include "engine/math/SmoothRandom.h"
 
-#include "platform/Random.h"
+#include "platform/system/Random.h"
 
 #include <gtest/gtest.h>
 

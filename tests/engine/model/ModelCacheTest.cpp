@@ -2,7 +2,7 @@
 #include "engine/model/ModelCache.h"
 #include "engine/core/Settings.h"
 #include "engine/model/Model.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cstdlib>
 

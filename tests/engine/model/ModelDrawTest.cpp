@@ -10,12 +10,12 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/DeviceGlobals.h"
-#include "tests/support/ModelFixtures.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TgaBytes.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/engine/DeviceGlobals.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/writers/ModelFixtures.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <cmath>
 #include <cstring>

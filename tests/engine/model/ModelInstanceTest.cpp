@@ -1,8 +1,8 @@
 // Model instances: time and animation, lazy matrices and overrides, detaching, hit tests and heights.
 #include "engine/model/ModelInstance.h"
 #include "engine/model/Model.h"
-#include "platform/VectorMath.h"
-#include "tests/support/ModelFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 // The zk3 reader over files written by the writer: versions, winding, collision nodes, key merging and
 // damaged files.
 #include "engine/model/Model.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cstring>
 

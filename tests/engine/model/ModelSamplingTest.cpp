@@ -1,7 +1,7 @@
 // Key sampling, rest and world matrices, node search, bounds and normal welding of a Model.
 #include "engine/model/Model.h"
-#include "platform/VectorMath.h"
-#include "tests/support/ModelFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cmath>
 

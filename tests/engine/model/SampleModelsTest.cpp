@@ -1,7 +1,7 @@
 // The data set's models, written at build time by the zk3 tool: they load with their animations, carry the
 // nodes their users look for, and their keys move the moving parts.
 #include "engine/model/Model.h"
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <cmath>
 #include <filesystem>

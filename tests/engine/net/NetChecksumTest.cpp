@@ -2,9 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
-#include "tests/support/Files.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the ordered ones in order.
 #include "engine/core/MemoryManager.h"
 #include "engine/net/NetSession.h"
-#include "platform/Clock.h"
+#include "platform/enet/EnetPeerSession.h"
 #include "platform/headless/LossyUdpRelay.h"
-#include "platform/net/EnetPeerSession.h"
-#include "tests/support/WorkFolder.h"
+#include "platform/system/Clock.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

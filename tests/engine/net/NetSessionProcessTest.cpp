@@ -1,7 +1,7 @@
 // Network sessions between processes on 127.0.0.1: each net_peer process holds one NetSession on the real
 // ENet transport. Hosting and joining over TCP/IP and over LAN broadcast, the player limit, a join with no
 // host, messages, a silent player dropped, and the host leaving.
-#include "tests/support/PeerProcess.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

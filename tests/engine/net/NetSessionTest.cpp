@@ -8,8 +8,8 @@
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/particles/ParticleManager.h"
 
-#include "tests/support/ModelFixtures.h"
+#include "tests/support/writers/ModelFixtures.h"
 
 #include <memory>
 

@@ -8,13 +8,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/Random.h"
-#include "platform/VectorMath.h"
+#include "platform/math/VectorMath.h"
+#include "platform/system/Random.h"
 #include "tools/make_particles/ParticleFileWriter.h"
 
-#include "tests/support/Files.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

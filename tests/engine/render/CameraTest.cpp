@@ -6,12 +6,12 @@
 #include "engine/input/InputLayer.h"
 #include "engine/render/ChaseCam.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingDevice.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/math/VectorMath.h"
 
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

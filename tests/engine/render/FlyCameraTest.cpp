@@ -7,13 +7,13 @@
 #include "engine/render/RenderItem.h"
 #include "engine/render/SphereMarker.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingDevice.h"
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/TestClock.h"
+#include "platform/math/VectorMath.h"
 
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
-#include "tests/support/ScopedRecordingDevice.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
 
 #include <gtest/gtest.h>
 

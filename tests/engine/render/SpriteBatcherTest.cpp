@@ -9,11 +9,11 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TgaBytes.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/DataTestFolder.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <gtest/gtest.h>
 

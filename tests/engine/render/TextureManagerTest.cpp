@@ -6,11 +6,11 @@
 #include "engine/render/Texture.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/JpegBytes.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/ScopedRecordingDevice.h"
-#include "tests/support/TgaBytes.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/ScopedRecordingDevice.h"
+#include "tests/support/files/DataTestFolder.h"
+#include "tests/support/writers/JpegBytes.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include "engine/core/SettingsTable.h"
 #include "engine/core/Shell.h"
 #include "engine/render/VideoModeDialog.h"
-#include "platform/GraphicsFactory.h"
-#include "platform/HostAddress.h"
-#include "platform/MessageBox.h"
+#include "platform/display/MessageBox.h"
+#include "platform/graphics/GraphicsFactory.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
 #include "platform/headless/ScriptedDialog.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/LogCapture.h"
+#include "platform/net/HostAddress.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/sound/Cutscene.h"
 #include "platform/headless/NullVideoPlayer.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "engine/sound/DialogueManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/Random.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/WaveFixtures.h"
+#include "platform/system/Random.h"
+#include "tests/support/files/DataTestFolder.h"
+#include "tests/support/writers/WaveFixtures.h"
 
 #include <gtest/gtest.h>
 

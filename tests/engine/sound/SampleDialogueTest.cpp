@@ -4,7 +4,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "platform/headless/NullSoundDevice.h"
-#include "tests/support/DataTestFolder.h"
+#include "tests/support/files/DataTestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/SoundBuffer.h"
+#include "platform/audio/SoundBuffer.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/WaveFixtures.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/files/WorkFolder.h"
+#include "tests/support/writers/WaveFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
-#include "tests/support/TextTestFixture.h"
-#include "tests/support/TgaBytes.h"
+#include "tests/support/engine/TextTestFixture.h"
+#include "tests/support/writers/TgaBytes.h"
 
 #include <cmath>
 #include <cstring>

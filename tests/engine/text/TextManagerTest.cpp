@@ -6,8 +6,8 @@
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
 #include "engine/text/TextObject.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/TextTestFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/TextTestFixture.h"
 
 #include <cstring>
 #include <string>

@@ -6,8 +6,8 @@
 #include "engine/text/Sprite.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIImage.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/UITestFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/UITestFixture.h"
 
 #include <functional>
 

@@ -13,8 +13,8 @@
 #include "engine/ui/UIImage.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/UITestFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/UITestFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "game/frontend/TelegramDialog.h"
 #include "game/hud/Hud.h"
 #include "tests/game/missions/MissionTestBase.h"
-#include "tests/support/FrontEndFixtures.h"
+#include "tests/support/game/FrontEndFixtures.h"
 
 #include <filesystem>
 

@@ -8,7 +8,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ObjectivesDialog.h"
-#include "tests/support/UITestFixture.h"
+#include "tests/support/engine/UITestFixture.h"
 
 #include <filesystem>
 

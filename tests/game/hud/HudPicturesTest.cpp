@@ -3,7 +3,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 #include "engine/text/Sprite.h"
-#include "tests/support/HudFixtures.h"
+#include "tests/support/game/HudFixtures.h"
 
 #include <filesystem>
 #include <fstream>

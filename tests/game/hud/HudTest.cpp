@@ -9,9 +9,9 @@
 #include "engine/text/TextObject.h"
 #include "game/hud/HudMessage.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/FatalThrow.h"
-#include "tests/support/HudFixtures.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/engine/FatalThrow.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/game/HudFixtures.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "game/missions/GameMissionScreens.h"
 #include "game/newspaper/NewspaperSplash.h"
 #include "game/warmap/WarMapScreen.h"
-#include "tests/support/GameFixtures.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <filesystem>
 

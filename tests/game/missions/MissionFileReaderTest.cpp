@@ -5,9 +5,9 @@
 #include "engine/defs/IniFile.h"
 #include "engine/defs/TypeDatabase.h"
 #include "game/missions/Mission.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/Files.h"
-#include "tests/support/MissionFixtures.h"
+#include "tests/support/files/DataTestFolder.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/game/MissionFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // once.
 #include "tests/game/missions/MissionTestBase.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // scoring and the way to the next briefing, aborting, and a game without any of the collaborators.
 #include "tests/game/missions/MissionTestBase.h"
 
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 #include <algorithm>
 

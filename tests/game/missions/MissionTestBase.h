@@ -23,14 +23,14 @@
 #include "game/missions/MissionManager.h"
 #include "game/missions/MissionMessages.h"
 #include "game/missions/MissionSelection.h"
-#include "platform/Random.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/ScriptedPeerSession.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/GameFixtures.h"
-#include "tests/support/MissionFixtures.h"
-#include "tests/support/ScriptedSession.h"
+#include "platform/system/Random.h"
+#include "tests/support/engine/ScriptedSession.h"
+#include "tests/support/game/GameFixtures.h"
+#include "tests/support/game/MissionFixtures.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,9 +6,9 @@
 #include "engine/defs/TypeDatabase.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionFileReader.h"
-#include "tests/support/DataTestFolder.h"
-#include "tests/support/Files.h"
-#include "tests/support/MissionFixtures.h"
+#include "tests/support/files/DataTestFolder.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/game/MissionFixtures.h"
 
 #include <gtest/gtest.h>
 

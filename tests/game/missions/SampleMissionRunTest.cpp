@@ -7,7 +7,7 @@
 #include "tests/game/missions/MissionTestBase.h"
 
 #include "engine/defs/TypeDatabase.h"
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 
 #include <algorithm>
 #include <cstdio>

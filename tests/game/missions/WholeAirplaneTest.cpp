@@ -1,6 +1,6 @@
 // The player's own airplanes in the whole game: Recruit mission 1 played by the scripted gunner
-// (tests/support/ScriptedGunner.h) while the test calls the three special attacks with Q, W and E in turn.
-// Each brings its planes, which fire their weapon and leave play; every control point they fly stays in
+// (tests/support/game/ScriptedGunner.h) while the test calls the three special attacks with Q, W and E in
+// turn. Each brings its planes, which fire their weapon and leave play; every control point they fly stays in
 // their type's altitude band and outside the no-waypoint sphere; the slot is ready again after its reload.
 #include "battlefield/airplanes/AirplaneGunType.h"
 #include "battlefield/airplanes/AirplaneKind.h"
@@ -9,7 +9,7 @@
 #include "game/missions/Mission.h"
 #include "game/missions/MissionWave.h"
 #include "game/missions/WaveAirplaneGroup.h"
-#include "tests/support/ScriptedGunner.h"
+#include "tests/support/game/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The boats in the whole game, played by the scripted gunner (tests/support/ScriptedGunner.h). The first
+// The boats in the whole game, played by the scripted gunner (tests/support/game/ScriptedGunner.h). The first
 // Recruit mission with a carrier: the carrier launches its waves one at a time, each once the planes of the
 // one before are gone, every wave of its payload's size. A mission whose U-boats' courses cross the islands
 // off the coast (islands 2 and 3, the paths' obstacle boxes): the boats come close by both and steer round
@@ -6,7 +6,7 @@
 #include "battlefield/paths/PathManager.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionWave.h"
-#include "tests/support/ScriptedGunner.h"
+#include "tests/support/game/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
 

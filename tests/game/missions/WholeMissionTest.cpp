@@ -1,11 +1,11 @@
 // Recruit mission 1 of the sample campaigns played in the whole game by the scripted gunner
-// (tests/support/ScriptedGunner.h): through to the next briefing, one event log per seed, and a gunner who
-// holds fire failing the objective.
+// (tests/support/game/ScriptedGunner.h): through to the next briefing, one event log per seed, and a gunner
+// who holds fire failing the objective.
 #include "engine/core/GameText.h"
 #include "engine/sound/Sound.h"
 #include "game/missions/MissionSelection.h"
 #include "game/newspaper/NewspaperSplash.h"
-#include "tests/support/ScriptedGunner.h"
+#include "tests/support/game/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tanks in the whole game: the first Recruit mission with a tank landing craft played by the scripted
-// gunner (tests/support/ScriptedGunner.h). Once a craft has put its tanks ashore, the tanks that pause shell
-// the player's seat; the machine gun's rounds hit a tank and leave it whole; the bazooka, aimed by mouse
-// counts, knocks it out: it is credited once, charred, coasts to a stop and fades out of play.
+// gunner (tests/support/game/ScriptedGunner.h). Once a craft has put its tanks ashore, the tanks that pause
+// shell the player's seat; the machine gun's rounds hit a tank and leave it whole; the bazooka, aimed by
+// mouse counts, knocks it out: it is credited once, charred, coasts to a stop and fades out of play.
 #include "battlefield/bullets/BulletTarget.h"
 #include "battlefield/environment/Ocean.h"
 #include "battlefield/tanks/LandingCraftLink.h"
@@ -9,7 +9,7 @@
 #include "battlefield/tanks/TankZone.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "tests/support/ScriptedGunner.h"
+#include "tests/support/game/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "battlefield/mission/ScoringGroup.h"
 #include "engine/core/MemoryManager.h"
 #include "game/player/PlayerMessages.h"
-#include "tests/support/Files.h"
-#include "tests/support/PlayerFixtures.h"
-#include "tests/support/ScriptedSession.h"
+#include "tests/support/engine/ScriptedSession.h"
+#include "tests/support/files/Files.h"
+#include "tests/support/game/PlayerFixtures.h"
 
 #include <cmath>
 #include <cstring>

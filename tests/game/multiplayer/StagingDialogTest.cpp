@@ -12,9 +12,9 @@
 #include "game/multiplayer/LobbyMessages.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMessages.h"
-#include "platform/KeyCodes.h"
+#include "platform/input/KeyCodes.h"
 #include "tests/game/missions/MissionTestBase.h"
-#include "tests/support/Files.h"
+#include "tests/support/files/Files.h"
 
 #include <cfloat>
 #include <sstream>

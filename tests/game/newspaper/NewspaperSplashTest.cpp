@@ -7,9 +7,9 @@
 #include "engine/text/Sprite.h"
 #include "game/missions/MissionScreens.h"
 #include "game/warmap/CampaignTables.h"
-#include "platform/KeyCodes.h"
-#include "platform/TgaDecoder.h"
-#include "tests/support/GameFixtures.h"
+#include "platform/image/TgaDecoder.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The player's special attacks reach the airplane manager: each answers how many airplanes it placed, and
 // a record of another kind, or no manager, places none.
 #include "game/player/GameAirSupport.h"
-#include "tests/support/AirplaneFixtures.h"
+#include "tests/support/battlefield/AirplaneFixtures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/defs/IniErrors.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
-#include "tests/support/PlayerFixtures.h"
+#include "tests/support/game/PlayerFixtures.h"
 
 #include <algorithm>
 #include <cmath>

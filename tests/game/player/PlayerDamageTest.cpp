@@ -14,9 +14,9 @@
 #include "engine/ui/UIManager.h"
 #include "game/player/GameGunfire.h"
 #include "platform/headless/NullSoundDevice.h"
-#include "tests/support/PlayerFixtures.h"
-#include "tests/support/TgaBytes.h"
-#include "tests/support/WaveFixtures.h"
+#include "tests/support/game/PlayerFixtures.h"
+#include "tests/support/writers/TgaBytes.h"
+#include "tests/support/writers/WaveFixtures.h"
 
 #include <cmath>
 #include <set>

@@ -5,9 +5,9 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
-#include "platform/VectorMath.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/PlayerFixtures.h"
+#include "platform/math/VectorMath.h"
+#include "tests/support/game/PlayerFixtures.h"
 
 #include <cmath>
 #include <set>

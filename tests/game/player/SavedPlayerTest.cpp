@@ -1,7 +1,7 @@
 // Saved player files byte for byte: a new profile, scored levels, best scores, refused names, damaged files
 // and a write that fails midway.
 #include "game/missions/MissionManager.h"
-#include "tests/support/PlayerFixtures.h"
+#include "tests/support/game/PlayerFixtures.h"
 
 #include <sys/resource.h>
 

@@ -5,7 +5,7 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/Sound.h"
 #include "game/warmap/WarMapScreen.h"
-#include "tests/support/GameFixtures.h"
+#include "tests/support/game/GameFixtures.h"
 #include "tools/zk3/Zk3Writer.h"
 
 #include <cmath>

@@ -22,11 +22,11 @@
 #include "game/missions/MissionManager.h"
 #include "game/warmap/CampaignTables.h"
 #include "game/warmap/WarMapModel.h"
-#include "platform/KeyCodes.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/ScriptedInput.h"
 #include "platform/headless/TestClock.h"
-#include "tests/support/GameFixtures.h"
+#include "platform/input/KeyCodes.h"
+#include "tests/support/game/GameFixtures.h"
 
 #include <cmath>
 #include <filesystem>

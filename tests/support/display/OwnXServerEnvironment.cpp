@@ -3,7 +3,7 @@
 // screenshots and xdotool see only this run's windows, keyboard and pointer. ctest starts the program once
 // for each test, so each test has its own display and the tests can run side by side. A test that starts
 // servers of its own still can: each one names DISPLAY while it runs and gives it back at its end.
-#include "tests/support/OwnXServer.h"
+#include "tests/support/process/OwnXServer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // port.
 #include "platform/headless/LossyUdpRelay.h"
 #include "platform/headless/PrivateNetwork.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/process/PeerProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,227 @@
+// The TGA reader: header, optional colour map, plain or run-length pixels, origin fix-up.
+#include "platform/image/TgaDecoder.h"
+
+#include "platform/ByteReader.h"
+
+#include <algorithm>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+uint8_t Expand5(unsigned v) {
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
+
+// One stored colour of `bytes` bytes (2, 3 or 4) to 0xAARRGGBB. 16-bit colours take their top bit as alpha
+// only when the file says it has an alpha bit.
+Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
+    switch (bytes) {
+    case 2: {
+        unsigned v = static_cast<unsigned>(p[0] | p[1] << 8);
+        Argb a = (!alphaBit || (v & 0x8000)) ? 0xFF000000u : 0;
+        return a | Argb(Expand5((v >> 10) & 31)) << 16 | Argb(Expand5((v >> 5) & 31)) << 8 | Expand5(v & 31);
+    }
+    case 3:
+        return 0xFF000000u | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
+    case 4:
+        return Argb(p[3]) << 24 | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
+    }
+    return 0;
+}
+
+} // namespace
+
+bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) try {
+    image = DecodedImage{};
+    ByteReader r(data, size);
+    uint8_t idLength = 0, mapType = 0, type = 0, mapEntryBits = 0, depthBits = 0, descriptor = 0;
+    uint16_t mapFirst = 0, mapLength = 0, xOrigin = 0, yOrigin = 0, widthPixels = 0, heightPixels = 0;
+    if (!(r.ReadU8(idLength) && r.ReadU8(mapType) && r.ReadU8(type) && r.ReadU16(mapFirst) &&
+          r.ReadU16(mapLength) && r.ReadU8(mapEntryBits) && r.ReadU16(xOrigin) && r.ReadU16(yOrigin) &&
+          r.ReadU16(widthPixels) && r.ReadU16(heightPixels) && r.ReadU8(depthBits) && r.ReadU8(descriptor))) {
+        error = "shorter than a TGA header";
+        return false;
+    }
+    int width = widthPixels;
+    int height = heightPixels;
+    int depth = depthBits;
+    bool rle = type >= 9;
+    int baseType = rle ? type - 8 : type;
+    if (baseType < 1 || baseType > 3 || (type > 3 && type < 9) || type > 11) {
+        error = "unsupported image type " + std::to_string(type);
+        return false;
+    }
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+        error = "declared size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is outside 1 to " + std::to_string(kMaxImageSide) + " on a side";
+        return false;
+    }
+    if (!r.ReadBytes(idLength)) {
+        error = "truncated image id";
+        return false;
+    }
+    bool alphaBit = (descriptor & 0x0F) != 0;
+
+    // Colour map.
+    std::vector<Argb> map;
+    if (mapType != 0) {
+        int entryBytes = (mapEntryBits + 7) / 8;
+        if (entryBytes < 2 || entryBytes > 4) {
+            error = "unsupported colour map entry size";
+            return false;
+        }
+        const uint8_t* entries =
+            r.ReadBytes(static_cast<size_t>(mapLength) * static_cast<size_t>(entryBytes));
+        if (!entries) {
+            error = "truncated colour map";
+            return false;
+        }
+        map.resize(mapLength);
+        for (size_t i = 0; i < map.size(); ++i)
+            map[i] = ReadColour(entries + i * static_cast<size_t>(entryBytes), entryBytes,
+                                mapEntryBits == 16 && alphaBit);
+    }
+
+    int pixelBytes;
+    if (baseType == 1) {
+        if (mapType == 0 || (depth != 8 && depth != 16)) {
+            error = "colour-mapped image without a usable map";
+            return false;
+        }
+        pixelBytes = depth / 8;
+    } else if (baseType == 3) {
+        // 16 bits: a grey level, then an alpha byte (as image editors write grey with alpha).
+        if (depth != 8 && depth != 16) {
+            error = "greyscale depth " + std::to_string(depth);
+            return false;
+        }
+        pixelBytes = depth / 8;
+    } else {
+        if (depth != 15 && depth != 16 && depth != 24 && depth != 32) {
+            error = "true-colour depth " + std::to_string(depth);
+            return false;
+        }
+        pixelBytes = (depth + 7) / 8;
+    }
+
+    // Pixels in file order (unpacked from runs), pixelBytes each. The data must be able to fill the declared
+    // size before the picture's memory is taken: a run packet of one pixel covers at most 128 pixels.
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(pixelBytes))
+                       : count * static_cast<size_t>(pixelBytes);
+    if (r.Remaining() < least) {
+        error = std::string(rle ? "truncated run" : "truncated pixels") + ": " + std::to_string(width) + "x" +
+                std::to_string(height) + " needs at least " + std::to_string(least) +
+                " bytes of pixel data, " + std::to_string(r.Remaining()) + " follow the header";
+        return false;
+    }
+    std::vector<uint8_t> raw(count * static_cast<size_t>(pixelBytes));
+    if (!rle) {
+        const uint8_t* pixels = r.ReadBytes(raw.size());
+        std::copy(pixels, pixels + raw.size(), raw.begin());
+    } else {
+        size_t done = 0;
+        while (done < count) {
+            uint8_t packet = 0;
+            if (!r.ReadU8(packet)) {
+                error = "truncated run";
+                return false;
+            }
+            size_t n = static_cast<size_t>(packet & 0x7F) + 1;
+            if (n > count - done) {
+                error = "run past the end of the picture";
+                return false;
+            }
+            size_t b = static_cast<size_t>(pixelBytes);
+            const uint8_t* source = r.ReadBytes(packet & 0x80 ? b : n * b);
+            if (!source) {
+                error = "truncated run";
+                return false;
+            }
+            if (packet & 0x80) {
+                for (size_t i = 0; i < n; ++i)
+                    std::copy(source, source + b, raw.begin() + static_cast<long>((done + i) * b));
+            } else {
+                std::copy(source, source + n * b, raw.begin() + static_cast<long>(done * b));
+            }
+            done += n;
+        }
+    }
+
+    bool rightToLeft = (descriptor & 0x10) != 0;
+    bool topToBottom = (descriptor & 0x20) != 0;
+    image.width = width;
+    image.height = height;
+    auto target = [&](size_t fileIndex) {
+        int fx = static_cast<int>(fileIndex % static_cast<size_t>(width));
+        int fy = static_cast<int>(fileIndex / static_cast<size_t>(width));
+        int x = rightToLeft ? width - 1 - fx : fx;
+        int y = topToBottom ? fy : height - 1 - fy;
+        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    };
+
+    bool paletted =
+        (baseType == 3 && pixelBytes == 1) || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
+    if (paletted) {
+        image.paletted = true;
+        image.indices.resize(count);
+        if (baseType == 3) {
+            for (int i = 0; i < 256; ++i)
+                image.palette[static_cast<size_t>(i)] = 0xFF000000u | Argb(i) << 16 | Argb(i) << 8 | Argb(i);
+            image.fileFormat = PixelFormat::L8;
+        } else {
+            for (size_t i = 0; i < map.size(); ++i)
+                image.palette[mapFirst + i] = map[i];
+            image.fileFormat = PixelFormat::P8;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t index = raw[i];
+            if (baseType == 1 && (index < mapFirst || index >= mapFirst + map.size())) {
+                error = "colour index outside the map";
+                image = DecodedImage{};
+                return false;
+            }
+            image.indices[target(i)] = index;
+        }
+        return true;
+    }
+
+    image.pixels.resize(count);
+    if (baseType == 3) {
+        image.fileFormat = PixelFormat::A8L8;
+        for (size_t i = 0; i < count; ++i) {
+            Argb grey = raw[i * 2];
+            Argb alpha = alphaBit ? raw[i * 2 + 1] : 0xFFu;
+            image.pixels[target(i)] = alpha << 24 | grey << 16 | grey << 8 | grey;
+        }
+        return true;
+    }
+    if (baseType == 1) {
+        image.fileFormat = PixelFormat::P8;
+        for (size_t i = 0; i < count; ++i) {
+            unsigned index = raw[i * 2] | raw[i * 2 + 1] << 8;
+            if (index < mapFirst || index >= mapFirst + map.size()) {
+                error = "colour index outside the map";
+                image = DecodedImage{};
+                return false;
+            }
+            image.pixels[target(i)] = map[index - mapFirst];
+        }
+        return true;
+    }
+    image.fileFormat = pixelBytes == 2   ? (alphaBit ? PixelFormat::A1R5G5B5 : PixelFormat::X1R5G5B5)
+                       : pixelBytes == 3 ? PixelFormat::R8G8B8
+                                         : PixelFormat::A8R8G8B8;
+    for (size_t i = 0; i < count; ++i)
+        image.pixels[target(i)] =
+            ReadColour(raw.data() + i * static_cast<size_t>(pixelBytes), pixelBytes, alphaBit);
+    return true;
+} catch (const std::bad_alloc&) {
+    image = DecodedImage{};
+    error = "out of memory for a picture of that size";
+    return false;
+}
+
+} // namespace platform

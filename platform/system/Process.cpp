@@ -1,0 +1,43 @@
+// Process start with posix_spawn.
+#include "platform/system/Process.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+std::string GetProgramPath() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::string();
+    buffer[n] = 0;
+    return buffer;
+}
+
+bool StartProgramDetached(const std::string& path, std::string& error) {
+    if (::access(path.c_str(), X_OK) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Only stdin, stdout and stderr reach the new program.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    int result = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        error = std::strerror(result);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,149 @@
+// Settings as a text file: one "name=i:123" or "name=s:text" line per value; text escapes \\ and \n.
+#include "platform/system/SettingsStore.h"
+
+#include "platform/system/FileSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+std::string ConfigRoot() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg)
+        return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config";
+}
+
+std::string KeyFolder(std::string_view keyPath) {
+    std::string folder = ConfigRoot();
+    std::string component;
+    bool first = true;
+    auto flush = [&]() {
+        if (!component.empty() && !(first && component == "Software"))
+            folder += "/" + component;
+        if (!component.empty())
+            first = false;
+        component.clear();
+    };
+    for (char c : keyPath) {
+        if (c == '\\' || c == '/')
+            flush();
+        else
+            component += c;
+    }
+    flush();
+    return folder;
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Unescape(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char n = text[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::map<std::string, SettingValue> Load(const std::string& file) {
+    std::map<std::string, SettingValue> values;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || line.size() < eq + 3 || line[eq + 2] != ':')
+            continue;
+        SettingValue v;
+        std::string_view rest = std::string_view(line).substr(eq + 3);
+        if (line[eq + 1] == 'i') {
+            v.type = SettingType::Int;
+            v.intValue = static_cast<uint32_t>(std::strtoul(std::string(rest).c_str(), nullptr, 10));
+        } else if (line[eq + 1] == 's') {
+            v.type = SettingType::Text;
+            v.text = Unescape(rest);
+        } else {
+            continue;
+        }
+        values[line.substr(0, eq)] = v;
+    }
+    return values;
+}
+
+bool MakeFolders(const std::string& folder) {
+    std::string path;
+    std::stringstream parts(folder);
+    std::string part;
+    if (!folder.empty() && folder[0] == '/')
+        path = "";
+    while (std::getline(parts, part, '/')) {
+        if (part.empty())
+            continue;
+        path += (path.empty() && folder[0] != '/') ? part : "/" + part;
+        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SettingsFilePath(std::string_view keyPath) {
+    return KeyFolder(keyPath) + "/settings.txt";
+}
+
+bool SettingsKeyExists(std::string_view keyPath) {
+    struct stat st;
+    return ::stat(SettingsFilePath(keyPath).c_str(), &st) == 0;
+}
+
+std::optional<SettingValue> ReadSetting(std::string_view keyPath, std::string_view name) {
+    auto values = Load(SettingsFilePath(keyPath));
+    auto it = values.find(std::string(name));
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool WriteSetting(std::string_view keyPath, std::string_view name, const SettingValue& value) {
+    std::string folder = KeyFolder(keyPath);
+    if (!MakeFolders(folder))
+        return false;
+    std::string file = folder + "/settings.txt";
+    auto values = Load(file);
+    values[std::string(name)] = value;
+    std::string text;
+    for (const auto& [key, v] : values) {
+        text += key;
+        text += v.type == SettingType::Int ? "=i:" + std::to_string(v.intValue) : "=s:" + Escape(v.text);
+        text += "\n";
+    }
+    return WriteFileAtomically(file, text.data(), text.size());
+}
+
+} // namespace platform

@@ -1,0 +1,220 @@
+// A player's hand on korvane's window.
+#include "tests/support/program/GameHand.h"
+
+#include "tests/support/files/Files.h"
+#include "tests/support/process/ChildProcess.h"
+#include "tests/support/process/WaitUntil.h"
+#include "tests/support/program/GameRun.h"
+#include "tests/support/program/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+namespace e2e {
+
+HandRun::HandRun() {
+    UseDiskAudio();
+    SetWindowed640();
+    Set("MouseSpeed", 50);
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void PauseUntil(std::chrono::steady_clock::time_point start, double seconds) {
+    auto at = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    std::this_thread::sleep_until(at);
+}
+
+void MoveBy(const std::string& window, int dx, int dy) {
+    RunCommand("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
+               std::to_string(240 + dy) + " 2>/dev/null");
+    Pause(250);
+    RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+    Pause(250);
+}
+
+void MoveByCounts(const std::string& window, int dx, int dy) {
+    while (dx != 0 || dy != 0) {
+        const int sx = std::clamp(dx, -250, 250), sy = std::clamp(dy, -200, 200);
+        MoveBy(window, sx, sy);
+        dx -= sx;
+        dy -= sy;
+    }
+}
+
+namespace {
+// A mouse count turns the seat by a quarter of a degree.
+constexpr double kDegreesPerCount = 0.25, kDegrees = 180.0 / 3.14159265358979;
+} // namespace
+
+int YawCountsTowards(float x, float y) {
+    // The yaw grows to the left, and the counts turn it the other way.
+    const double yaw = std::atan2(-x, y) * kDegrees;
+    return static_cast<int>(std::lround(-yaw / kDegreesPerCount));
+}
+
+void LookAtSeaPoint(const std::string& window, float x, float y) {
+    // The seat's eye stands some 140 units above the sea; the pitch grows with the view raised, and the
+    // counts turn it the other way.
+    constexpr double kEyeHeight = 140.0;
+    const double down = std::atan2(kEyeHeight, std::hypot(x, y)) * kDegrees;
+    MoveByCounts(window, YawCountsTowards(x, y), static_cast<int>(std::lround(down / kDegreesPerCount)));
+}
+
+namespace {
+
+// The pointer's place on the screen, as xdotool gives it ("x y"); empty when it cannot be read.
+std::string PointerPlace(const std::string& command) {
+    std::string output;
+    if (RunCommand(command + " 2>/dev/null", &output) != 0)
+        return "";
+    int x = 0, y = 0;
+    if (std::sscanf(output.c_str(), "x:%d y:%d", &x, &y) != 2)
+        return "";
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+} // namespace
+
+void MoveByUntilRead(const std::string& window, int dx, int dy) {
+    const std::string moved =
+        PointerPlace("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
+                     std::to_string(240 + dy) + " getmouselocation");
+    const bool read = (dx != 0 || dy != 0) && !moved.empty() &&
+                      WaitUntil(3000, [&] { return PointerPlace("xdotool getmouselocation") != moved; });
+    if (!read)
+        RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+    Pause(100);
+}
+
+void MoveCursorTo(const std::string& window, int x, int y, bool untilRead) {
+    auto step = untilRead ? MoveByUntilRead : MoveBy;
+    for (int i = 0; i < 4; ++i)
+        step(window, 300, 220);
+    int dx = x - 640, dy = y - 480;
+    while (dx != 0 || dy != 0) {
+        int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
+        step(window, sx, sy);
+        dx -= sx;
+        dy -= sy;
+    }
+}
+
+void ClickAt(const std::string& window, int x, int y, bool untilRead) {
+    MoveCursorTo(window, x, y, untilRead);
+    RunCommand("xdotool mousedown 1 sleep 0.3 mouseup 1 2>/dev/null");
+    Pause(500);
+}
+
+void Key(const std::string& window, const std::string& key, int pauseMs) {
+    RunCommand("xdotool windowfocus " + window + " key " + key + " 2>/dev/null");
+    Pause(pauseMs);
+}
+
+void HoldKey(const std::string& window, const std::string& key, int ms) {
+    RunCommand("xdotool windowfocus " + window + " keydown " + key + " sleep " + std::to_string(ms / 1000.0) +
+               " keyup " + key + " 2>/dev/null");
+    Pause(300);
+}
+
+void Type(const std::string& text) {
+    RunCommand("xdotool type --delay 150 '" + text + "' 2>/dev/null");
+    Pause(500);
+}
+
+void HoldFire(int ms) {
+    RunCommand("xdotool mousedown 1 sleep " + std::to_string(ms / 1000.0) + " mouseup 1 2>/dev/null");
+}
+
+std::string ReachMainMenu(const GameRun& run) {
+    if (!AnswerVideoModeDialog(20000, "Return")) {
+        ADD_FAILURE() << "no video-mode dialog\n" << ReadText(run.Output());
+        return {};
+    }
+    if (!run.Logged("|Load time = ", 30000)) {
+        ADD_FAILURE() << "the game did not finish loading\n" << run.Log();
+        return {};
+    }
+    std::string window = FindWindow("^Korvane$", 5000);
+    if (window.empty()) {
+        ADD_FAILURE() << "no game window";
+        return {};
+    }
+    RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    MoveBy(window, 0, 0);
+    return window;
+}
+
+bool AddProfile(const GameRun& run, const std::string& window, const std::string& name) {
+    Key(window, "s");
+    if (!run.Logged("|UI: Activating dialog NameEntry\n"))
+        return false;
+    // Add (80, 352, 240 x 40).
+    ClickAt(window, 200, 372);
+    if (!run.Logged("|UI: Activating dialog AddPlayer\n"))
+        return false;
+    // The name box (200, 120, 240 x 32), then Easy (200, 180), then OK (80, 350, 240 x 40).
+    ClickAt(window, 320, 136);
+    if (!run.Logged("|UI: button 0 clicked editbox NameEdit\n"))
+        return false;
+    Type(name);
+    ClickAt(window, 212, 192);
+    if (!run.Logged("|UI: button 0 clicked easyButton\n"))
+        return false;
+    ClickAt(window, 200, 370);
+    return run.Logged("|UI NameEntry: current name=" + name + "\n");
+}
+
+bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name) {
+    if (!AddProfile(run, window, name) || !run.Logged("|WarMapScreen: the introduction\n"))
+        return false;
+    HoldKey(window, "space");
+    return run.Logged("|UI: Activating dialog LevelSelect\n");
+}
+
+bool StartSelectedMission(const GameRun& run, const std::string& window, int mission) {
+    // OK (80, 412, 240 x 40).
+    ClickAt(window, 200, 432);
+    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
+    return WaitUntil(60000, [&] {
+        if (run.Log().find(started) != std::string::npos)
+            return true;
+        Key(window, "Return");
+        return false;
+    });
+}
+
+bool FinishMissionByPhrase(const GameRun& run, const std::string& window) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        Pause(4000);
+        Key(window, "Return");
+        Type("hop wagon");
+        Key(window, "Return");
+        if (run.Logged("|UI: Activating dialog Scoring\n", 3000))
+            return true;
+    }
+    return false;
+}
+
+bool ExitAtMainMenu(const GameRun& run, ChildProcess& game, const std::string& window, int openings) {
+    if (!WaitUntil(10000, [&] { return run.LoggedCount("|UI: Activating dialog MainMenu\n") >= openings; })) {
+        ADD_FAILURE() << "the main menu did not open " << openings << " times\n" << run.Log();
+        return false;
+    }
+    Key(window, "x");
+    int exitCode = -1;
+    if (!game.WaitForExit(15000, exitCode)) {
+        ADD_FAILURE() << "the run did not end\n" << run.Log();
+        return false;
+    }
+    return exitCode == 0;
+}
+
+} // namespace e2e
