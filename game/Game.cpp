@@ -58,7 +58,9 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 Game* g_game = nullptr;
@@ -70,9 +72,9 @@ GameMissionBattlefield s_missionBattlefield;
 GameBoatCargo s_boatCargo;
 // The player's shots as the bullet manager flies them; lives for the whole run.
 GameGunfire s_gunfire;
-// The screens the missions, the newspaper and the war map show and fade through.
 // The player's special attacks through the airplane manager; lives for the whole run.
 GameAirSupport s_airSupport;
+// The screens the missions, the newspaper and the war map show and fade through.
 HudScreens s_missionScreens;
 // The HUD and the menu screens reading the player manager, and the player manager telling the HUD.
 PlayerManagerHudPlayers s_hudPlayers;
@@ -184,6 +186,154 @@ void Game::AddSky() {
     AddChild(m_sky);
 }
 
+// The wiring of each family, in the order Init makes them. Every link goes through Hands, so that a test
+// can leave one out and see CheckLinks stop the start.
+bool Game::Hands(const char* owner, const char* link) const {
+    return m_linkLeftOut != std::string(owner) + ": " + link;
+}
+
+void Game::LeaveLinkOut(const char* owner, const char* link) {
+    m_linkLeftOut = std::string(owner) + ": " + link;
+}
+
+// The definition kinds, registered before LoadAll reads the files.
+void Game::RegisterDefinitionKinds() {
+    RegisterBulletKinds(*m_typeDatabase);
+    RegisterEffectKinds(*m_typeDatabase);
+    RegisterGunKind(*m_typeDatabase);
+    RegisterBoatKinds(*m_typeDatabase);
+    RegisterTankKind(*m_typeDatabase);
+    RegisterAirplaneKinds(*m_typeDatabase);
+    m_typeDatabase->RegisterKind(InfantryInfo::kCategory, InfantryInfo::Create);
+}
+
+void Game::WireMissions() {
+    if (Hands("MissionManager", "battlefield"))
+        m_missionManager->SetBattlefield(&s_missionBattlefield);
+    if (Hands("MissionManager", "players"))
+        m_missionManager->SetPlayers(m_playerManager);
+    if (Hands("MissionManager", "screens"))
+        m_missionManager->SetScreens(&s_missionScreens);
+}
+
+void Game::WirePlayers() {
+    if (Hands("BulletManager", "player target"))
+        m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
+}
+
+void Game::WireInfantry() {
+    if (Hands("InfantryManager", "mission link"))
+        m_infantryManager->SetMissionLink(m_missionManager);
+    if (Hands("InfantryManager", "type database"))
+        m_infantryManager->SetTypeDatabase(m_typeDatabase);
+    if (Hands("BulletManager", "infantry target"))
+        m_bulletManager->SetTarget(kTargetInfantry, m_infantryManager);
+}
+
+void Game::WireAirplanes() {
+    if (Hands("AirplaneManager", "type database"))
+        m_airplaneManager->SetTypeDatabase(m_typeDatabase);
+    if (Hands("AirplaneManager", "mission link"))
+        m_airplaneManager->SetMissionLink(m_missionManager);
+    if (Hands("BulletManager", "airplane target"))
+        m_bulletManager->SetTarget(kTargetAirplanes, m_airplaneManager);
+    // The player's special attacks are flown by the airplane manager.
+    if (Hands("PlayerManager", "air support"))
+        m_playerManager->SetAirSupport(&s_airSupport);
+}
+
+void Game::WireBoats() {
+    if (Hands("BoatManager", "mission link"))
+        m_boatManager->SetMissionLink(m_missionManager);
+    if (Hands("BoatManager", "type database"))
+        m_boatManager->SetTypeDatabase(m_typeDatabase);
+    if (Hands("BulletManager", "boat target"))
+        m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
+    if (Hands("BoatManager", "cargo link"))
+        m_boatManager->SetCargoLink(&s_boatCargo);
+    // The carriers' planes and the anti-aircraft guns' targets are the airplane manager's.
+    if (Hands("BoatManager", "air link"))
+        m_boatManager->SetAirLink(m_airplaneManager);
+}
+
+void Game::WireTanks() {
+    if (Hands("TankManager", "mission link"))
+        m_tankManager->SetMissionLink(m_missionManager);
+    if (Hands("TankManager", "type database"))
+        m_tankManager->SetTypeDatabase(m_typeDatabase);
+    if (Hands("TankManager", "landing craft link"))
+        m_tankManager->SetLandingCraftLink(m_boatManager);
+    if (Hands("BulletManager", "tank target"))
+        m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
+}
+
+// The HUD, the menu screens, the newspaper and the war map, and what they read of the players.
+void Game::WireScreens() {
+    s_hudPlayers.SetPlayerManager(m_playerManager);
+    s_hudPlayerLink.SetHud(m_hud);
+    if (Hands("PlayerManager", "HUD"))
+        m_playerManager->SetHud(&s_hudPlayerLink);
+    s_frontEndPlayers.SetPlayerManager(m_playerManager);
+    s_missionScreens.SetHud(m_hud);
+    if (Hands("battlefield", "kill line sink")) {
+        SetKillLineSink([this](const char* text) {
+            if (!m_hud)
+                return;
+            if (TextObject* line = m_hud->AddMessage())
+                line->SetText(text);
+        });
+    }
+    FrontEndLinks links;
+    links.missions = m_missionManager;
+    links.hud = m_hud;
+    links.players = &s_frontEndPlayers;
+    // A new profile's OK shows the campaign's introduction on the war map, which opens the level list.
+    links.showWarMapIntro = [] {
+        if (!g_game || !g_game->GetWarMap())
+            return false;
+        g_game->SetWarMapMode(true, -1);
+        return true;
+    };
+    if (Hands("front end", "links"))
+        SetFrontEndLinks(links);
+    if (Hands("NewspaperSplash", "screens"))
+        m_newspaper->SetScreens(&s_missionScreens);
+    if (Hands("WarMapScreen", "screens"))
+        m_warMap->SetScreens(&s_missionScreens);
+}
+
+void Game::WireEffects() {
+    if (Hands("EffectManager", "mission link"))
+        m_effectManager->SetMissionLink(m_missionManager);
+}
+
+// A manager left without a link would answer as a game without that part (a kill-all wave that ends at
+// once, shots that hit nothing): a start that missed one stops here, naming it.
+void Game::CheckLinks() const {
+    const FrontEndLinks& frontEnd = GetFrontEndLinks();
+    const std::pair<const char*, const char*> owners[] = {
+        {"battlefield", GetPlayerLink() ? HasKillLineSink() ? nullptr : "kill line sink" : "player link"},
+        {"MissionManager", m_missionManager->MissingLink()},
+        {"PlayerManager", m_playerManager->MissingLink()},
+        {"BulletManager", m_bulletManager->MissingLink()},
+        {"InfantryManager", m_infantryManager->MissingLink()},
+        {"AirplaneManager", m_airplaneManager->MissingLink()},
+        {"BoatManager", m_boatManager->MissingLink()},
+        {"TankManager", m_tankManager->MissingLink()},
+        {"Hud", m_hud->MissingLink()},
+        {"front end", frontEnd.missions && frontEnd.hud && frontEnd.players && frontEnd.showWarMapIntro
+                          ? nullptr
+                          : "links"},
+        {"NewspaperSplash", m_newspaper->MissingLink()},
+        {"WarMapScreen", m_warMap->MissingLink()},
+        {"EffectManager", m_effectManager->MissingLink()},
+    };
+    for (const auto& [owner, missing] : owners) {
+        if (missing)
+            FatalError("Game::Init: %s: %s not set", owner, missing);
+    }
+}
+
 bool Game::Init() {
     if (!m_initPending)
         return true;
@@ -203,56 +353,36 @@ bool Game::Init() {
 
     // The players come before the definitions: their scoring groups are looked up while the units load.
     m_playerManager = new PlayerManager;
-    SetPlayerLink(m_playerManager);
+    if (Hands("battlefield", "player link"))
+        SetPlayerLink(m_playerManager);
 
     m_typeDatabase = new TypeDatabase;
-    // The definition kinds are registered here, before LoadAll reads the files.
-    RegisterBulletKinds(*m_typeDatabase);
-    RegisterEffectKinds(*m_typeDatabase);
-    RegisterGunKind(*m_typeDatabase);
-    RegisterBoatKinds(*m_typeDatabase);
-    RegisterTankKind(*m_typeDatabase);
-    RegisterAirplaneKinds(*m_typeDatabase);
-    m_typeDatabase->RegisterKind(InfantryInfo::kCategory, InfantryInfo::Create);
+    RegisterDefinitionKinds();
     m_typeDatabase->LoadAll();
     m_dialogueManager = new DialogueManager;
-    AddChild(m_dialogueManager);
     m_bulletManager = new BulletManager(IsSinglePlayerSession);
     m_bulletManager->Init(*m_typeDatabase);
     m_missionManager = new MissionManager;
-    m_missionManager->SetBattlefield(&s_missionBattlefield);
-    m_missionManager->SetPlayers(m_playerManager);
-    m_missionManager->SetScreens(&s_missionScreens);
+    WireMissions();
     m_missionManager->Load();
-    m_playerManager->Init(&s_gunfire, platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
-    m_bulletManager->SetTarget(kTargetPlayer, m_playerManager);
+    m_playerManager->Init(Hands("PlayerManager", "gunfire") ? &s_gunfire : nullptr,
+                          platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
+    WirePlayers();
     SetCamera(m_playerManager);
+    // The unit managers: made in the viewer too, where they never join the tree.
     m_infantryManager = new InfantryManager;
     m_infantryManager->RegisterNetHandler();
-    m_infantryManager->SetMissionLink(m_missionManager);
-    m_infantryManager->SetTypeDatabase(m_typeDatabase);
-    m_bulletManager->SetTarget(kTargetInfantry, m_infantryManager);
-    // The unit managers: made in the viewer too, where they never join the tree.
+    WireInfantry();
     m_airplaneManager = new AirplaneManager;
     m_airplaneManager->RegisterNetHandler();
-    m_airplaneManager->SetTypeDatabase(m_typeDatabase);
-    m_airplaneManager->SetMissionLink(m_missionManager);
-    m_bulletManager->SetTarget(kTargetAirplanes, m_airplaneManager);
-    m_playerManager->SetAirSupport(&s_airSupport);
+    WireAirplanes();
     m_boatManager = new BoatManager;
     m_boatManager->Init();
-    m_boatManager->SetMissionLink(m_missionManager);
-    m_boatManager->SetTypeDatabase(m_typeDatabase);
-    m_bulletManager->SetTarget(kTargetBoats, m_boatManager);
-    m_boatManager->SetCargoLink(&s_boatCargo);
-    // The carriers' planes and the anti-aircraft guns' targets are the airplane manager's.
-    m_boatManager->SetAirLink(m_airplaneManager);
+    WireBoats();
     m_tankManager = new TankManager;
-    m_tankManager->SetMissionLink(m_missionManager);
-    m_tankManager->SetTypeDatabase(m_typeDatabase);
-    m_tankManager->SetLandingCraftLink(m_boatManager);
-    m_bulletManager->SetTarget(kTargetTanks, m_tankManager);
     m_tankManager->RegisterNetHandler();
+    WireTanks();
+    AddChild(m_dialogueManager);
 
     m_flyCamera = new FlyCamera;
     m_flyCamera->SetPose(0.0f, -2000.0f, 2000.0f);
@@ -283,44 +413,21 @@ bool Game::Init() {
     AddSky();
 
     // The HUD starts hidden; a mission or the battlefield view shows it.
-    s_hudPlayers.SetPlayerManager(m_playerManager);
-    m_hud = new Hud(&s_hudPlayers, MakeHudLinks());
-    s_hudPlayerLink.SetHud(m_hud);
-    if (m_playerManager)
-        m_playerManager->SetHud(&s_hudPlayerLink);
-    s_frontEndPlayers.SetPlayerManager(m_playerManager);
+    m_hud = new Hud(Hands("Hud", "players") ? &s_hudPlayers : nullptr,
+                    Hands("Hud", "links") ? MakeHudLinks() : HudLinks{});
     m_hud->SetShown(false);
-    s_missionScreens.SetHud(m_hud);
-    SetKillLineSink([this](const char* text) {
-        if (!m_hud)
-            return;
-        if (TextObject* line = m_hud->AddMessage())
-            line->SetText(text);
-    });
-    FrontEndLinks links;
-    links.missions = m_missionManager;
-    links.hud = m_hud;
-    links.players = &s_frontEndPlayers;
-    // A new profile's OK shows the campaign's introduction on the war map, which opens the level list.
-    links.showWarMapIntro = [] {
-        if (!g_game || !g_game->GetWarMap())
-            return false;
-        g_game->SetWarMapMode(true, -1);
-        return true;
-    };
-    SetFrontEndLinks(links);
     m_newspaper = new NewspaperSplash;
     m_newspaper->SetActive(false);
-    m_newspaper->SetScreens(&s_missionScreens);
     m_uiManager = new UIManager(IsSinglePlayerSession, CreateFrontEndDialog);
     m_effectManager = new EffectManager;
     m_effectManager->Init(*m_typeDatabase);
-    m_effectManager->SetMissionLink(m_missionManager);
     m_pathManager = new PathManager;
     m_pathManager->SetupObstacles();
     m_warMap = new WarMapScreen;
     m_warMap->SetActive(false);
-    m_warMap->SetScreens(&s_missionScreens);
+    WireScreens();
+    WireEffects();
+    CheckLinks();
     AddChild(m_missionManager);
     AddChild(m_hud);
     AddChild(m_uiManager);
@@ -521,7 +628,7 @@ void Game::HandleNetMessage(NetMessage* message) {
 
 void Game::SetWarMapMode(bool on, int province) {
     // The battlefield's managers go inactive while the map is shown (the sky applies its own colours again
-    // when it comes back); the managers the program does not have yet join here.
+    // when it comes back).
     if (m_hud)
         m_hud->SetShown(!on);
     if (m_sky)

@@ -6,10 +6,10 @@
 //
 // Children, which is also the update order: the engine's managers, then network session, ocean, dialogue
 // manager, fly camera, sky, missions, HUD, UI manager, newspaper, type database, bullets, players, paths,
-// infantry, boats, tanks, airplanes, effects, war map. A manager whose class the program does not have yet
-// is skipped at its place. In the model viewer (ModelViewer) the viewer follows the fly camera and the
-// menus are not made; the managers the viewer does not show are made but never added to the tree, and
-// Shutdown deletes them.
+// infantry, boats, tanks, airplanes, effects, war map. Init hands each family its links in one wiring step
+// and stops with a fatal error when a manager lacks one. In the model viewer (ModelViewer) the viewer follows
+// the fly camera and the menus are not made; the managers the viewer does not show are made but never added
+// to the tree, and Shutdown deletes them.
 #pragma once
 
 #include "engine/core/Engine.h"
@@ -85,6 +85,9 @@ public:
     void LoadViewerModel();
 
     bool IsInitPending() const { return m_initPending; }
+    // Leaves one link of Init's wiring unhanded ("BoatManager", "cargo link"): the tests' way to see that
+    // a start missing a link stops at Init with a fatal error naming it.
+    void LeaveLinkOut(const char* owner, const char* link);
     // The choice the command line made in Init.
     const CommandLine& GetCommandLine() const { return m_commandLine; }
     // Every definition record; made and loaded by Init.
@@ -137,6 +140,21 @@ protected:
     void DeleteUnaddedManagers();
     // Makes the sky on preset 0 and adds it to the tree.
     void AddSky();
+    // Init's steps that register the definition kinds and hand each family its links, in Init's order.
+    void RegisterDefinitionKinds();
+    void WireMissions();
+    void WirePlayers();
+    void WireInfantry();
+    void WireAirplanes();
+    void WireBoats();
+    void WireTanks();
+    void WireScreens();
+    void WireEffects();
+    // A fatal error naming the first link a manager needs and was not handed (a normal start only: the
+    // viewer updates none of the managers).
+    void CheckLinks() const;
+    // False for the link a test left out.
+    bool Hands(const char* owner, const char* link) const;
 
     bool m_initPending = false;
     CommandLine m_commandLine;
@@ -161,6 +179,7 @@ protected:
     NewspaperSplash* m_newspaper = nullptr;
     WarMapScreen* m_warMap = nullptr;
     TextObject* m_messageLines[3] = {};
+    std::string m_linkLeftOut;
 };
 
 // The one game object: made by the shell's Init, deleted by its Cleanup; null before and after.

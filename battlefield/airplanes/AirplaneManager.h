@@ -45,6 +45,10 @@ public:
     // The mission the airplanes report their ends to; null for none.
     void SetMissionLink(MissionLink* mission) { m_mission = mission; }
     MissionLink* GetMissionLink() const { return m_mission; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const {
+        return !m_mission ? "mission link" : !m_database ? "type database" : nullptr;
+    }
     // The definitions the host's announcements name by index, and where "Default Impacts" is found; null
     // for none.
     void SetTypeDatabase(TypeDatabase* database);

@@ -38,6 +38,16 @@ BoatManager::BoatManager() {
     g_boatManager = this;
 }
 
+const char* BoatManager::MissingLink() const {
+    if (!m_mission)
+        return "mission link";
+    if (!m_database)
+        return "type database";
+    if (!m_cargo)
+        return "cargo link";
+    return m_air ? nullptr : "air link";
+}
+
 BoatManager::~BoatManager() {
     if (m_listening && g_netSession)
         g_netSession->RemoveListener(this);

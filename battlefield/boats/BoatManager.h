@@ -69,6 +69,8 @@ public:
     MissionLink* GetMissionLink() const { return m_mission; }
     BoatAirLink* GetAirLink() const { return m_air; }
     BoatCargoLink* GetCargoLink() const { return m_cargo; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
     BoatGunnery* GetGunnery() const { return m_gunnery; }
 
 private:

@@ -130,6 +130,16 @@ void BulletManager::SetTarget(BulletTargetKind kind, BulletTarget* target) {
         m_targets[kind] = target;
 }
 
+const char* BulletManager::MissingLink() const {
+    static const char* const kNames[kBulletTargetKindCount] = {
+        "airplane target", "player target", "infantry target", "tank target", "boat target"};
+    for (int kind = 0; kind < kBulletTargetKindCount; ++kind) {
+        if (!m_targets[kind])
+            return kNames[kind];
+    }
+    return nullptr;
+}
+
 BulletTarget* BulletManager::GetTarget(BulletTargetKind kind) const {
     return kind >= 0 && kind < kBulletTargetKindCount ? m_targets[kind] : nullptr;
 }

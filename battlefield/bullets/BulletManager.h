@@ -85,6 +85,8 @@ public:
     // The targets of each kind; null removes one. Handed over by Game::Init as the managers are made.
     void SetTargets(const BulletTargets& targets);
     void SetTarget(BulletTargetKind kind, BulletTarget* target);
+    // The first target the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
     BulletTarget* GetTarget(BulletTargetKind kind) const;
 
     // The first slot that is not active (a dying slot is active); -1 when all are.

@@ -128,6 +128,8 @@ public:
     // The mission the ambient sounds and the wave sound ask whether it is running; null for none (then no
     // mission runs).
     void SetMissionLink(MissionLink* mission) { m_mission = mission; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const { return m_mission ? nullptr : "mission link"; }
 
     // The first free slot, or -1.
     int FindFreeSlot() const;

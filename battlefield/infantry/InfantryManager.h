@@ -41,6 +41,10 @@ public:
     // for none (then nothing is reported and no party is made).
     void SetMissionLink(MissionLink* mission) { m_mission = mission; }
     MissionLink* GetMissionLink() const { return m_mission; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const {
+        return !m_mission ? "mission link" : !m_database ? "type database" : nullptr;
+    }
     // The records 0x901 names by index; null refuses every 0x901.
     void SetTypeDatabase(TypeDatabase* database) { m_database = database; }
 

@@ -15,6 +15,10 @@ void SetKillLineSink(KillLineSink sink) {
     s_sink = std::move(sink);
 }
 
+bool HasKillLineSink() {
+    return static_cast<bool>(s_sink);
+}
+
 void ShowKillLine(uint32_t killerId, const char* typeName) {
     if (killerId == 0 || !g_netSession)
         return;

@@ -9,6 +9,8 @@
 using KillLineSink = std::function<void(const char* text)>;
 
 void SetKillLineSink(KillLineSink sink);
+// True once a sink is set.
+bool HasKillLineSink();
 
 // Looks the killer up in the network session (g_netSession) and shows the line; killerId 0 shows nothing.
 void ShowKillLine(uint32_t killerId, const char* typeName);

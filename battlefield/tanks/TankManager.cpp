@@ -68,6 +68,14 @@ void TankManager::Clear() {
     m_tanks.clear();
 }
 
+const char* TankManager::MissingLink() const {
+    if (!m_mission)
+        return "mission link";
+    if (!m_database)
+        return "type database";
+    return m_craft ? nullptr : "landing craft link";
+}
+
 bool TankManager::AllDead() const {
     for (const Tank* tank : m_tanks)
         if (tank->IsAlive())

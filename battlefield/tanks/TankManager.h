@@ -53,6 +53,8 @@ public:
     // The boats' side of the landing craft; null for none.
     void SetLandingCraftLink(LandingCraftLink* craft) { m_craft = craft; }
     LandingCraftLink* GetLandingCraftLink() const { return m_craft; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
     // The definitions a new-tank message names by index; null for none (no message makes a tank).
     void SetTypeDatabase(TypeDatabase* database) { m_database = database; }
 

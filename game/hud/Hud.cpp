@@ -291,6 +291,14 @@ TextObject* Hud::MakeText(int capacity, float depth) {
     return text;
 }
 
+const char* Hud::MissingLink() const {
+    if (m_players == &s_noPlayers)
+        return "players";
+    if (!m_links.isNetworked || !m_links.isDialogShown || !m_links.isWarMapActive || !m_links.finishMission)
+        return "links";
+    return nullptr;
+}
+
 void Hud::SetPlayers(HudPlayers* players) {
     m_players = players ? players : &s_noPlayers;
 }

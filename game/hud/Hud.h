@@ -62,6 +62,8 @@ public:
 
     // Null restores the stand-in for a game without a player manager.
     void SetPlayers(HudPlayers* players);
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
     void SetLinks(HudLinks links) { m_links = std::move(links); }
 
     // Hiding closes an open typing line as Enter does (the UI-active flag is cleared unless a dialog shows).

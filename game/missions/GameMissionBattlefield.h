@@ -1,7 +1,7 @@
-// The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers the
-// game has (the airplanes, the boats, the bullets, the soldiers, the tanks, the effect manager, the sky) and
-// answers as MissionBattlefield does for those it does not have yet (the other unit managers: every unit
-// gone, nothing spawned).
+// The battlefield the mission manager plays on in the game: it forwards to the battlefield's managers of
+// g_game (the airplanes, the boats, the bullets, the soldiers, the tanks, the effect manager, the sky); a
+// manager that is not there (before Init made it, after Shutdown) answers as MissionBattlefield does: every
+// unit gone, nothing spawned.
 #pragma once
 
 #include "game/missions/MissionBattlefield.h"

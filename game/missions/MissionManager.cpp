@@ -53,6 +53,14 @@ void MissionManager::SetBattlefield(MissionBattlefield* battlefield) {
     m_battlefield = battlefield ? battlefield : &s_noBattlefield;
 }
 
+const char* MissionManager::MissingLink() const {
+    if (m_battlefield == &s_noBattlefield)
+        return "battlefield";
+    if (m_players == &s_noPlayers)
+        return "players";
+    return m_screens == &s_noScreens ? "screens" : nullptr;
+}
+
 void MissionManager::SetPlayers(MissionPlayers* players) {
     m_players = players ? players : &s_noPlayers;
 }

@@ -62,6 +62,8 @@ public:
     void SetBattlefield(MissionBattlefield* battlefield);
     void SetPlayers(MissionPlayers* players);
     void SetScreens(MissionScreens* screens);
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
 
     // The state machine, then the children.
     void Update(float dt) override;

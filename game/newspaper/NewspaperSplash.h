@@ -26,6 +26,8 @@ public:
 
     // The screens whose black fade follows the page out; none: no fade.
     void SetScreens(MissionScreens* screens) { m_screens = screens; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const { return m_screens ? nullptr : "screens"; }
 
     // Shows page set index (0-11): the press sound, the game paused and the input held back from the
     // battlefield, the four quads at the centre growing from nothing. Any other index is logged and shows

@@ -83,6 +83,14 @@ void PlayerManager::SetHud(PlayerHud* hud) {
     m_hud = hud ? hud : &s_noHud;
 }
 
+const char* PlayerManager::MissingLink() const {
+    if (m_gunfire == &s_noGunfire)
+        return "gunfire";
+    if (m_hud == &s_noHud)
+        return "HUD";
+    return m_airSupport == &s_noAirSupport ? "air support" : nullptr;
+}
+
 void PlayerManager::SetAirSupport(PlayerAirSupport* airSupport) {
     m_airSupport = airSupport ? airSupport : &s_noAirSupport;
 }

@@ -136,6 +136,8 @@ public:
     void SetGunfire(PlayerGunfire* gunfire);
     void SetHud(PlayerHud* hud);
     void SetAirSupport(PlayerAirSupport* airSupport);
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const;
 
     // Players and seats.
     int FindPlayerById(uint32_t networkId) const;

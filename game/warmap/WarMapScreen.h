@@ -44,6 +44,8 @@ public:
 
     // The screens whose fades and HUD the map uses; none: fades are done at once.
     void SetScreens(MissionScreens* screens) { m_screens = screens; }
+    // The first link the game must hand over and has not (its name), null when every one is set.
+    const char* MissingLink() const { return m_screens ? nullptr : "screens"; }
 
     // Both start a black fade and go to state 0; ShowProvince also forgets the view (ready flag, track,
     // offset, pan).

@@ -652,3 +652,52 @@ TEST_F(GameInitTest, TheViewerOpensEveryAirplaneModelOfTheDataSet) {
 }
 
 } // namespace
+
+// Every link Init hands a manager, each left out in turn: the start stops at Init with a fatal error that
+// names it, instead of a manager answering as a game without that part.
+TEST_F(GameInitTest, AStartWithALinkLeftOutStopsAtInitNamingTheLink) {
+    const std::pair<const char*, const char*> links[] = {
+        {"battlefield", "player link"},
+        {"battlefield", "kill line sink"},
+        {"MissionManager", "battlefield"},
+        {"MissionManager", "players"},
+        {"MissionManager", "screens"},
+        {"PlayerManager", "gunfire"},
+        {"PlayerManager", "HUD"},
+        {"PlayerManager", "air support"},
+        {"BulletManager", "player target"},
+        {"BulletManager", "infantry target"},
+        {"BulletManager", "airplane target"},
+        {"BulletManager", "boat target"},
+        {"BulletManager", "tank target"},
+        {"InfantryManager", "mission link"},
+        {"InfantryManager", "type database"},
+        {"AirplaneManager", "mission link"},
+        {"AirplaneManager", "type database"},
+        {"BoatManager", "mission link"},
+        {"BoatManager", "type database"},
+        {"BoatManager", "cargo link"},
+        {"BoatManager", "air link"},
+        {"TankManager", "mission link"},
+        {"TankManager", "type database"},
+        {"TankManager", "landing craft link"},
+        {"Hud", "players"},
+        {"Hud", "links"},
+        {"front end", "links"},
+        {"NewspaperSplash", "screens"},
+        {"WarMapScreen", "screens"},
+        {"EffectManager", "mission link"},
+    };
+    for (const auto& [owner, link] : links) {
+        SCOPED_TRACE(std::string(owner) + ": " + link);
+        game->LeaveLinkOut(owner, link);
+        EXPECT_EQ(Init({}), std::string("Game::Init: ") + owner + ": " + link + " not set");
+        // The next start begins from a new game object, as a new run of the program would.
+        game->Shutdown();
+        game.reset();
+        game = MakeGame();
+        g_game = game.get();
+        g_engine = game.get();
+        ASSERT_TRUE(game->PreInit());
+    }
+}
