@@ -7,10 +7,9 @@
 #include "engine/defs/TypeDatabase.h"
 #include "game/missions/Mission.h"
 #include "game/missions/MissionFileReader.h"
+#include "tests/support/files/WorkFolder.h"
 #include "tests/support/game/MissionFixtures.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,23 +26,14 @@ std::string SpecialPath(int d) {
     return kMissions + "SpecialMissions" + kDifficulties[d] + ".ini";
 }
 
-// The stand-in records, in a folder of their own.
+// The stand-in records, in a working folder of their own (the settings store is left as it is).
 struct SampleRecords {
     SampleRecords() {
-        char pattern[] = "/tmp/korvane-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        std::ofstream("Units.ini", std::ios::binary) << missionfixtures::kSampleCampaignUnits;
+        std::ofstream(folder / "Units.ini", std::ios::binary) << missionfixtures::kSampleCampaignUnits;
         missionfixtures::RegisterFixtureKinds(database);
         database.LoadAll();
     }
-    ~SampleRecords() {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-    std::filesystem::path previous;
+    WorkFolder folder{WorkFolder::Settings::Kept};
     TypeDatabase database;
     missionfixtures::EventLog log;
     missionfixtures::RecordingBattlefield battlefield{log};
