@@ -674,10 +674,7 @@ void Boat::SetCarrierPayload(int waves, int planesPerWave, TypeInfo* planeType) 
     m_planesOut = 0;
 }
 
-void Boat::CarrierPlaneLost(TypeInfo*, int) {
-    // A carrier counts the planes of its own wave that are still in play (UpdateCarrier); the losses of
-    // the airplane type, whoever launched them, change nothing here.
-}
+void Boat::CarrierPlaneLost(TypeInfo*, int) {}
 
 bool Boat::OnPathEndEntry(void* owner) {
     return static_cast<Boat*>(owner)->OnPathEnd();

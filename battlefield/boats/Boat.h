@@ -97,6 +97,7 @@ public:
     void RequestTanks(int count, TypeInfo* tankType);
     // Planes per wave are cut to the carrier's launch nodes.
     void SetCarrierPayload(int waves, int planesPerWave, TypeInfo* planeType);
+    // Does nothing: a loss names the plane type, not its carrier, so UpdateCarrier counts its own planes.
     void CarrierPlaneLost(TypeInfo* planeType, int count);
 
     // Damage.
