@@ -7,6 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/IniFile.h"
+#include "engine/math/GameRandom.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/MathUtil.h"
 #include "engine/model/Model.h"
@@ -23,7 +24,6 @@
 #include "game/player/PlayerManager.h"
 #include "platform/math/VectorMath.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,16 +42,9 @@ constexpr float kCasingSpread = 0.36959913f;
 constexpr float kCasingTumble = 4.712389f;
 constexpr int kChatterPoints = 200;
 
-float RandomIn(float a, float b) {
-    if (a == b)
-        return a;
-    float r = std::fabs(static_cast<float>(platform::GameRand()) * (1.0f / 32767.0f));
-    return a + r * (b - a);
-}
-
 Matrix RandomTurn(float limit) {
-    return platform::RotationYawPitchRoll(RandomIn(-limit, limit), RandomIn(-limit, limit),
-                                          RandomIn(-limit, limit));
+    return platform::RotationYawPitchRoll(Uniform(-limit, limit), Uniform(-limit, limit),
+                                          Uniform(-limit, limit));
 }
 
 void CopyText(char* out, size_t size, const char* text) {

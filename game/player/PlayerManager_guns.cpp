@@ -4,6 +4,7 @@
 #include "battlefield/environment/Ocean.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsTable.h"
+#include "engine/math/GameRandom.h"
 #include "engine/math/MathUtil.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
@@ -17,7 +18,6 @@
 #include "game/player/PlayerHud.h"
 #include "game/player/PlayerManager.h"
 #include "platform/math/VectorMath.h"
-#include "platform/system/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,14 +60,6 @@ constexpr int kKeyF = 0x21;
 constexpr int kLeftButton = 0;
 constexpr int kRightButton = 1;
 constexpr int kMiddleButton = 2;
-
-// A random value in [a, b] as the game draws them.
-float GunRandomIn(float a, float b) {
-    if (a == b)
-        return a;
-    float r = std::fabs(static_cast<float>(platform::GameRand()) * (1.0f / 32767.0f));
-    return a + r * (b - a);
-}
 
 float Fraction(float value, const FloatRange& range) {
     if (range.max == range.min)
@@ -482,7 +474,7 @@ void PlayerManager::FireCurrentGun(float dt, bool inactive) {
                         continue;
                     instance->ShowNode(node, true);
                     instance->ResetNodeMatrix(node);
-                    instance->RotateNodeY(node, GunRandomIn(0, kTwoPi));
+                    instance->RotateNodeY(node, Uniform(0, kTwoPi));
                 }
             }
             m_flashTimers[barrel] = gun->flashTime;
@@ -499,10 +491,10 @@ void PlayerManager::FireCurrentGun(float dt, bool inactive) {
     if (gun->kind == MACHINE_GUN) {
         float s = dt * gun->shakeVariance * 50.0f;
         if (trigger && AmmoCount(gun->ammoType) != 0) {
-            m_shakePitch = std::clamp(m_shakePitch + GunRandomIn(-0.4f * s, 0.6f * s), 0.0f,
+            m_shakePitch = std::clamp(m_shakePitch + Uniform(-0.4f * s, 0.6f * s), 0.0f,
                                       std::max(gun->maxPitchShake, 0.0f));
             float half = 0.5f * std::fabs(gun->maxPitchShake);
-            m_shakeYaw = std::clamp(m_shakeYaw + GunRandomIn(-0.5f * s, 0.5f * s), -half, half);
+            m_shakeYaw = std::clamp(m_shakeYaw + Uniform(-0.5f * s, 0.5f * s), -half, half);
         } else {
             m_shakePitch *= 0.7f;
             m_shakeYaw *= 0.7f;
@@ -547,7 +539,7 @@ void PlayerManager::ThrowGrenade(float yawBefore, float pitchBefore) {
     Matrix start =
         platform::Translation(offset.x, offset.y, offset.z) * SeatFrame(pitch, yaw, seat->position);
     Vec3 from{start.m[3][0], start.m[3][1], start.m[3][2]};
-    Vec3 axis{GunRandomIn(-1, 1), GunRandomIn(-1, 1), GunRandomIn(-1, 1)};
+    Vec3 axis{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)};
     axis = platform::Length(axis) > 0 ? platform::Normalized(axis) : Vec3{0, 0, 1};
     m_gunfire->FireAt(m_grenade->bullet, from, target, flightTime, kTwoPi, axis);
     PlayAtListener(m_grenade->fireSound);
