@@ -17,7 +17,6 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Vec3 kSeaward(0, 1, 0);
 const Vec3 kLandward(0, -1, 0);
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/TypeDatabase.h"
+#include "engine/math/MathUtil.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelCache.h"
 
@@ -29,8 +30,6 @@ const char* const AirplaneType::kSectionKeys[kAirplaneSectionCount] = {"fuselage
 const float AirplaneType::kHealthShares[kAirplaneSectionCount] = {0.35f, 0.1f, 0.1f, 0.25f, 0.2f};
 
 namespace {
-
-constexpr float kTypeDegreesToRadians = 0.017453292f;
 
 const char* const kKindKeywords[kAirplaneKindCount] = {"FIGHTER",     "TRANSPORT", "BOMBER",
                                                        "DIVE_BOMBER", "KAMIKAZE",  "V1"};
@@ -192,7 +191,7 @@ AirplaneType::AirplaneType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini)
         ini.GetFloat("diveCloseRange", diveCloseRange);
         float degrees = 0;
         if (ini.GetFloat("diveYawRange", degrees))
-            diveYawRange = degrees * kTypeDegreesToRadians;
+            diveYawRange = degrees * kDegreesToRadians;
     } else if (kind == V1) {
         ini.GetRange("diveRange", diveRange);
     }
@@ -200,10 +199,10 @@ AirplaneType::AirplaneType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini)
     ini.GetFloat("pathSegmentTime", pathSegmentTime);
     float degrees = 0;
     if (ini.GetFloat("horizontalVariation", degrees))
-        horizontalVariation = degrees * kTypeDegreesToRadians;
+        horizontalVariation = degrees * kDegreesToRadians;
     degrees = 0;
     if (ini.GetFloat("verticalVariation", degrees))
-        verticalVariation = degrees * kTypeDegreesToRadians;
+        verticalVariation = degrees * kDegreesToRadians;
     if (ini.HasEntry("rollFactor"))
         ini.GetFloat("rollFactor", rollFactor);
 

@@ -9,6 +9,7 @@
 #include "battlefield/mission/PlayerLink.h"
 #include "battlefield/paths/SplinePath.h"
 #include "engine/math/GameRandom.h"
+#include "engine/math/MathUtil.h"
 #include "engine/math/RandomPicker.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/SoundChannel.h"
@@ -22,7 +23,6 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kAttackPi = 3.14159265f;
 constexpr int kDiveSteps = 100;
 constexpr float kKamikazeFloor = -2000.0f;
 
@@ -205,7 +205,7 @@ bool Airplane::OnPathEnd() {
     case Overfly: {
         const bool away = (m_flightMode == Leave) != m_type->goodGuy;
         const Vec3 direction(0, away ? 1.0f : -1.0f, 0);
-        return m_path->AddStepToward(direction, kAttackPi, true, true, false);
+        return m_path->AddStepToward(direction, kPi, true, true, false);
     }
     case Dive:
         return PlanDive(false);
@@ -329,5 +329,5 @@ bool Airplane::PlanDogfightStep() {
         m_dogfightTarget = nullptr;
         m_retargetWait = platform::GameRand() % 11 + 5;
     }
-    return own.AddStepTowardPoint(aim, kAttackPi, true, true, false);
+    return own.AddStepTowardPoint(aim, kPi, true, true, false);
 }

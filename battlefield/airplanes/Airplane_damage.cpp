@@ -16,6 +16,7 @@
 #include "battlefield/paths/SplinePath.h"
 #include "engine/core/Log.h"
 #include "engine/math/GameRandom.h"
+#include "engine/math/MathUtil.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/net/NetMessage.h"
 #include "engine/net/NetSession.h"
@@ -31,7 +32,6 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kDamagePi = 3.14159265f;
 constexpr int kCrashSteps = 500;
 constexpr float kCrashFloor = -2000.0f;
 
@@ -208,7 +208,7 @@ bool Airplane::DestroySection(int section) {
             piece.velocity = m_velocity * (0.7f + 0.6f * Random01());
             piece.acceleration = s == kSectionRightWing || s == kSectionLeftWing ? -150.0f : 0.0f;
             for (float& rate : piece.spin)
-                rate = Random01() * kDamagePi - kDamagePi * 0.5f;
+                rate = Random01() * kPi - kPi * 0.5f;
             m_debris.push_back(piece);
             if (m_type->planeFireEffect && g_effectManager)
                 g_effectManager->StartEffectOnNode(m_type->planeFireEffect, m_velocity, m_instance, node,

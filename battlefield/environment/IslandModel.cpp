@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsTable.h"
 #include "engine/math/GameRandom.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/RenderStateCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VideoSetup.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The water's ripple phase per second of game time (pi / 1200), its amplitude and spatial scale.
 constexpr float kRipplePerSecond = 0.002617994f;
 constexpr float kRippleAmplitude = 0.06f;

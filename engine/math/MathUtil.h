@@ -5,6 +5,7 @@
 
 #include "platform/math/MathTypes.h"
 
+constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesToRadians = 0.017453292f;
 

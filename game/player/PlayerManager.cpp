@@ -39,7 +39,6 @@ PlayerGunfire s_noGunfire;
 PlayerHud s_noHud;
 PlayerAirSupport s_noAirSupport;
 
-constexpr float kPi = 3.14159265f;
 // Seat angles about Z by player count (2, 3, 4), seat by seat.
 constexpr float kSeatAngles[3][PlayerManager::kMaxSeats] = {
     {kPi / 2, -kPi / 2, 0, 0},

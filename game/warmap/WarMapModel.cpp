@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/math/MathUtil.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/particles/ParticleManager.h"
 #include "engine/render/RenderStateCache.h"
@@ -23,7 +24,6 @@ const char* const WarMapModel::kBurstSystems[kBurstSystemCount] = {
 };
 
 namespace {
-constexpr float kPi = 3.14159265f;
 
 // The node named exactly so, -1 when none.
 int FindExact(const Model& model, const char* name) {

@@ -1,5 +1,6 @@
 // The boat and boat-gun records over small ini and model fixtures: every derived value, the refused data
 // with its error lines, and the model data through the derived-data cache.
+#include "engine/math/MathUtil.h"
 #include "tests/support/battlefield/BoatFixtures.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ using boattest::BoatRecord;
 using boattest::GunRecord;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 std::string Guns() {
     return GunRecord(1, "ANTI_GROUND", "explodeEffect = Boom\r\nfireEffect = Boom\r\n") +

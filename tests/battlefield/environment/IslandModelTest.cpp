@@ -2,6 +2,7 @@
 // ripple and the texture shift in the vertex buffers, and drawing on the recording device.
 #include "battlefield/environment/IslandModel.h"
 #include "battlefield/environment/Ocean.h"
+#include "engine/math/MathUtil.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
 #include "platform/system/Random.h"
@@ -16,8 +17,6 @@ using platform::headless::CallKind;
 using platform::headless::RecordedCall;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class IslandModelTest : public envtest::EnvironmentTest {
 protected:

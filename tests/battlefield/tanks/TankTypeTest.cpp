@@ -4,6 +4,7 @@
 #include "battlefield/effects/EffectType.h"
 #include "battlefield/effects/SoundEffectType.h"
 #include "battlefield/paths/PathType.h"
+#include "engine/math/MathUtil.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/Texture.h"
@@ -11,14 +12,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 
 namespace {
 
 using tanktest::ModelOptions;
 using tanktest::TankRecord;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 class TankTypeTest : public tanktest::TankTest {
 protected:

@@ -6,12 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
-
-namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
-}
-
 TEST(AngleArc, SetNormalisesAndDetectsTheFullCircle) {
     AngleArc arc;
     EXPECT_TRUE(arc.Set(0, kTwoPi));

@@ -7,14 +7,9 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 using platform::Matrix;
 using platform::Vec3;
-
-namespace {
-constexpr float kMathPi = std::numbers::pi_v<float>;
-}
 
 TEST(MathUtil, RotationsUseTheirFixedSigns) {
     struct Case {
@@ -33,7 +28,7 @@ TEST(MathUtil, RotationsUseTheirFixedSigns) {
     };
     for (const Case& c : cases) {
         Vec3 v = c.in;
-        Vec3& result = c.rotate(v, kMathPi / 2);
+        Vec3& result = c.rotate(v, kPi / 2);
         EXPECT_EQ(&result, &v);
         EXPECT_NEAR(v.x, c.out.x, 1e-6f);
         EXPECT_NEAR(v.y, c.out.y, 1e-6f);
@@ -42,19 +37,19 @@ TEST(MathUtil, RotationsUseTheirFixedSigns) {
 }
 
 TEST(MathUtil, AnglesBetweenVectors) {
-    EXPECT_NEAR(AngleBetween({1, 0, 0}, {0, 1, 0}), kMathPi / 2, 1e-6f);
+    EXPECT_NEAR(AngleBetween({1, 0, 0}, {0, 1, 0}), kPi / 2, 1e-6f);
     // A dot product rounded past 1 is clamped instead of giving NaN.
     EXPECT_EQ(AngleBetween({1.0000001f, 0, 0}, {1, 0, 0}), 0.0f);
-    EXPECT_NEAR(SignedAngleXY({1, 0, 0}, {0, 1, 0}), kMathPi / 2, 1e-6f);
-    EXPECT_NEAR(SignedAngleXY({1, 0, 0}, {0, -1, 0}), -kMathPi / 2, 1e-6f);
-    EXPECT_NEAR(PitchAngle(platform::Normalized(Vec3{1, 0, 1})), kMathPi / 4, 1e-6f);
+    EXPECT_NEAR(SignedAngleXY({1, 0, 0}, {0, 1, 0}), kPi / 2, 1e-6f);
+    EXPECT_NEAR(SignedAngleXY({1, 0, 0}, {0, -1, 0}), -kPi / 2, 1e-6f);
+    EXPECT_NEAR(PitchAngle(platform::Normalized(Vec3{1, 0, 1})), kPi / 4, 1e-6f);
     EXPECT_TRUE(IsNearZero({0.000009f, -0.000009f, 0}));
     EXPECT_FALSE(IsNearZero({0.00001f, 0, 0}));
 }
 
 TEST(MathUtil, MatrixHelpersPostMultiply) {
     Matrix m = platform::Translation(5, 0, 0);
-    MatrixRotateZ(m, kMathPi / 2);
+    MatrixRotateZ(m, kPi / 2);
     // Translated first, then turned: (1, 0, 0) -> (6, 0, 0) -> (0, 6, 0).
     Vec3 p = platform::TransformPoint({1, 0, 0}, m);
     EXPECT_NEAR(p.x, 0.0f, 1e-5f);

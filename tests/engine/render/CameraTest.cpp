@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputLayer.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/ChaseCam.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingDevice.h"
@@ -21,8 +22,6 @@
 using platform::Vec3;
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 struct CameraTest : ::testing::Test {
     void SetUp() override {
