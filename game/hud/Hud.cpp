@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsTable.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VideoSetup.h"
 #include "engine/text/Sprite.h"
@@ -26,7 +27,6 @@ namespace {
 
 HudPlayers s_noPlayers;
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kBackspace = 8;
@@ -60,12 +60,12 @@ void Release(Texture*& texture) {
     texture = nullptr;
 }
 
-void ShowSprite(Sprite* sprite, bool visible) {
+} // namespace
+
+void Hud::ShowSprite(Sprite* sprite, bool visible) {
     if (sprite && sprite->IsActive() != visible)
         sprite->SetActive(visible);
 }
-
-} // namespace
 
 Hud::Hud(HudPlayers* players, HudLinks links)
     : m_players(players ? players : &s_noPlayers), m_links(std::move(links)), m_width(g_screenWidth),

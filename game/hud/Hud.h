@@ -123,6 +123,8 @@ public:
 
 private:
     Sprite* MakeSprite(Texture* texture, float depth);
+    // Shows or hides a sprite (none: nothing), touching it only when that changes.
+    static void ShowSprite(Sprite* sprite, bool visible);
     TextObject* MakeText(int capacity, float depth);
     void PlaceMessage(HudMessage& message);
     void RemoveMessage(HudMessage* message);

@@ -1,6 +1,7 @@
 // The HUD's frame: the fade timer, the typing line, message ageing, panels, special-attack widgets, sights,
 // objective lines, the reload bar and the ammunition counts, in that order, then the children.
 #include "engine/core/Engine.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Texture.h"
 #include "engine/text/Sprite.h"
 #include "engine/text/TextObject.h"
@@ -10,18 +11,11 @@
 
 namespace {
 
-constexpr float kUpdateDegreesToRadians = 0.017453292f;
-
 void ShowText(TextObject* text, bool visible) {
     if (!text)
         return;
     text->visible = visible;
     text->Refresh();
-}
-
-void ShowUpdatedSprite(Sprite* sprite, bool visible) {
-    if (sprite && sprite->IsActive() != visible)
-        sprite->SetActive(visible);
 }
 
 void Blink(Sprite* light) {
@@ -46,7 +40,7 @@ void Hud::Update(float dt) {
             continue;
         }
         ShowText(message->text, m_shown);
-        ShowUpdatedSprite(message->bullet, m_shown);
+        ShowSprite(message->bullet, m_shown);
         ++it;
     }
     UpdatePanels();
@@ -60,7 +54,7 @@ void Hud::Update(float dt) {
 
 void Hud::UpdateTypingLine() {
     const bool visible = m_typing && m_shown;
-    ShowUpdatedSprite(m_typingBackground, visible);
+    ShowSprite(m_typingBackground, visible);
     if (m_prompt) {
         m_prompt->x = 0;
         m_prompt->y = static_cast<float>(m_height - GetLineHeight());
@@ -78,7 +72,7 @@ void Hud::UpdatePanels() {
     for (HealthPanel& panel : m_panels) {
         const bool visible = m_shown && panel.used;
         for (Sprite* sprite : {panel.shadow, panel.layer1, panel.layer2, panel.barBackground, panel.bar})
-            ShowUpdatedSprite(sprite, visible);
+            ShowSprite(sprite, visible);
         for (TextObject* text : {panel.name, panel.label, panel.scoreText})
             ShowText(text, visible);
         if (!panel.used)
@@ -126,31 +120,31 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
     if (state.ready) {
         widget.mode = SpecialAttackWidget::kReady;
         for (Sprite* light : widget.lights) {
-            ShowUpdatedSprite(light, lit);
+            ShowSprite(light, lit);
             light->SetAlpha(255, true);
         }
         ShowText(widget.timer, false);
         ShowText(widget.keyLetter, lit);
         widget.ring->SetDepth(0.9f);
         widget.keyIcon->SetDepth(1.0f);
-        ShowUpdatedSprite(widget.radar, false);
+        ShowSprite(widget.radar, false);
     } else if (state.inFlight) {
         if (widget.mode != SpecialAttackWidget::kInFlight) {
             widget.mode = SpecialAttackWidget::kInFlight;
             for (Sprite* light : widget.lights)
-                ShowUpdatedSprite(light, false);
+                ShowSprite(light, false);
             ShowText(widget.timer, false);
             ShowText(widget.keyLetter, false);
             widget.ring->SetDepth(1.0f);
             widget.keyIcon->SetDepth(0.9f);
-            ShowUpdatedSprite(widget.radar, false);
+            ShowSprite(widget.radar, false);
         }
     } else if (state.reloadLeft > 0) {
         if (widget.mode != SpecialAttackWidget::kReloading) {
             widget.mode = SpecialAttackWidget::kReloading;
             widget.radarAngle = 0;
             for (Sprite* light : widget.lights) {
-                ShowUpdatedSprite(light, lit);
+                ShowSprite(light, lit);
                 light->SetAlpha(0, true);
             }
             ShowText(widget.keyLetter, false);
@@ -162,33 +156,33 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
             ShowText(widget.timer, lit);
             widget.ring->SetDepth(1.0f);
             widget.keyIcon->SetDepth(0.9f);
-            ShowUpdatedSprite(widget.radar, lit);
+            ShowSprite(widget.radar, lit);
         }
     } else {
         widget.mode = SpecialAttackWidget::kHidden;
         for (Sprite* light : widget.lights)
-            ShowUpdatedSprite(light, false);
+            ShowSprite(light, false);
         ShowText(widget.keyLetter, false);
         ShowText(widget.timer, false);
-        ShowUpdatedSprite(widget.radar, false);
+        ShowSprite(widget.radar, false);
     }
 
     if (widget.mode == SpecialAttackWidget::kHidden || !lit) {
-        ShowUpdatedSprite(widget.ring, false);
-        ShowUpdatedSprite(widget.keyIcon, false);
+        ShowSprite(widget.ring, false);
+        ShowSprite(widget.keyIcon, false);
         ShowText(widget.keyLetter, false);
         ShowText(widget.timer, false);
-        ShowUpdatedSprite(widget.radar, false);
+        ShowSprite(widget.radar, false);
         if (!lit)
             for (Sprite* light : widget.lights)
-                ShowUpdatedSprite(light, false);
+                ShowSprite(light, false);
         return;
     }
-    ShowUpdatedSprite(widget.ring, true);
-    ShowUpdatedSprite(widget.keyIcon, true);
+    ShowSprite(widget.ring, true);
+    ShowSprite(widget.keyIcon, true);
     if (widget.mode == SpecialAttackWidget::kReady || widget.mode == SpecialAttackWidget::kReloading)
         for (Sprite* light : widget.lights)
-            ShowUpdatedSprite(light, true);
+            ShowSprite(light, true);
     if (widget.mode != SpecialAttackWidget::kReloading)
         return;
     const int left = static_cast<int>(state.reloadLeft);
@@ -196,14 +190,14 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
         widget.timer->Printf("%d:%02d", left / 60, left % 60);
         ShowText(widget.timer, true);
     }
-    ShowUpdatedSprite(widget.radar, true);
+    ShowSprite(widget.radar, true);
     const float oldAngle = widget.radarAngle;
     float angle = oldAngle + dt * 60.0f;
     while (angle >= 360.0f)
         angle -= 360.0f;
     widget.radarAngle = angle;
     widget.radar->SetRect(4.0f + 68 * s, H - 68, 68.0f + 68 * s, H - 4);
-    widget.radar->SetRotation(36.0f + 68 * s, H - 36, angle * kUpdateDegreesToRadians);
+    widget.radar->SetRotation(36.0f + 68 * s, H - 36, angle * kDegreesToRadians);
     if (angle < oldAngle) {
         Blink(widget.lights[0]);
         return;
@@ -220,10 +214,10 @@ void Hud::UpdateWidget(int s, float dt, bool lit) {
 void Hud::UpdateSights() {
     // The hit arrows show whenever the HUD does; their alpha says whether one is lit.
     for (Sprite* arrow : m_arrows)
-        ShowUpdatedSprite(arrow, m_shown);
+        ShowSprite(arrow, m_shown);
     const bool zoomed = m_players->IsZoomed();
     for (Sprite* binocular : m_binoculars)
-        ShowUpdatedSprite(binocular, m_shown && zoomed);
+        ShowSprite(binocular, m_shown && zoomed);
     const bool crosshair = m_shown && g_showCrosshair && m_crosshairIndex >= 0 && !zoomed;
     if (crosshair) {
         const Texture* t = m_crosshairs[m_crosshairIndex];
@@ -232,7 +226,7 @@ void Hud::UpdateSights() {
                     h = t ? static_cast<float>(t->GetHeight()) : 0;
         m_crosshair->SetRect((W - w) / 2, (H - h) / 2, (W + w) / 2, (H + h) / 2);
     }
-    ShowUpdatedSprite(m_crosshair, crosshair);
+    ShowSprite(m_crosshair, crosshair);
 }
 
 void Hud::UpdateObjectiveLines() {
@@ -240,19 +234,19 @@ void Hud::UpdateObjectiveLines() {
     for (int i = 0; i < kObjectiveLineCount; ++i) {
         const bool visible = i < m_linesTaken && m_shown && !zoomed;
         ShowText(m_objectiveLines[i].text, visible);
-        ShowUpdatedSprite(m_objectiveLines[i].bullet, visible);
+        ShowSprite(m_objectiveLines[i].bullet, visible);
     }
 }
 
 void Hud::UpdateReloadBar() {
     if (!(m_players->GetFirePeriod() >= 2.0f)) {
-        ShowUpdatedSprite(m_reloadBackground, false);
-        ShowUpdatedSprite(m_reloadBar, false);
+        ShowSprite(m_reloadBackground, false);
+        ShowSprite(m_reloadBar, false);
         return;
     }
     const float p = 1 - m_players->GetReloadFraction();
-    ShowUpdatedSprite(m_reloadBackground, m_shown);
-    ShowUpdatedSprite(m_reloadBar, m_shown);
+    ShowSprite(m_reloadBackground, m_shown);
+    ShowSprite(m_reloadBar, m_shown);
     const float left = static_cast<float>((m_width - 200) / 2 + 2);
     const float H = static_cast<float>(m_height);
     m_reloadBar->SetRect(left, H - 18, left + static_cast<int>(196 * p), H - 12);
@@ -269,17 +263,17 @@ void Hud::UpdateAmmunition() {
             m_ammoIcon->SetTexture(m_ammo[kind]);
             m_shownAmmoKind = kind;
         }
-        ShowUpdatedSprite(m_ammoIcon, m_shown);
+        ShowSprite(m_ammoIcon, m_shown);
         if (m_ammoText) {
             m_ammoText->Printf("%d", m_players->AmmoCount(kind));
             ShowText(m_ammoText, m_shown);
         }
     } else {
-        ShowUpdatedSprite(m_ammoIcon, false);
+        ShowSprite(m_ammoIcon, false);
         ShowText(m_ammoText, false);
     }
     const int grenades = m_players->AmmoCount(9);
-    ShowUpdatedSprite(m_grenadeIcon, m_shown && grenades > 0);
+    ShowSprite(m_grenadeIcon, m_shown && grenades > 0);
     if (m_grenadeText) {
         m_grenadeText->Printf("%d", grenades);
         ShowText(m_grenadeText, m_shown && grenades > 0);
