@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using platform::Matrix;
 using platform::Vec3;
@@ -47,19 +46,6 @@ bool FromHost(const NetMessage& message) {
     return g_netSession && !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
 }
 
-void PutFloat(uint8_t* at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    NetPutU32(at, bits);
-}
-
-float GetFloat(const uint8_t* at) {
-    const uint32_t bits = NetGetU32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // The fields 6-28 that the hit and the damage message share.
 struct HitFields {
     int section = 0;
@@ -70,16 +56,16 @@ struct HitFields {
     void Write(uint8_t* message, int id) const {
         NetPutU16(message + 6, static_cast<uint32_t>(id));
         NetPutU32(message + 8, static_cast<uint32_t>(section));
-        PutFloat(message + 12, point.x);
-        PutFloat(message + 16, point.y);
-        PutFloat(message + 20, point.z);
-        PutFloat(message + 24, damage);
+        NetPutF32(message + 12, point.x);
+        NetPutF32(message + 16, point.y);
+        NetPutF32(message + 20, point.z);
+        NetPutF32(message + 24, damage);
         message[28] = armorPiercing ? 1 : 0;
     }
     void Read(const uint8_t* message) {
         section = static_cast<int32_t>(NetGetU32(message + 8));
-        point = {GetFloat(message + 12), GetFloat(message + 16), GetFloat(message + 20)};
-        damage = GetFloat(message + 24);
+        point = {NetGetF32(message + 12), NetGetF32(message + 16), NetGetF32(message + 20)};
+        damage = NetGetF32(message + 24);
         armorPiercing = message[28] != 0;
     }
 };

@@ -15,27 +15,13 @@
 #include "engine/net/NetSession.h"
 
 #include <cmath>
-#include <cstring>
 
 InfantryManager* g_infantryManager = nullptr;
 
 namespace {
-void PutFloat(uint8_t* at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    NetPutU32(at, bits);
-}
-
-float GetFloat(const uint8_t* at) {
-    uint32_t bits = NetGetU32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool FiniteAt(const uint8_t* at, int count) {
     for (int i = 0; i < count; ++i)
-        if (!std::isfinite(GetFloat(at + 4 * i)))
+        if (!std::isfinite(NetGetF32(at + 4 * i)))
             return false;
     return true;
 }
@@ -78,9 +64,9 @@ Soldier* InfantryManager::SpawnSoldier(InfantryInfo* type, const platform::Vec3&
         uint8_t buffer[kSoldierNewLength] = {};
         NetPutU32(buffer + 6, static_cast<uint32_t>(type->GetIndex()));
         NetPutU32(buffer + 10, static_cast<uint32_t>(group));
-        PutFloat(buffer + 14, position.x);
-        PutFloat(buffer + 18, position.y);
-        PutFloat(buffer + 22, position.z);
+        NetPutF32(buffer + 14, position.x);
+        NetPutF32(buffer + 18, position.y);
+        NetPutF32(buffer + 22, position.z);
         g_netSession->SendToAll(MSG_SOLDIER_NEW, buffer, kSoldierNewLength, kSoldierNewFlags, 0);
     }
     // One line per soldier made, the host's at landing and a client's from 0x901: the machines' lists match.
@@ -183,7 +169,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
             return;
         }
         const int group = static_cast<int32_t>(NetGetU32(data + 10));
-        SpawnSoldier(type, {GetFloat(data + 14), GetFloat(data + 18), GetFloat(data + 22)}, group);
+        SpawnSoldier(type, {NetGetF32(data + 14), NetGetF32(data + 18), NetGetF32(data + 22)}, group);
         return;
     }
     case MSG_SOLDIER_DEPLOY:
@@ -201,8 +187,8 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         if (allowed && message->id == MSG_SOLDIER_DAMAGE)
             allowed = FromHost(*message);
         if (allowed)
-            allowed =
-                FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && GetFloat(data + 22) >= 0 && data[26] <= 1;
+            allowed = FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && NetGetF32(data + 22) >= 0 &&
+                      data[26] <= 1;
         if (!allowed) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);

@@ -52,21 +52,8 @@ bool IsNetworked() {
     return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
 }
 
-void PutSoldierFloat(uint8_t* at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    NetPutU32(at, bits);
-}
-
-float GetSoldierFloat(const uint8_t* at) {
-    uint32_t bits = NetGetU32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 platform::Vec3 GetVector(const uint8_t* at) {
-    return {GetSoldierFloat(at), GetSoldierFloat(at + 4), GetSoldierFloat(at + 8)};
+    return {NetGetF32(at), NetGetF32(at + 4), NetGetF32(at + 8)};
 }
 } // namespace
 
@@ -508,14 +495,14 @@ void Soldier::ReportHit(const platform::Vec3& point, float damage, bool byExplos
                         const platform::Vec3& direction) {
     uint8_t buffer[kSoldierHitLength] = {};
     NetPutU32(buffer + 6, static_cast<uint32_t>(m_index));
-    PutSoldierFloat(buffer + 10, point.x);
-    PutSoldierFloat(buffer + 14, point.y);
-    PutSoldierFloat(buffer + 18, point.z);
-    PutSoldierFloat(buffer + 22, damage);
+    NetPutF32(buffer + 10, point.x);
+    NetPutF32(buffer + 14, point.y);
+    NetPutF32(buffer + 18, point.z);
+    NetPutF32(buffer + 22, damage);
     buffer[26] = byExplosion ? 1 : 0;
-    PutSoldierFloat(buffer + 27, direction.x);
-    PutSoldierFloat(buffer + 31, direction.y);
-    PutSoldierFloat(buffer + 35, direction.z);
+    NetPutF32(buffer + 27, direction.x);
+    NetPutF32(buffer + 31, direction.y);
+    NetPutF32(buffer + 35, direction.z);
     g_netSession->SendToHost(MSG_SOLDIER_HIT, buffer, kSoldierHitLength, kSoldierHitFlags,
                              kSoldierHitTimeoutMs);
 }
@@ -582,7 +569,7 @@ void Soldier::Kill() {
 void Soldier::HandleNetMessage(NetMessage* message) {
     const uint8_t* data = message->Data();
     const platform::Vec3 point = GetVector(data + 10);
-    const float damage = GetSoldierFloat(data + 22);
+    const float damage = NetGetF32(data + 22);
     const uint8_t byExplosion = data[26];
     const platform::Vec3 direction = GetVector(data + 27);
     if (message->id == MSG_SOLDIER_HIT) {

@@ -20,7 +20,6 @@
 #include "platform/math/VectorMath.h"
 
 #include <cmath>
-#include <cstring>
 
 using platform::Matrix;
 using platform::Vec3;
@@ -29,19 +28,6 @@ namespace {
 
 bool IsNetworked() {
     return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
-}
-
-void PutFloat(uint8_t* at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    NetPutU32(at, bits);
-}
-
-float GetFloat(const uint8_t* at) {
-    uint32_t bits = NetGetU32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // The fields shared by the hit and damage messages; false for a packet that would do harm: too short, a
@@ -57,9 +43,9 @@ struct TankHitFields {
             return false;
         const uint8_t* data = message.Data();
         zone = static_cast<int32_t>(NetGetU32(data + kTankZoneOffset));
-        point = {GetFloat(data + kTankPointOffset), GetFloat(data + kTankPointOffset + 4),
-                 GetFloat(data + kTankPointOffset + 8)};
-        damage = GetFloat(data + kTankDamageValueOffset);
+        point = {NetGetF32(data + kTankPointOffset), NetGetF32(data + kTankPointOffset + 4),
+                 NetGetF32(data + kTankPointOffset + 8)};
+        damage = NetGetF32(data + kTankDamageValueOffset);
         armorPiercing = data[kTankArmorOffset] != 0;
         return zone >= kTankZoneBase && zone <= kTankZoneNone && std::isfinite(point.x) &&
                std::isfinite(point.y) && std::isfinite(point.z) && std::isfinite(damage) && damage >= 0.0f;
@@ -67,10 +53,10 @@ struct TankHitFields {
     void Write(uint8_t* packet, int index) const {
         NetPutU16(packet + kTankIndexOffset, static_cast<uint32_t>(index));
         NetPutU32(packet + kTankZoneOffset, static_cast<uint32_t>(zone));
-        PutFloat(packet + kTankPointOffset, point.x);
-        PutFloat(packet + kTankPointOffset + 4, point.y);
-        PutFloat(packet + kTankPointOffset + 8, point.z);
-        PutFloat(packet + kTankDamageValueOffset, damage);
+        NetPutF32(packet + kTankPointOffset, point.x);
+        NetPutF32(packet + kTankPointOffset + 4, point.y);
+        NetPutF32(packet + kTankPointOffset + 8, point.z);
+        NetPutF32(packet + kTankDamageValueOffset, damage);
         packet[kTankArmorOffset] = armorPiercing ? 1 : 0;
     }
 };

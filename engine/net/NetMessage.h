@@ -78,3 +78,16 @@ inline uint32_t NetGetU16(const uint8_t* at) {
 inline uint32_t NetGetU32(const uint8_t* at) {
     return NetGetU16(at) | (NetGetU16(at + 2) << 16);
 }
+// A float as its 32 IEEE bits, little-endian: the encoding of ByteWriter::WriteF32 and ByteReader::ReadF32
+// at a fixed offset of a packet.
+inline void NetPutF32(uint8_t* at, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    NetPutU32(at, bits);
+}
+inline float NetGetF32(const uint8_t* at) {
+    const uint32_t bits = NetGetU32(at);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}

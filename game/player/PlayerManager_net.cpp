@@ -19,19 +19,6 @@
 
 namespace {
 
-void PutFloat(uint8_t* at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    NetPutU32(at, bits);
-}
-
-float GetFloat(const uint8_t* at) {
-    uint32_t bits = NetGetU32(at);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // A text field that need not end inside the packet, copied bounded and terminated.
 void CopyField(char* out, int outSize, const uint8_t* field, int fieldSize) {
     int n = 0;
@@ -96,10 +83,10 @@ void PlayerManager::SendStatus() {
     }
     uint8_t buffer[kPlayerStatusSize] = {};
     NetPutU32(buffer + 6, static_cast<uint32_t>(player ? m_localPlayer : -1));
-    PutFloat(buffer + 10, fraction);
+    NetPutF32(buffer + 10, fraction);
     NetPutU32(buffer + 14, static_cast<uint32_t>(player ? player->score : 0));
-    PutFloat(buffer + 18, seat ? seat->pitch : 0.0f);
-    PutFloat(buffer + 22, seat ? seat->yaw : 0.0f);
+    NetPutF32(buffer + 18, seat ? seat->pitch : 0.0f);
+    NetPutF32(buffer + 22, seat ? seat->yaw : 0.0f);
     Send(MSG_PLAYER_STATUS, 0, buffer);
     m_hud->SetScorePanelScore(player ? player->hudSlot : -1, fraction, player ? player->score : 0);
 }
@@ -237,10 +224,10 @@ void PlayerManager::ReceivePlayerList(const uint8_t* data) {
 void PlayerManager::ReceiveStatus(const NetMessage& message) {
     const uint8_t* data = message.Data();
     const int index = static_cast<int32_t>(NetGetU32(data + 6));
-    const float fraction = GetFloat(data + 10);
+    const float fraction = NetGetF32(data + 10);
     const int score = static_cast<int32_t>(NetGetU32(data + 14));
-    const float pitch = GetFloat(data + 18);
-    const float yaw = GetFloat(data + 22);
+    const float pitch = NetGetF32(data + 18);
+    const float yaw = NetGetF32(data + 22);
     // The index is the sender's place in the list as the sender knows it; a departure may have moved the
     // entries since, so it counts only while it still names the sender, never the local player.
     if (index < 0 || index >= m_playerCount || index == m_localPlayer || message.sender == 0 ||
