@@ -31,14 +31,6 @@ using platform::Vec3;
 
 namespace {
 
-bool OnClient() {
-    return g_netSession && g_netSession->IsClient();
-}
-
-bool OnHost() {
-    return g_netSession && g_netSession->IsHost();
-}
-
 ImpactKind ImpactOfSurface(int surface) {
     switch (surface) {
     case kSurfaceWater:
@@ -75,7 +67,7 @@ Airplane::Airplane(AirplaneType* type, float startDelay) : m_type(type), m_start
                       m_rumbleSound);
     MakeEngineChannel(type->sputterSound, "sputter sound did not set 'engine = true', see %s : %s",
                       m_sputterSound);
-    if (!OnClient())
+    if (!IsNetClient())
         SetEngineState(EngineRunning);
 
     m_alive = true;
@@ -93,7 +85,7 @@ Airplane::Airplane(AirplaneType* type, float startDelay) : m_type(type), m_start
     if (m_path) {
         // Airplane paths keep no clearance box (no max corner): they are not tested against one another.
         const Vec3 minCorner(type->boundsMin[0], type->boundsMin[1], type->boundsMin[2]);
-        m_path->Init(nullptr, minCorner, this, OnClient() ? nullptr : PathEndCallback);
+        m_path->Init(nullptr, minCorner, this, IsNetClient() ? nullptr : PathEndCallback);
         m_path->SetClearanceGroup(kClearanceAirplanes);
     }
 
@@ -242,10 +234,10 @@ void Airplane::Update(float dt) {
         Kill(false);
     } else if ((m_flightMode == Leave || m_flightMode == Overfly) &&
                platform::Dot(m_position, m_velocity) > 0 &&
-               platform::LengthSq(m_position) > kEscapeDistanceSq && !OnClient() && m_alive) {
+               platform::LengthSq(m_position) > kEscapeDistanceSq && !IsNetClient() && m_alive) {
         SetActive(false);
         Kill(false);
-        if (OnHost()) {
+        if (IsNetHost()) {
             uint8_t message[kAirplaneDestroyedSize] = {};
             NetPutU16(message + 6, static_cast<uint32_t>(m_id));
             g_netSession->SendToAll(MSG_AIRPLANE_DESTROYED, message, kAirplaneDestroyedSize,
@@ -278,7 +270,7 @@ void Airplane::Update(float dt) {
 
     UpdateDebris(dt);
     UpdateSounds();
-    if (OnHost() && m_airborne && m_path)
+    if (IsNetHost() && m_airborne && m_path)
         SendNewControlPoints();
     SceneNode::Update(dt);
 }
@@ -308,13 +300,13 @@ void Airplane::Fly(float dt) {
     }
     // The host ends every airplane that strikes the ground and tells the clients, whose copy may still
     // be intact (a kamikaze) and would otherwise fly on below the ground.
-    if (!OnClient() || isV1 || !m_intact) {
+    if (!IsNetClient() || isV1 || !m_intact) {
         Log("Airplane %s went underground", m_type->GetName().c_str());
         m_intact = false;
         m_wreckVisible = false;
         Kill(false);
         SetActive(false);
-        if (OnHost()) {
+        if (IsNetHost()) {
             uint8_t message[kAirplaneDestroyedSize] = {};
             NetPutU16(message + 6, static_cast<uint32_t>(m_id));
             g_netSession->SendToAll(MSG_AIRPLANE_DESTROYED, message, kAirplaneDestroyedSize,

@@ -72,12 +72,12 @@ Airplane* AirplaneManager::CreateAirplane(AirplaneType* type, float startDelay, 
     Log("New Airplane: %d %s", airplane->GetId(), type->GetName().c_str());
     AddChild(airplane);
     airplane->SetAirborne(carrierSlot < 0);
-    if (g_netSession && g_netSession->IsHost()) {
+    if (IsNetHost()) {
         uint8_t message[kAirplaneNewSize] = {};
         NetPutU32(message + 6, static_cast<uint32_t>(type->GetIndex()));
         g_netSession->SendToAll(MSG_AIRPLANE_NEW, message, kAirplaneNewSize, kAirplaneNewFlags,
                                 kAirplaneNewTimeout);
-    } else if (g_netSession && g_netSession->IsClient()) {
+    } else if (IsNetClient()) {
         airplane->SetActive(false);
     }
     return airplane;

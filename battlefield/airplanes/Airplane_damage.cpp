@@ -34,14 +34,6 @@ namespace {
 constexpr int kCrashSteps = 500;
 constexpr float kCrashFloor = -2000.0f;
 
-bool InNetworkGame() {
-    return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
-}
-
-bool DamageOnClient() {
-    return g_netSession && g_netSession->IsClient();
-}
-
 bool FromHost(const NetMessage& message) {
     return g_netSession && !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
 }
@@ -88,7 +80,7 @@ ImpactKind Airplane::HitTest(const Vec3& from, const Vec3& to, const BulletSlot&
     if (section >= 0 && slot.type) {
         const float damage = slot.type->damage;
         const bool armorPiercing = slot.type->armorPiercing;
-        if (InNetworkGame()) {
+        if (IsNetworked()) {
             if (!slot.remote) {
                 uint8_t message[kAirplaneHitSize] = {};
                 HitFields{section, local, damage, armorPiercing}.Write(message, m_id);
@@ -124,7 +116,7 @@ void Airplane::Splash(const Vec3& centre, float radius, float damage, bool armor
 }
 
 void Airplane::TakeHit(int section, const Vec3& localPoint, float damage, bool armorPiercing) {
-    if (InNetworkGame()) {
+    if (IsNetworked()) {
         uint8_t message[kAirplaneHitSize] = {};
         HitFields{section, localPoint, damage, armorPiercing}.Write(message, m_id);
         g_netSession->SendToHost(MSG_AIRPLANE_HIT, message, kAirplaneHitSize, kAirplaneHitFlags,
@@ -177,7 +169,7 @@ bool Airplane::DestroySection(int section) {
             for (int node : m_type->sections[part].nodes)
                 m_instance->SetNodeTwoSided(node, true);
         m_flightMode = Straight;
-        if (!DamageOnClient()) {
+        if (!IsNetClient()) {
             const int k = m_type->goodGuy ? platform::GameRand() % 4 + 1 : s;
             if (k != 0)
                 PlanCrash(k);
@@ -274,7 +266,7 @@ bool Airplane::Kill(bool credited) {
     if (!m_alive)
         return false;
     // Only hostile kills score: a good guy shot down by the enemy credits nobody.
-    if (!DamageOnClient() && credited && !m_type->goodGuy)
+    if (!IsNetClient() && credited && !m_type->goodGuy)
         if (PlayerLink* players = GetPlayerLink())
             players->CreditKill(m_type->scoringGroup, g_hitSender);
     m_alive = false;
@@ -306,7 +298,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
         HandleDamage(*message);
         break;
     case MSG_AIRPLANE_DESTROYED:
-        if (DamageOnClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
+        if (IsNetClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
             SetActive(false);
             Kill(false);
         } else {
@@ -319,7 +311,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
 }
 
 void Airplane::HandleSync(const NetMessage& message) {
-    if (!DamageOnClient() || !FromHost(message) || !m_path)
+    if (!IsNetClient() || !FromHost(message) || !m_path)
         return;
     PathSync sync;
     if (!sync.Read(message.Data(), message.size, kAirplanePathSync))
@@ -365,7 +357,7 @@ void Airplane::HandleHit(const NetMessage& message) {
 }
 
 void Airplane::HandleDamage(const NetMessage& message) {
-    if (!DamageOnClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
+    if (!IsNetClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
         Log("Airplane %d: refused damage message from %u", m_id, message.sender);
         return;
     }

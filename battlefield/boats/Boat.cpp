@@ -81,18 +81,6 @@ Boat::~Boat() {
 
 void Boat::OnKey(int, bool) {}
 
-bool Boat::IsHost() const {
-    return g_netSession && g_netSession->IsHost();
-}
-
-bool Boat::IsClient() const {
-    return g_netSession && g_netSession->IsClient();
-}
-
-bool Boat::IsNetworked() const {
-    return IsHost() || IsClient();
-}
-
 void Boat::Start() {
     const BoatType& type = *m_type;
     m_alive = true;
@@ -114,7 +102,7 @@ void Boat::Start() {
     if (m_path) {
         const Vec3 maxCorner{type.boxMax[0], type.boxMax[1], type.boxMax[2]};
         const Vec3 minCorner{type.boxMin[0], type.boxMin[1], type.boxMin[2]};
-        m_path->Init(&maxCorner, minCorner, this, IsClient() ? nullptr : &Boat::OnPathEndEntry);
+        m_path->Init(&maxCorner, minCorner, this, IsNetClient() ? nullptr : &Boat::OnPathEndEntry);
         m_path->SetClearanceGroup(kClearanceBoats);
     }
 
@@ -135,7 +123,7 @@ void Boat::Start() {
     case LCT:
         m_state = BoatState::LandingRun;
         m_tanks.clear();
-        if (!IsClient()) {
+        if (!IsNetClient()) {
             MissionLink* mission = m_manager ? m_manager->GetMissionLink() : nullptr;
             if (mission && m_manager->GetCargoLink())
                 RequestTanks(4, mission->GetTanks());
@@ -347,7 +335,7 @@ void Boat::Update(float dt) {
     m_wake->SetHead(m_position);
 
     // 16. The host's path points.
-    if (IsHost() && m_path && m_path->IsDirty()) {
+    if (IsNetHost() && m_path && m_path->IsDirty()) {
         m_path->ClearDirty();
         SendSync();
     }
@@ -410,7 +398,7 @@ void Boat::UpdateBehaviour(float dt) {
         UpdateLandingCraft(dt);
         break;
     case CARRIER:
-        if (!IsClient())
+        if (!IsNetClient())
             UpdateCarrier(dt);
         break;
     default:
@@ -428,7 +416,7 @@ void Boat::Land() {
     // The ramp: the current animation, forward once.
     m_model->SetSpeed(1.0f);
     m_model->SetLoop(false);
-    if (m_type->kind == HIGGINS && !IsClient()) {
+    if (m_type->kind == HIGGINS && !IsNetClient()) {
         const BoatType& type = *m_type;
         const int gunGuys = static_cast<int>(static_cast<float>(type.numTroops) *
                                              Uniform(type.gunGuyFraction.min, type.gunGuyFraction.max));
@@ -438,7 +426,7 @@ void Boat::Land() {
             cargo ? cargo->SpawnGroup(gunGuys, mortarGuys, m_position, m_direction, 300.0f, 40.0f) : -1;
         m_troopsDeployed = false;
     }
-    if (IsHost()) {
+    if (IsNetHost()) {
         uint8_t packet[kBoatLandedSize] = {};
         packet[6] = static_cast<uint8_t>(m_index & 0xFF);
         packet[7] = static_cast<uint8_t>((m_index >> 8) & 0xFF);
@@ -450,7 +438,7 @@ void Boat::Land() {
 void Boat::UpdateLandingCraft(float dt) {
     if (m_landingTimer > 0) {
         m_landingTimer -= dt;
-        if (m_landingTimer <= 0 && !IsClient())
+        if (m_landingTimer <= 0 && !IsNetClient())
             Land();
     }
     if (m_type->kind != LCT)
@@ -599,7 +587,7 @@ void Boat::UpdateRiders() {
             m_model->GetNodeWorldMatrix(type.tankSlotNodes[i], slot);
             cargo->Ride(m_tanks[i], slot, RowOf(slot, 3), m_direction, m_bank, m_velocity, m_speed);
         }
-    } else if (type.kind == CARRIER && !IsClient()) {
+    } else if (type.kind == CARRIER && !IsNetClient()) {
         BoatAirLink* air = m_manager ? m_manager->GetAirLink() : nullptr;
         if (!air)
             return;

@@ -160,9 +160,6 @@ public:
     float GetBigBurnTimer() const { return m_bigBurnTimer; }
 
 private:
-    bool IsHost() const;
-    bool IsClient() const;
-    bool IsNetworked() const;
     // Whether a landed craft still has cargo to put ashore (its ramp not down yet, troops or tanks
     // still aboard): its life timer waits.
     bool CargoPending() const;

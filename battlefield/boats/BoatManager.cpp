@@ -78,8 +78,8 @@ Boat* BoatManager::GetBoat(int index) const {
 }
 
 Boat* BoatManager::NewBoat(BoatType* type) {
-    const bool host = g_netSession && g_netSession->IsHost();
-    const bool client = g_netSession && g_netSession->IsClient();
+    const bool host = IsNetHost();
+    const bool client = IsNetClient();
     if (host) {
         uint8_t packet[kBoatNewSize] = {};
         const int index = type->GetIndex();

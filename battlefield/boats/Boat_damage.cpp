@@ -166,7 +166,7 @@ bool Boat::TakeDamage(int node, const Vec3& point, float damage, bool armorPierc
     // The host decides the kill; a client applies the same tests so that its copy matches, but only the
     // host credits.
     const float fraction = type.health != 0 ? Health() / type.health : 0.0f;
-    if (!IsClient()) {
+    if (!IsNetClient()) {
         if (type.specialDeathHealthFraction == 0 && Health() <= 0) {
             Destroyed(false);
         } else {
@@ -215,7 +215,7 @@ void Boat::Destroyed(bool beached) {
     }
     const float segment = m_path->Values().segmentTime;
     m_sinkTimer = (1.0f - m_path->GetFraction()) * segment + 4.0f * segment;
-    const bool host = !IsClient();
+    const bool host = !IsNetClient();
     const bool shore = host ? (m_state == BoatState::LandingRun && 6.0f * segment > m_landingTimer) : beached;
     m_state = BoatState::Sinking;
     if (shore) {
@@ -245,7 +245,7 @@ void Boat::Remove(bool credited) {
     if (!m_alive)
         return;
     const BoatType& type = *m_type;
-    const bool decides = !IsClient();
+    const bool decides = !IsNetClient();
     PlayerLink* players = GetPlayerLink();
     MissionLink* mission = m_manager ? m_manager->GetMissionLink() : nullptr;
     if (decides && credited && players)
@@ -356,8 +356,8 @@ void Boat::ApplyHitReport(NetMessage* message, bool host) {
 
 void Boat::HandleNetMessage(NetMessage* message) {
     const uint8_t* d = message->Data();
-    const bool host = IsHost();
-    const bool client = IsClient();
+    const bool host = IsNetHost();
+    const bool client = IsNetClient();
     const bool fromHost = g_netSession && message->sender == g_netSession->GetHostPlayerId();
     switch (message->id) {
     case MSG_BOAT_SYNC: {

@@ -26,9 +26,6 @@ bool FiniteAt(const uint8_t* at, int count) {
     return true;
 }
 
-bool IsHostSession() {
-    return g_netSession && g_netSession->IsHost();
-}
 } // namespace
 
 InfantryManager::InfantryManager() {
@@ -60,7 +57,7 @@ Soldier* InfantryManager::GetSoldier(int index) const {
 }
 
 Soldier* InfantryManager::SpawnSoldier(InfantryInfo* type, const platform::Vec3& position, int group) {
-    if (IsHostSession()) {
+    if (IsNetHost()) {
         uint8_t buffer[kSoldierNewLength] = {};
         NetPutU32(buffer + 6, static_cast<uint32_t>(type->GetIndex()));
         NetPutU32(buffer + 10, static_cast<uint32_t>(group));
@@ -102,7 +99,7 @@ int InfantryManager::SpawnGroup(int gunGuys, int mortarGuys, const platform::Vec
 }
 
 void InfantryManager::DeployGroup(int group) {
-    if (IsHostSession()) {
+    if (IsNetHost()) {
         uint8_t buffer[kSoldierDeployLength] = {};
         NetPutU32(buffer + 6, static_cast<uint32_t>(group));
         g_netSession->SendToAll(MSG_SOLDIER_DEPLOY, buffer, kSoldierDeployLength, kSoldierDeployFlags, 0);

@@ -48,10 +48,6 @@ float Uniform(const FloatRange& range) {
     return ::Uniform(range.min, range.max);
 }
 
-bool IsNetworked() {
-    return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
-}
-
 platform::Vec3 GetVector(const uint8_t* at) {
     return {NetGetF32(at), NetGetF32(at + 4), NetGetF32(at + 8)};
 }

@@ -27,14 +27,6 @@ using platform::Vec3;
 
 namespace {
 
-bool IsClient() {
-    return g_netSession && g_netSession->IsClient();
-}
-
-bool IsHost() {
-    return g_netSession && g_netSession->IsHost();
-}
-
 float RandomIn(const FloatRange& range) {
     return Uniform(range.min, range.max);
 }
@@ -101,7 +93,7 @@ void Tank::Launch() {
     m_pauseTimer = RandomIn(m_type->timeTillPause);
 
     if (m_path) {
-        m_path->Init(&m_type->boundsMax, m_type->boundsMin, this, IsClient() ? nullptr : &Tank::OnPathEnd);
+        m_path->Init(&m_type->boundsMax, m_type->boundsMin, this, IsNetClient() ? nullptr : &Tank::OnPathEnd);
         m_path->SetClearanceGroup(kClearanceTanks);
     }
     m_slowed = false;
@@ -161,7 +153,7 @@ bool Tank::OnPathEnd(void* owner) {
 }
 
 void Tank::Update(float dt) {
-    if (IsClient() && m_alive && m_onLand && platform::Length(m_position) > kClientRemovalDistance) {
+    if (IsNetClient() && m_alive && m_onLand && platform::Length(m_position) > kClientRemovalDistance) {
         Kill(false);
         SetActive(false);
         SceneNode::Update(dt);
@@ -208,7 +200,7 @@ void Tank::Update(float dt) {
     for (HeldChannel* held : {&m_engineChannel, &m_idleChannel})
         if (held->IsSounding())
             held->channel->SetPosition(m_position, m_velocity);
-    if (IsHost() && m_onLand)
+    if (IsNetHost() && m_onLand)
         SendSyncs();
     SceneNode::Update(dt);
 }

@@ -26,10 +26,6 @@ using platform::Vec3;
 
 namespace {
 
-bool IsNetworked() {
-    return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
-}
-
 // The fields shared by the hit and damage messages; false for a packet that would do harm: too short, a
 // zone outside 0-3, a point or damage that is not finite, a negative damage (it would heal).
 struct TankHitFields {
@@ -165,7 +161,7 @@ bool Tank::TakeDamage(int zone, const Vec3&, float damage, bool armorPiercing) {
 void Tank::KnockOut(bool baseDestroyed) {
     Kill(true);
     m_driving = false;
-    if (!(g_netSession && g_netSession->IsClient()) && m_path) {
+    if (!IsNetClient() && m_path) {
         m_path->Truncate(6);
         m_pathMode = kPathStopping;
         m_path->Generate(false);
@@ -191,7 +187,7 @@ void Tank::KnockOut(bool baseDestroyed) {
 bool Tank::Kill(bool credited) {
     if (!m_alive)
         return false;
-    if (credited && !(g_netSession && g_netSession->IsClient()))
+    if (credited && !IsNetClient())
         if (PlayerLink* players = GetPlayerLink())
             players->CreditKill(m_type->scoringGroup, g_hitSender);
     m_alive = false;
@@ -209,8 +205,8 @@ bool Tank::Kill(bool credited) {
 }
 
 void Tank::HandleNetMessage(NetMessage* message) {
-    const bool client = g_netSession && g_netSession->IsClient();
-    const bool host = g_netSession && g_netSession->IsHost();
+    const bool client = IsNetClient();
+    const bool host = IsNetHost();
     switch (message->id) {
     case MSG_TANK_SYNC: {
         PathSync sync;

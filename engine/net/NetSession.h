@@ -247,3 +247,15 @@ bool CompareChecksumFileNames(const ChecksumFile& a, const ChecksumFile& b);
 // The session of the game object: made by Game::Init before the other managers, deleted with the game
 // object's children. Null before and after.
 extern NetSession* g_netSession;
+
+// This machine's part in the session: hosting it, joined to a host, either of the two. All false without a
+// session (a single-player game).
+inline bool IsNetHost() {
+    return g_netSession && g_netSession->IsHost();
+}
+inline bool IsNetClient() {
+    return g_netSession && g_netSession->IsClient();
+}
+inline bool IsNetworked() {
+    return IsNetHost() || IsNetClient();
+}

@@ -61,18 +61,6 @@ FrontEndPlayers& GetFrontEndPlayers() {
     return s_links.players ? *s_links.players : s_noPlayers;
 }
 
-bool FrontEndIsHost() {
-    return g_netSession && g_netSession->IsHost();
-}
-
-bool FrontEndIsClient() {
-    return g_netSession && g_netSession->IsClient();
-}
-
-bool FrontEndNetworked() {
-    return FrontEndIsHost() || FrontEndIsClient();
-}
-
 UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name) {
     struct Maker {
         const char* name;

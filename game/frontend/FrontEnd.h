@@ -40,10 +40,5 @@ const FrontEndLinks& GetFrontEndLinks();
 // The links' player manager, or the stand-in for a game without one.
 FrontEndPlayers& GetFrontEndPlayers();
 
-// True in a networked game (host or client), and on a client.
-bool FrontEndNetworked();
-bool FrontEndIsClient();
-bool FrontEndIsHost();
-
 // The UI manager's dialog factory: the screens of the front end by name, a plain dialog for the others.
 UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name);

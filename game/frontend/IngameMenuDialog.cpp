@@ -1,5 +1,6 @@
 #include "game/frontend/IngameMenuDialog.h"
 
+#include "engine/net/NetSession.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndPlayers.h"
@@ -31,21 +32,21 @@ bool IngameMenuDialog::OnClick(UIControl* control, int) {
     } else if (strcasecmp(control->name, "AbortMissionButton") == 0) {
         GetManager()->Hide();
         const char* screen = "LevelSelect";
-        if (FrontEndIsClient()) {
+        if (IsNetClient()) {
             // Leaving the networked game belongs to the connection screens.
             if (missions)
                 missions->CancelMission();
             GetFrontEndPlayers().ResetPlayersAndSeats();
             screen = "TcpIp";
-        } else if (FrontEndIsHost()) {
+        } else if (IsNetHost()) {
             screen = "Staging";
         }
         if (missions)
             missions->AbortMultiplayerMission(screen);
     } else if (strcasecmp(control->name, "RestartMissionButton") == 0) {
-        if (FrontEndIsClient())
+        if (IsNetClient())
             return true;
-        if (FrontEndIsHost()) {
+        if (IsNetHost()) {
             if (missions)
                 missions->StartMultiplayerMission(missions->GetMissionIndex(), missions->GetSky(),
                                                   static_cast<int>(platform::GameRand() % 10));

@@ -1,5 +1,6 @@
 #include "game/frontend/MissionFailedDialog.h"
 
+#include "engine/net/NetSession.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
@@ -9,7 +10,7 @@
 
 void MissionFailedDialog::OnActivate() {
     GetManager()->StartMenuMusic();
-    const bool client = FrontEndIsClient();
+    const bool client = IsNetClient();
     ShowControl(*this, "RetryButton", !client);
     ShowControl(*this, "AbortButton", !client);
 }
@@ -23,7 +24,7 @@ bool MissionFailedDialog::OnClick(UIControl* control, int) {
     } else if (strcasecmp(control->name, "AbortButton") == 0) {
         GetManager()->Hide();
         if (missions)
-            missions->AbortMultiplayerMission(FrontEndNetworked() ? "Staging" : "LevelSelect");
+            missions->AbortMultiplayerMission(IsNetworked() ? "Staging" : "LevelSelect");
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/GameText.h"
 #include "engine/core/Log.h"
 #include "engine/defs/IniFile.h"
+#include "engine/net/NetSession.h"
 #include "engine/sound/DialogueManager.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIManager.h"
@@ -59,7 +60,7 @@ void ObjectivesDialog::ReadBriefings(int missionCount) {
 
 void ObjectivesDialog::OnActivate() {
     GetManager()->StopMenuMusic();
-    if (FrontEndNetworked()) {
+    if (IsNetworked()) {
         GetManager()->Hide();
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameText.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetSession.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
@@ -29,7 +30,7 @@ void ScoringDialog::ComputeScores() {
     FrontEndPlayers& players = GetFrontEndPlayers();
     MissionManager* missions = GetFrontEndLinks().missions;
     const int mission = missions ? missions->GetMissionIndex() : 0;
-    const bool single = !FrontEndNetworked();
+    const bool single = !IsNetworked();
     if (single)
         players.EnsureLevelCount(mission);
     m_shown.clear();
@@ -102,7 +103,7 @@ void ScoringDialog::OnActivate() {
     ComputeScores();
     FillRows();
     RefreshArrows();
-    ShowControl(*this, "OkButton", !FrontEndIsClient());
+    ShowControl(*this, "OkButton", !IsNetClient());
     m_music.Play("Sounds\\ScoreScreenMusic.wav", false);
 }
 

@@ -1,6 +1,7 @@
 #include "game/frontend/TelegramDialog.h"
 
 #include "engine/core/Engine.h"
+#include "engine/net/NetSession.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
@@ -26,7 +27,7 @@ void TelegramDialog::Update(float dt) {
 
 void TelegramDialog::Close() {
     MissionManager* missions = GetFrontEndLinks().missions;
-    if (FrontEndNetworked()) {
+    if (IsNetworked()) {
         GetManager()->Hide();
         if (missions)
             missions->ApplyLoadout();

@@ -196,7 +196,7 @@ void MissionManager::UpdateLoading() {
     m_wavesDone = false;
     m_failed = false;
     LoadUnitTypes();
-    if (IsHost() || IsClient()) {
+    if (IsNetworked()) {
         SetMessageLine(GetGameText(GameTextId::kNetworkLoading), 0);
         uint8_t buffer[kMissionEmptySize] = {};
         const MissionMessageInfo* info = FindMissionMessage(MSG_MISSION_READY);
@@ -260,7 +260,7 @@ void MissionManager::UpdateScoring() {
     if (ui && ui->GetActiveDialog())
         return;
     int province = m_current ? m_current->provinceTaken : -1;
-    if (province >= 0 && !IsHost() && !IsClient() && m_screens->ShowNewspaper(province)) {
+    if (province >= 0 && !IsNetworked() && m_screens->ShowNewspaper(province)) {
         m_state = MissionState::Newspaper;
         return;
     }
@@ -286,7 +286,7 @@ void MissionManager::UpdateFadeToNext() {
     int province = m_current ? m_current->provinceTaken : -1;
     CancelMission();
     // A won province continues the campaign on the war map; without one the next briefing follows.
-    if (province >= 0 && !IsHost() && !IsClient() && m_screens->ShowWarMap(province))
+    if (province >= 0 && !IsNetworked() && m_screens->ShowWarMap(province))
         return;
     m_state = MissionState::BriefingNext;
     g_selectedMission = m_missionIndex + 1;
@@ -297,7 +297,7 @@ void MissionManager::UpdateFadeToNext() {
 
 void MissionManager::UpdateWaitingForPlayers() {
     // The host sends its go once; every machine (the host too) leaves the state when the go arrives.
-    if (!IsHost() || m_goSent || !m_players->AllMissionReady())
+    if (!IsNetHost() || m_goSent || !m_players->AllMissionReady())
         return;
     m_players->StartHostGame();
     m_goSent = true;

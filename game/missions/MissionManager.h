@@ -162,8 +162,6 @@ private:
 
     // Network.
     void Send(int id, int length, uint8_t* buffer);
-    bool IsHost() const;
-    bool IsClient() const;
     bool FromHost(const NetMessage& message) const;
     bool FromPlayer(const NetMessage& message) const;
 

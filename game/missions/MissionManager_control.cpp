@@ -68,9 +68,9 @@ void MissionManager::StartMission(int mission, int sky, int clouds) {
 void MissionManager::NextMission() {
     int sky = 0, clouds = 0;
     DrawSkyAndClouds(sky, clouds);
-    if (IsHost()) {
+    if (IsNetHost()) {
         StartMultiplayerMission(std::min(m_missionIndex + 1, GetMissionCount()), sky, clouds);
-    } else if (!IsClient()) {
+    } else if (!IsNetClient()) {
         CancelMission();
         StartMission(m_missionIndex + 1, sky, clouds);
     }
@@ -81,9 +81,9 @@ void MissionManager::RestartMission() {
         m_failedSound->Stop();
     int sky = 0, clouds = 0;
     DrawSkyAndClouds(sky, clouds);
-    if (IsHost()) {
+    if (IsNetHost()) {
         StartMultiplayerMission(m_missionIndex, sky, clouds);
-    } else if (!IsClient()) {
+    } else if (!IsNetClient()) {
         CancelMission();
         StartMission(m_missionIndex, sky, clouds);
     }
@@ -135,7 +135,7 @@ void MissionManager::CancelMission() {
 
 void MissionManager::StartMultiplayerMission(int mission, int sky, int clouds) {
     Log("StartMultiplayerMission(mission=%d, sky=%d, clouds=%d)", mission, sky, clouds);
-    if (!IsHost())
+    if (!IsNetHost())
         return;
     g_netSession->SetAccepting(false);
     m_players->ClearMissionReady();
@@ -157,7 +157,7 @@ void MissionManager::GoToScoring() {
     SetMessageLine("", 0);
     if (m_dialogueChannel)
         m_dialogueChannel->Stop();
-    if (!IsHost() && !IsClient())
+    if (!IsNetworked())
         m_players->EnsureLevelCount(m_missionIndex);
     m_players->WriteMissionStats();
     m_state = MissionState::Scoring;
@@ -171,7 +171,7 @@ void MissionManager::AbortMultiplayerMission(const char* screen) {
         screen = "";
     if (m_failedSound)
         m_failedSound->Stop();
-    if (IsHost()) {
+    if (IsNetHost()) {
         Log("Host is aborting multiplayer mission; send everyone a msg");
         uint8_t buffer[kMissionAbortSize] = {};
         std::snprintf(reinterpret_cast<char*>(buffer + kNetHeaderSize), kAbortScreenSize, "%s", screen);

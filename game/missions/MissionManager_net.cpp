@@ -18,14 +18,6 @@
 #include <cstring>
 #include <string>
 
-bool MissionManager::IsHost() const {
-    return g_netSession && g_netSession->IsHost();
-}
-
-bool MissionManager::IsClient() const {
-    return g_netSession && g_netSession->IsClient();
-}
-
 void MissionManager::Send(int id, int length, uint8_t* buffer) {
     const MissionMessageInfo* info = FindMissionMessage(id);
     if (!g_netSession || !info)
@@ -61,7 +53,7 @@ void MissionManager::HandleNetMessage(NetMessage* message) {
     bool allowed;
     switch (message->id) {
     case MSG_MISSION_READY:
-        allowed = IsHost();
+        allowed = IsNetHost();
         break;
     case MSG_MISSION_SCORING:
         allowed = FromPlayer(*message);

@@ -6,6 +6,7 @@
 #include "engine/core/Shell.h"
 #include "engine/defs/TypeInfo.h"
 #include "engine/math/GameRandom.h"
+#include "engine/net/NetSession.h"
 #include "engine/sound/DialogueManager.h"
 #include "engine/sound/Sound.h"
 #include "engine/text/TextObject.h"
@@ -26,9 +27,9 @@ void MissionManager::UpdateRunning(float dt) {
     bool objectivesMet = !m_failed;
     CheckObjectives(objectivesMet);
     ShowDebugOverlay();
-    if (!m_wavesDone && !m_failed && !IsClient())
+    if (!m_wavesDone && !m_failed && !IsNetClient())
         RunWaveScheduler(dt, objectivesMet);
-    if (!IsClient() && !wavesDoneAtStart && m_wavesDone && objectivesMet) {
+    if (!IsNetClient() && !wavesDoneAtStart && m_wavesDone && objectivesMet) {
         SetMessageLine(GetGameText(GameTextId::kMissionComplete), 0);
         if (m_completeSound)
             m_completeSound->Play();
@@ -44,7 +45,7 @@ void MissionManager::CheckObjectives(bool& objectivesMet) {
         return;
     // A client never fails by itself, but it counts kills as the host does (every machine hears of every
     // unit that leaves play), so its finish key waits for the same objectives.
-    bool client = IsClient();
+    bool client = IsNetClient();
     size_t count = std::min(m_objectiveCounters.size(), static_cast<size_t>(m_current->objectives.Count()));
     for (size_t i = 0; i < count; ++i) {
         const MustKillCounter& counter = m_objectiveCounters[i];
@@ -114,7 +115,7 @@ void MissionManager::RunWaveScheduler(float dt, bool& objectivesMet) {
         ++m_wave;
         if (m_wave >= mission.waves.Count()) {
             m_wavesDone = true;
-            if (IsHost()) {
+            if (IsNetHost()) {
                 uint8_t buffer[kMissionEmptySize] = {};
                 Send(MSG_MISSION_WAVES_DONE, kMissionEmptySize, buffer);
             }
@@ -131,7 +132,7 @@ void MissionManager::RunWaveScheduler(float dt, bool& objectivesMet) {
 
 void MissionManager::StartWave() {
     const MissionWave& wave = *m_current->waves[m_wave];
-    if (IsHost()) {
+    if (IsNetHost()) {
         uint8_t buffer[kMissionWaveSize] = {};
         NetPutU32(buffer + kNetHeaderSize, static_cast<uint32_t>(m_wave));
         Send(MSG_MISSION_WAVE, kMissionWaveSize, buffer);
@@ -192,7 +193,7 @@ void MissionManager::CheckFinishKey(bool objectivesMet) {
         return;
     if (!(g_engine->IsKeyDown(kKeyN) & 0x80))
         return;
-    if (IsHost() || IsClient()) {
+    if (IsNetworked()) {
         uint8_t buffer[kMissionEmptySize] = {};
         Send(MSG_MISSION_SCORING, kMissionEmptySize, buffer);
     } else {
@@ -243,7 +244,7 @@ void MissionManager::RefreshObjectiveLines() {
 void MissionManager::Fail() {
     if (m_failed)
         return;
-    if (IsHost()) {
+    if (IsNetHost()) {
         uint8_t buffer[kMissionEmptySize] = {};
         Send(MSG_MISSION_FAILED, kMissionEmptySize, buffer);
     }

@@ -89,10 +89,6 @@ StagingDialog::~StagingDialog() {
         g_netSession->RemoveListener(this);
 }
 
-bool StagingDialog::IsHost() const {
-    return g_netSession && g_netSession->IsHost();
-}
-
 bool StagingDialog::FromHost(const NetMessage& message) const {
     return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
            message.sender == g_netSession->GetHostPlayerId();
@@ -139,7 +135,7 @@ void StagingDialog::OnActivate() {
     SetCaption(*this, "ChatBar", "");
     for (const char* label : {"HostIpLeft", "HostIpRight", "HostIp"})
         ShowControl(*this, label, !g_connectionIsIpx);
-    const bool host = IsHost();
+    const bool host = IsNetHost();
     if (host) {
         // The stored choices may come from another data set: kept inside the lists.
         m_mission =
@@ -167,7 +163,7 @@ void StagingDialog::OnActivate() {
 }
 
 void StagingDialog::OnDeactivate() {
-    if (IsHost())
+    if (IsNetHost())
         g_netSession->SetAccepting(false);
 }
 
@@ -200,7 +196,7 @@ void StagingDialog::Update(float dt) {
             button->ticked = local && local->lobbyReady;
         }
         if (UIControl* fight = FindControl("fightButton"))
-            fight->enabled = IsHost() && count > 0 && allReady;
+            fight->enabled = IsNetHost() && count > 0 && allReady;
         char address[NetSession::kTextSize] = {};
         if (g_netSession)
             g_netSession->GetHostAddress(address);
@@ -252,7 +248,7 @@ void StagingDialog::OnKey(int key, bool down) {
 }
 
 bool StagingDialog::OnClick(UIControl* control, int button) {
-    const bool host = IsHost();
+    const bool host = IsNetHost();
     if (Named(control, "Year"))
         return true;
     if (Named(control, "Time of Day")) {
@@ -404,7 +400,7 @@ void StagingDialog::CheckChecksum(const NetMessage& message) {
 void StagingDialog::HandleNetMessage(NetMessage* message) {
     switch (message->id) {
     case MSG_PLAYER_CREATED:
-        if (IsHost() && message->Player())
+        if (IsNetHost() && message->Player())
             SendSettings();
         return;
     case MSG_SESSION_TERMINATED:
@@ -435,7 +431,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_SETTINGS: {
-        if (IsHost() || !FromHost(*message)) {
+        if (IsNetHost() || !FromHost(*message)) {
             Refused(*message, "not from the host");
             return;
         }
@@ -465,7 +461,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
     case MSG_LOBBY_READY: {
         int index =
             g_playerManager && message->sender != 0 ? g_playerManager->FindPlayerById(message->sender) : -1;
-        if (!IsHost() || index < 0) {
+        if (!IsNetHost() || index < 0) {
             Refused(*message, "not on the host from a listed player");
             return;
         }
@@ -474,7 +470,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_KICK: {
-        if (IsHost() || !FromHost(*message)) {
+        if (IsNetHost() || !FromHost(*message)) {
             Refused(*message, "not from the host");
             return;
         }
@@ -484,7 +480,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_CHECKSUM:
-        if (!IsHost() || message->sender == 0 || message->sender == g_netSession->GetLocalPlayerId()) {
+        if (!IsNetHost() || message->sender == 0 || message->sender == g_netSession->GetLocalPlayerId()) {
             Refused(*message, "not on the host");
             return;
         }

@@ -242,7 +242,7 @@ void PlayerManager::StartSinglePlayer() {
 }
 
 void PlayerManager::StartHostGame() {
-    if (!IsHost())
+    if (!IsNetHost())
         return;
     if (m_playerCount != m_seatCount)
         LayoutSeats(m_playerCount);
@@ -469,12 +469,4 @@ float PlayerManager::MissionPlayerHealth() const {
 
 bool PlayerManager::IsCurrentCamera() const {
     return g_engine && g_engine->GetCamera() == this;
-}
-
-bool PlayerManager::IsNetworked() const {
-    return g_netSession && (g_netSession->IsHost() || g_netSession->IsClient());
-}
-
-bool PlayerManager::IsHost() const {
-    return g_netSession && g_netSession->IsHost();
 }

@@ -310,8 +310,6 @@ private:
     void UpdateIdleView();
     float MissionPlayerHealth() const;
     bool IsCurrentCamera() const;
-    bool IsNetworked() const;
-    bool IsHost() const;
     void PlayAtListener(class SoundEffectType* sound);
     void SetHealthFloor(PlayerEntry& player);
     void RegisterNetMessages();

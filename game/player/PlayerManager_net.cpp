@@ -101,7 +101,7 @@ void PlayerManager::SendChat(const char* text) {
 }
 
 void PlayerManager::SendKill(uint32_t killerId, int groupIndex) {
-    if (!IsHost() || killerId == 0 || killerId == g_netSession->GetLocalPlayerId() || groupIndex < 0 ||
+    if (!IsNetHost() || killerId == 0 || killerId == g_netSession->GetLocalPlayerId() || groupIndex < 0 ||
         groupIndex > 255)
         return;
     uint8_t buffer[kPlayerKillSize] = {};
@@ -136,7 +136,7 @@ void PlayerManager::HandleNetMessage(NetMessage* message) {
     // any listed player.
     bool allowed = true;
     if (message->id == MSG_PLAYER_LIST || message->id == MSG_PLAYER_KILL)
-        allowed = !IsHost() && FromHost(*message);
+        allowed = !IsNetHost() && FromHost(*message);
     if (!allowed) {
         Log("PlayerManager: refused message 0x%04x from %u", message->id, message->sender);
         return;
@@ -251,7 +251,7 @@ void PlayerManager::ReceiveStatus(const NetMessage& message) {
 
 void PlayerManager::PlayerJoined(NetMessage* message) {
     NetPlayer* joined = message->Player();
-    if (!IsHost() || !joined)
+    if (!IsNetHost() || !joined)
         return;
     if (m_playerCount >= kMaxPlayers) {
         Log("PlayerManager: no room for player '%s'", joined->name);
@@ -278,7 +278,7 @@ void PlayerManager::PlayerLeft(NetMessage* message) {
     if (index < 0 || left->id == 0)
         return;
     m_players[index].connected = 0;
-    if (!IsHost())
+    if (!IsNetHost())
         return;
     Log("Deleting player '%s'", m_players[index].name);
     for (int i = index; i + 1 < m_playerCount; ++i)
