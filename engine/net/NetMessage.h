@@ -91,3 +91,13 @@ inline float NetGetF32(const uint8_t* at) {
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
+// A text field that need not end inside its fieldSize bytes, copied into out (outSize bytes, 1 or more)
+// up to its terminator, the field's end or outSize - 1 characters, and terminated.
+inline void NetCopyText(char* out, int outSize, const uint8_t* field, int fieldSize) {
+    int n = 0;
+    const int limit = outSize - 1 < fieldSize ? outSize - 1 : fieldSize;
+    while (n < limit && field[n])
+        ++n;
+    std::memcpy(out, field, static_cast<size_t>(n));
+    out[n] = 0;
+}

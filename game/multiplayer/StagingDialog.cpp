@@ -33,15 +33,6 @@ bool Named(const UIControl* control, const char* name) {
     return control && !strcasecmp(control->name, name);
 }
 
-void CopyField(char* out, int outSize, const uint8_t* field, int fieldSize) {
-    int n = 0;
-    int limit = std::min(outSize - 1, fieldSize);
-    while (n < limit && field[n])
-        ++n;
-    std::memcpy(out, field, n);
-    out[n] = 0;
-}
-
 void Send(int id, uint32_t target, uint8_t* buffer, bool toHost = false) {
     const LobbyMessageInfo* info = FindLobbyMessage(id);
     if (!g_netSession || !info)
@@ -225,8 +216,8 @@ void StagingDialog::FillListRow(UIControl* list, int item, TextObject* row, bool
 
 void StagingDialog::SendChat(const char* text) {
     uint8_t buffer[kLobbyChatSize] = {};
-    CopyField(reinterpret_cast<char*>(buffer + 6), kLobbyChatTextSize, reinterpret_cast<const uint8_t*>(text),
-              kLobbyChatTextSize);
+    NetCopyText(reinterpret_cast<char*>(buffer + 6), kLobbyChatTextSize,
+                reinterpret_cast<const uint8_t*>(text), kLobbyChatTextSize);
     Send(MSG_LOBBY_CHAT, 0, buffer);
 }
 
@@ -336,8 +327,8 @@ void StagingDialog::SendSettings() {
 
 void StagingDialog::SendKick(uint32_t target, const char* text) {
     uint8_t buffer[kLobbyKickSize] = {};
-    CopyField(reinterpret_cast<char*>(buffer + 6), kLobbyKickTextSize, reinterpret_cast<const uint8_t*>(text),
-              kLobbyKickTextSize);
+    NetCopyText(reinterpret_cast<char*>(buffer + 6), kLobbyKickTextSize,
+                reinterpret_cast<const uint8_t*>(text), kLobbyKickTextSize);
     Send(MSG_LOBBY_KICK, target, buffer);
 }
 
@@ -426,7 +417,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
             return;
         }
         char text[kLobbyChatTextSize];
-        CopyField(text, sizeof text, data + 6, kLobbyChatTextSize);
+        NetCopyText(text, sizeof text, data + 6, kLobbyChatTextSize);
         AddChatLine(text, g_playerManager->GetPlayer(index).colour, message->sender, true);
         return;
     }
@@ -475,7 +466,7 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
             return;
         }
         char text[kLobbyKickTextSize];
-        CopyField(text, sizeof text, data + 6, kLobbyKickTextSize);
+        NetCopyText(text, sizeof text, data + 6, kLobbyKickTextSize);
         Leave(GetGameText(GameTextId::kKickCaption), text);
         return;
     }

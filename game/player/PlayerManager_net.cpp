@@ -19,16 +19,6 @@
 
 namespace {
 
-// A text field that need not end inside the packet, copied bounded and terminated.
-void CopyField(char* out, int outSize, const uint8_t* field, int fieldSize) {
-    int n = 0;
-    int limit = std::min(outSize - 1, fieldSize);
-    while (n < limit && field[n])
-        ++n;
-    std::memcpy(out, field, n);
-    out[n] = 0;
-}
-
 void Send(int id, uint32_t target, uint8_t* buffer) {
     const PlayerMessageInfo* info = FindPlayerMessage(id);
     if (g_netSession && info)
@@ -61,8 +51,8 @@ void PlayerManager::SendPlayerList() {
         const PlayerEntry& player = m_players[i];
         uint8_t* entry = buffer + kPlayerEntriesAt + kPlayerEntrySize * i;
         NetPutU32(entry, player.networkId);
-        CopyField(reinterpret_cast<char*>(entry + 4), kPlayerEntryNameSize,
-                  reinterpret_cast<const uint8_t*>(player.name), PlayerEntry::kNameSize);
+        NetCopyText(reinterpret_cast<char*>(entry + 4), kPlayerEntryNameSize,
+                    reinterpret_cast<const uint8_t*>(player.name), PlayerEntry::kNameSize);
         entry[28] = player.lobbyReady;
         entry[29] = player.connected;
         entry[30] = static_cast<uint8_t>(static_cast<int8_t>(player.seat));
@@ -95,8 +85,8 @@ void PlayerManager::SendChat(const char* text) {
     if (!IsNetworked() || !text)
         return;
     uint8_t buffer[kPlayerChatSize] = {};
-    CopyField(reinterpret_cast<char*>(buffer + 6), kPlayerChatTextSize,
-              reinterpret_cast<const uint8_t*>(text), kPlayerChatTextSize);
+    NetCopyText(reinterpret_cast<char*>(buffer + 6), kPlayerChatTextSize,
+                reinterpret_cast<const uint8_t*>(text), kPlayerChatTextSize);
     Send(MSG_PLAYER_CHAT, 0, buffer);
 }
 
@@ -156,7 +146,7 @@ void PlayerManager::HandleNetMessage(NetMessage* message) {
             break;
         }
         char text[kPlayerChatTextSize];
-        CopyField(text, sizeof text, data + 6, kPlayerChatTextSize);
+        NetCopyText(text, sizeof text, data + 6, kPlayerChatTextSize);
         char line[PlayerEntry::kNameSize + kPlayerChatTextSize + 4];
         std::snprintf(line, sizeof line, "%s: %s", m_players[sender].name, text);
         m_hud->AddMessage(line);
@@ -207,7 +197,7 @@ void PlayerManager::ReceivePlayerList(const uint8_t* data) {
         player.lobbyReady = entry[28];
         player.connected = entry[29];
         player.colour = NetGetU32(entry + 31);
-        CopyField(player.name, PlayerEntry::kNameSize, entry + 4, kPlayerEntryNameSize);
+        NetCopyText(player.name, PlayerEntry::kNameSize, entry + 4, kPlayerEntryNameSize);
         int seat = static_cast<int8_t>(entry[30]);
         if (own != 0 && player.networkId == own) {
             m_localPlayer = i;
@@ -263,8 +253,8 @@ void PlayerManager::PlayerJoined(NetMessage* message) {
     player = PlayerEntry{};
     player.networkId = joined->id;
     player.connected = 1;
-    CopyField(player.name, PlayerEntry::kNameSize, reinterpret_cast<const uint8_t*>(joined->name),
-              NetPlayer::kNameSize);
+    NetCopyText(player.name, PlayerEntry::kNameSize, reinterpret_cast<const uint8_t*>(joined->name),
+                NetPlayer::kNameSize);
     ++m_playerCount;
     AssignColours();
     SendPlayerList();

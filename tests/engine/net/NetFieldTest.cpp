@@ -1,5 +1,6 @@
 // The packet fields at fixed offsets: a float goes on the wire as its 32 IEEE bits, little-endian, exactly
-// as ByteWriter writes it (peers and the binary files read it so), at any offset, every bit pattern kept.
+// as ByteWriter writes it (peers and the binary files read it so), at any offset, every bit pattern kept; a
+// text field a peer filled is read no further than its own size and always comes out terminated.
 #include "engine/net/NetMessage.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -60,6 +62,33 @@ TEST(NetField, TheFirstByteIsTheLowestOfTheBits) {
     NetPutF32(packet, 1.0f); // 0x3F800000
     const uint8_t expected[4] = {0x00, 0x00, 0x80, 0x3F};
     EXPECT_EQ(std::memcmp(packet, expected, 4), 0);
+}
+
+TEST(NetField, ATextFieldIsCopiedUpToItsEndTheTerminatorOrTheRoomAndTerminated) {
+    struct Case {
+        const char* what;
+        std::string field; // its bytes, fieldSize of them
+        int outSize;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"terminated inside", std::string("ab\0cdef", 7), 16, "ab"},
+        {"filling the field with no terminator", "abcdefg", 16, "abcdefg"},
+        {"longer than the room", "abcdefg", 4, "abc"},
+        {"exactly the room", "abc", 4, "abc"},
+        {"room for the terminator only", "abc", 1, ""},
+        {"an empty field", "", 8, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[16];
+        std::memset(out, 'X', sizeof out);
+        NetCopyText(out, c.outSize, reinterpret_cast<const uint8_t*>(c.field.data()),
+                    static_cast<int>(c.field.size()));
+        EXPECT_EQ(std::string(out), c.expected);
+        for (int i = c.outSize; i < static_cast<int>(sizeof out); ++i)
+            EXPECT_EQ(out[i], 'X') << "written beyond the room at " << i;
+    }
 }
 
 } // namespace
