@@ -9,9 +9,11 @@
 #include "platform/ByteWriter.h"
 #include "platform/system/FileSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -85,11 +87,21 @@ bool PlayerManager::LoadSavedGame() {
         Log("Damaged saved game file %s", path.c_str());
         return false;
     }
+    // Deaths only count up and best scores only rise from 0, and the game score is their sum: a negative
+    // value, or scores whose sum no score can show, were never written by the game.
     std::vector<int> scores(static_cast<size_t>(highest + 1));
+    int64_t total = 0;
+    bool possible = deaths >= 0;
     for (int& score : scores) {
         int32_t value = 0;
         reader.ReadI32(value);
         score = value;
+        possible = possible && value >= 0;
+        total += value;
+    }
+    if (!possible || total > std::numeric_limits<int>::max()) {
+        Log("Damaged saved game file %s", path.c_str());
+        return false;
     }
     m_saved.highestLevel = highest;
     m_saved.difficulty = difficulty;
@@ -142,5 +154,8 @@ void PlayerManager::EnsureLevelCount(int level) {
 int PlayerManager::TotalScore() const {
     if (m_saved.highestLevel < 0)
         return 0;
-    return std::accumulate(m_saved.bestScores.begin(), m_saved.bestScores.end(), 0);
+    // Summed wide and shown at most as the largest score: a sum never wraps.
+    int64_t total = std::accumulate(m_saved.bestScores.begin(), m_saved.bestScores.end(), int64_t{0});
+    return static_cast<int>(
+        std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

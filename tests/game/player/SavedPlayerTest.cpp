@@ -63,6 +63,12 @@ TEST_F(SavedPlayerTest, AProfileLoadsBackWithItsLevelsDifficultyAndDeaths) {
 }
 
 TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
+    const std::string eighteenLargest = [] {
+        std::string bytes = Le({kVersion, 17, 1, 0});
+        for (int level = 0; level < 18; ++level)
+            bytes += Le({0x7FFFFFFF});
+        return bytes;
+    }();
     struct Case {
         const char* what;
         std::string bytes;
@@ -77,6 +83,11 @@ TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
         {"level below -1", Le({kVersion, -2, 1, 0}), "Damaged saved game file Saved\\Cy.sps"},
         {"difficulty 3", Le({kVersion, -1, 3, 0}), "Damaged saved game file Saved\\Cy.sps"},
         {"difficulty -1", Le({kVersion, -1, -1, 0}), "Damaged saved game file Saved\\Cy.sps"},
+        {"negative deaths", Le({kVersion, 0, 1, -1, 10}), "Damaged saved game file Saved\\Cy.sps"},
+        {"a negative best score", Le({kVersion, 1, 1, 0, 10, -5}), "Damaged saved game file Saved\\Cy.sps"},
+        {"best scores summing past the largest game score", Le({kVersion, 1, 1, 0, 0x7FFFFFFF, 1}),
+         "Damaged saved game file Saved\\Cy.sps"},
+        {"18 largest best scores", eighteenLargest, "Damaged saved game file Saved\\Cy.sps"},
     };
     ASSERT_TRUE(players->SetPlayer("Cy", 2));
     for (const Case& c : cases) {
@@ -90,6 +101,16 @@ TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
         EXPECT_EQ(Saved().deaths, 0);
         EXPECT_TRUE(Saved().bestScores.empty());
     }
+    // The largest values a profile holds load, and the game score and death count stop at them.
+    WriteText("Saved/Cy.sps", Le({kVersion, 1, 1, 0x7FFFFFFF, 0x7FFFFFFE, 1}));
+    ASSERT_TRUE(players->LoadSavedGame());
+    EXPECT_EQ(players->TotalScore(), 0x7FFFFFFF);
+    players->GetSavedPlayer().bestScores[0] = 0x7FFFFFFF;
+    EXPECT_EQ(players->TotalScore(), 0x7FFFFFFF);
+    players->StartSinglePlayer();
+    players->SetLocalHealth(10);
+    players->Damage(25);
+    EXPECT_EQ(Saved().deaths, 0x7FFFFFFF);
     std::filesystem::remove("Saved/Cy.sps");
     EXPECT_FALSE(players->LoadSavedGame());
     EXPECT_TRUE(LoggedLine("Unable to open saved game file Saved\\Cy.sps"));
