@@ -122,13 +122,18 @@ bool PlayerManager::SaveSavedGame() {
     for (int i = 0; i <= m_saved.highestLevel; ++i)
         writer.WriteI32(i < static_cast<int>(m_saved.bestScores.size()) ? m_saved.bestScores[i] : 0);
     // Written beside the old file and renamed over it: a failed write leaves the old profile.
-    if (!IsValidPlayerName(m_saved.name) ||
-        !platform::WriteFileAtomically(platform::ResolvePath(path), writer.Bytes().data(),
-                                       writer.Bytes().size())) {
-        Log("Unable to create saved game file %s", path.c_str());
-        return false;
+    m_saveError.clear();
+    if (!IsValidPlayerName(m_saved.name)) {
+        m_saveError = "the name cannot name a file";
+    } else if (!platform::WriteFileAtomically(platform::ResolvePath(path), writer.Bytes().data(),
+                                              writer.Bytes().size(), &m_saveError)) {
+        if (m_saveError.empty())
+            m_saveError = "the file could not be written";
+    } else {
+        return true;
     }
-    return true;
+    Log("Unable to create saved game file %s: %s", path.c_str(), m_saveError.c_str());
+    return false;
 }
 
 int PlayerManager::RecordLevelScore(int level, int score) {

@@ -3,7 +3,11 @@
 #include "game/missions/MissionManager.h"
 #include "tests/support/game/PlayerFixtures.h"
 
+#include "platform/system/FileSystem.h"
+
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -147,10 +151,45 @@ TEST_F(SavedPlayerTest, AWriteFailingMidwayKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Eve.sps"));
+    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Eve.sps: File too large"));
+    EXPECT_EQ(players->SaveError(), "File too large");
     EXPECT_EQ(ReadText("Saved/Eve.sps"), before);
     EXPECT_TRUE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "");
     EXPECT_EQ(ReadText("Saved/Eve.sps").size(), 56u);
+}
+
+// A folder that cannot hold the file: the save says so with the system's reason and leaves nothing.
+TEST_F(SavedPlayerTest, ASaveIntoAFolderThatCannotBeWrittenGivesTheReason) {
+    ASSERT_TRUE(WriteText("Saved", "a file where the folder should be"));
+    ASSERT_TRUE(players->SetPlayer("Gus", 1));
+    EXPECT_FALSE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "Not a directory");
+    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Gus.sps: Not a directory"));
+    EXPECT_EQ(ReadText("Saved"), "a file where the folder should be");
+}
+
+// The temporary file of a save killed midway is removed at the next start; one of a process that still
+// runs (another game in the same folder) and files that only look alike stay.
+TEST_F(SavedPlayerTest, TemporaryFilesOfKilledSavesAreRemoved) {
+    std::filesystem::create_directories("Saved");
+    // A process that has ended: a child that exits at once, reaped.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string dead = "Saved/Hal.sps.tmp." + std::to_string(gone);
+    const std::string live = "Saved/Ida.sps.tmp." + std::to_string(getppid());
+    for (const std::string& name :
+         {dead, live, std::string("Saved/Jo.sps.tmp.x1"), std::string("Saved/Kim.sps")})
+        ASSERT_TRUE(WriteText(name, "part"));
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(platform::ResolvePath("Saved")), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists("Saved/Jo.sps.tmp.x1"));
+    EXPECT_TRUE(std::filesystem::exists("Saved/Kim.sps"));
 }
 
 TEST_F(SavedPlayerTest, ADeathCountsInTheProfileOfASinglePlayerGame) {
