@@ -104,7 +104,7 @@ void ExpectDataErrorStop(const char* file, const char* anchor, const char* from,
 
 // A data error stops the run after set-up: the report is written, handed to the desktop's opener (here a
 // stand-in that notes what it was given), and the fatal box says so. Each case edits one file of the
-// sample data: a word for a number, a number with a typo after it.
+// sample data: a word for a number, a number with a typo after it, a dialog file without controls.
 TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
     struct Case {
         const char* file;
@@ -119,6 +119,7 @@ TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
               "Z = high, float expected, see UI_MainMenu.ini"},
              {"Missions/MissionsRecruit.ini", "[Mission Wave]", "time = 240", "time = 24O",
               "time = 24O, float expected, see Missions/MissionsRecruit.ini"},
+             {"UI_MainMenu.ini", "", "", "", "no control found, see UI_MainMenu.ini"},
          }) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);
         ExpectDataErrorStop(c.file, c.anchor, c.from, c.to, c.line);
