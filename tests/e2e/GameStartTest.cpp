@@ -126,7 +126,6 @@ TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
     }
 }
 
-
 // A running korvane: started, its video-mode dialog answered, its loading done.
 class RunningGame {
 public:
