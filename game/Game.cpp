@@ -53,6 +53,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/warmap/WarMapScreen.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 
 #include <cmath>
@@ -339,6 +340,10 @@ bool Game::Init() {
         return true;
     m_initPending = false;
     uint32_t t0 = platform::TimeGetTime();
+    // A save killed midway leaves its temporary file beside the saved players or the derived-data cache.
+    for (const char* folder : {"Saved", "."})
+        if (int removed = platform::RemoveStaleTemporaryFiles(platform::ResolvePath(folder)))
+            Log("Removed %d temporary file(s) of an unfinished save in %s", removed, folder);
 
     // The network session comes first: it delivers received messages before the other managers update.
     NetSession* session = new NetSession;

@@ -122,23 +122,26 @@ AirplaneType::AirplaneType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini)
     boundsMax[1] = bound(4);
     boundsMax[2] = bound(5);
 
-    // Thrust nodes.
-    const int nodeCount = database.CacheInt([&] {
-        Model* m = NeedModel();
-        return m ? m->GetNodeCount() : 0;
-    });
+    // Thrust nodes. Every count, node index and flag read back from the cache is held to what a model can
+    // give: one outside it turns the cache invalid there and the rest of the record is computed anew.
+    const int nodeCount = database.CacheInt(
+        [&] {
+            Model* m = NeedModel();
+            return m ? m->GetNodeCount() : 0;
+        },
+        [](int32_t n) { return n >= 0 && n <= kMaxModelNodes; });
+    m_nodeCount = nodeCount;
     for (int n = 0; n < nodeCount; ++n) {
-        const int isThrust = database.CacheInt([&] {
+        const int isThrust = CacheFlag(database, [&] {
             Model* m = NeedModel();
             const char* nodeName = m ? m->GetNodeName(n) : nullptr;
-            return nodeName && strcasecmp(nodeName, "thrust") == 0 ? 1 : 0;
+            return nodeName && strcasecmp(nodeName, "thrust") == 0;
         });
         if (isThrust)
             thrustNodes.push_back(n);
     }
 
-    m_nodeCount = nodeCount;
-    ReadSections(ini, database, nodeCount);
+    ReadSections(ini, database);
 
     float health = 0;
     ini.GetFloat("health", health);
@@ -310,41 +313,46 @@ Model* AirplaneType::NeedModel() {
     return model;
 }
 
-int AirplaneType::CacheNode(TypeDatabase& database, const std::function<int()>& compute, bool& fromCache) {
-    const bool wasValid = database.CacheValid();
-    const int node = database.CacheInt(compute);
-    fromCache = wasValid && database.CacheValid();
-    return node;
+int AirplaneType::CacheNode(TypeDatabase& database, const std::function<int()>& compute, int below) {
+    return database.CacheInt(compute, [below](int32_t node) { return node >= -1 && node < below; });
+}
+
+int AirplaneType::CacheNode(TypeDatabase& database, const std::function<int()>& compute) {
+    return CacheNode(database, compute, m_nodeCount);
+}
+
+bool AirplaneType::CacheFlag(TypeDatabase& database, const std::function<bool()>& compute) {
+    return database.CacheInt([&] { return compute() ? 1 : 0; },
+                             [](int32_t flag) { return flag == 0 || flag == 1; });
+}
+
+int AirplaneType::CacheNodeCount(TypeDatabase& database) {
+    return database.CacheInt(
+        [&] {
+            Model* m = NeedModel();
+            return m ? m->GetNodeCount() : 0;
+        },
+        [this](int32_t n) { return n == m_nodeCount; });
 }
 
 bool AirplaneType::IsThrustNode(int node) const {
     return std::find(thrustNodes.begin(), thrustNodes.end(), node) != thrustNodes.end();
 }
 
-void AirplaneType::ReadSections(IniFile& ini, TypeDatabase& database, int nodeCount) {
+void AirplaneType::ReadSections(IniFile& ini, TypeDatabase& database) {
     const char* iniPath = ini.GetPath();
     const char* name = GetName().c_str();
-    bool fromCache = false;
-    // A node read back from the cache beyond the cached node count cannot come from any model.
-    auto corrupted = [&](int node) { return fromCache && node >= nodeCount; };
 
     if (goodGuy) {
         AirplaneSectionInfo& fuselage = sections[kSectionFuselage];
         fuselage.present = true;
-        const int node = CacheNode(
-            database,
-            [&] {
-                Model* m = NeedModel();
-                return m ? m->FindNode("*", -1, false) : -1;
-            },
-            fromCache);
-        if (corrupted(node)) {
-            IniCheck(false, "delete the corrupted ExtraData.dat");
-        } else {
-            fuselage.collisionNode = node;
-            IniCheck(node != -1, "failed to find collision node '*' for good guy airplane %s, see %s", name,
-                     iniPath);
-        }
+        const int node = CacheNode(database, [&] {
+            Model* m = NeedModel();
+            return m ? m->FindNode("*", -1, false) : -1;
+        });
+        fuselage.collisionNode = node;
+        IniCheck(node != -1, "failed to find collision node '*' for good guy airplane %s, see %s", name,
+                 iniPath);
         return;
     }
 
@@ -357,17 +365,10 @@ void AirplaneType::ReadSections(IniFile& ini, TypeDatabase& database, int nodeCo
         AirplaneSectionInfo& section = sections[s];
         section.present = true;
 
-        const int sectionNode = CacheNode(
-            database,
-            [&] {
-                Model* m = NeedModel();
-                return m ? m->FindNode(nodeName.c_str(), -1, false) : -1;
-            },
-            fromCache);
-        if (corrupted(sectionNode) || sectionNode < -1) {
-            IniCheck(false, "delete the corrupted ExtraData.dat");
-            continue;
-        }
+        const int sectionNode = CacheNode(database, [&] {
+            Model* m = NeedModel();
+            return m ? m->FindNode(nodeName.c_str(), -1, false) : -1;
+        });
         if (sectionNode == -1) {
             // Nothing of the section can be found without its node; nothing more is cached for it.
             IniCheck(false, "airplane section %s not found, see %s : %s", key, name, iniPath);
@@ -375,56 +376,43 @@ void AirplaneType::ReadSections(IniFile& ini, TypeDatabase& database, int nodeCo
         }
         section.nodes.push_back(sectionNode);
 
-        const int collision = CacheNode(
-            database,
-            [&] {
-                Model* m = NeedModel();
-                return m ? m->FindNode("*", sectionNode, true) : -1;
-            },
-            fromCache);
-        if (corrupted(collision) || collision < -1) {
-            IniCheck(false, "delete the corrupted ExtraData.dat");
-        } else {
-            section.collisionNode = collision;
-            IniCheck(collision != -1, "failed to find collision node for %s, in model %s, see file %s", key,
-                     modelFile, iniPath);
-        }
+        const int collision = CacheNode(database, [&] {
+            Model* m = NeedModel();
+            return m ? m->FindNode("*", sectionNode, true) : -1;
+        });
+        section.collisionNode = collision;
+        IniCheck(collision != -1, "failed to find collision node for %s, in model %s, see file %s", key,
+                 modelFile, iniPath);
 
         if (s != kSectionFuselage) {
             const std::string smokeName = "smoke" + nodeName;
             // Smoke points lie under the fuselage's node; a type without one seeks them in the whole model.
             const int fuselageNode = sections[kSectionFuselage].nodes.empty() ? -1 : sections[0].nodes[0];
-            const int smoke = CacheNode(
+            const int smoke = CacheNode(database, [&] {
+                Model* m = NeedModel();
+                return m ? m->FindNode(smokeName.c_str(), fuselageNode, fuselageNode >= 0) : -1;
+            });
+            smokeNodes[s] = smoke;
+            IniCheck(smoke != -1, "failed to load smoke node for %s, see file %s", key, iniPath);
+        }
+
+        const int count = CacheNodeCount(database);
+        for (int n = sectionNode + 1; n < count; ++n) {
+            // Parents come before their children.
+            const int parent = CacheNode(
                 database,
                 [&] {
                     Model* m = NeedModel();
-                    return m ? m->FindNode(smokeName.c_str(), fuselageNode, fuselageNode >= 0) : -1;
+                    return m ? m->GetNodeParent(n) : -1;
                 },
-                fromCache);
-            if (corrupted(smoke) || smoke < -1) {
-                IniCheck(false, "delete the corrupted ExtraData.dat");
-            } else {
-                smokeNodes[s] = smoke;
-                IniCheck(smoke != -1, "failed to load smoke node for %s, see file %s", key, iniPath);
-            }
-        }
-
-        const int count = database.CacheInt([&] {
-            Model* m = NeedModel();
-            return m ? m->GetNodeCount() : 0;
-        });
-        for (int n = sectionNode + 1; n < count; ++n) {
-            const int parent = database.CacheInt([&] {
-                Model* m = NeedModel();
-                return m ? m->GetNodeParent(n) : -1;
-            });
+                n);
             if (parent != sectionNode)
                 break;
             if (IsThrustNode(n))
                 continue;
-            const int drawable = database.CacheInt([&] {
+            const bool drawable = CacheFlag(database, [&] {
                 Model* m = NeedModel();
-                return m && m->IsNodeDrawable(n) ? 1 : 0;
+                return m && m->IsNodeDrawable(n);
             });
             if (drawable)
                 section.nodes.push_back(n);
@@ -433,10 +421,7 @@ void AirplaneType::ReadSections(IniFile& ini, TypeDatabase& database, int nodeCo
 }
 
 void AirplaneType::ReadGunNodes(TypeDatabase& database) {
-    const int count = database.CacheInt([&] {
-        Model* m = NeedModel();
-        return m ? m->GetNodeCount() : 0;
-    });
+    const int count = CacheNodeCount(database);
     for (int n = 0; n < count; ++n) {
         const std::string nodeName = database.CacheName([&] {
             Model* m = NeedModel();
@@ -468,22 +453,13 @@ void AirplaneType::ReadBombBay(IniFile& ini, TypeDatabase& database) {
     ini.GetFloat("rangeOpenDoors", rangeOpenDoors);
     ini.GetRange("rangeDropBombs", rangeDropBombs);
 
-    bool fromCache = false;
-    const int bay = CacheNode(
-        database,
-        [&] {
-            Model* m = NeedModel();
-            return m ? m->FindNode("bay", -1, false) : -1;
-        },
-        fromCache);
+    const int bay = CacheNode(database, [&] {
+        Model* m = NeedModel();
+        return m ? m->FindNode("bay", -1, false) : -1;
+    });
     // Without its node the bay has no name, number or drop points; nothing more is cached for it.
-    bool bayUsable = false;
-    if (bay < -1 || (fromCache && bay >= m_nodeCount))
-        IniCheck(false, "ExtraData.dat has become corrupted, please delete it");
-    else if (bay == -1)
-        IniCheck(false, "failed to find bomb bay node in model %s", modelFile);
-    else
-        bayUsable = true;
+    const bool bayUsable = bay != -1;
+    IniCheck(bayUsable, "failed to find bomb bay node in model %s", modelFile);
 
     if (bayUsable) {
         bayNode = bay;
@@ -509,27 +485,27 @@ void AirplaneType::ReadBombBay(IniFile& ini, TypeDatabase& database) {
 
     if (bayUsable) {
         for (int n = bay + 1;; ++n) {
-            const int count = database.CacheInt([&] {
-                Model* m = NeedModel();
-                return m ? m->GetNodeCount() : 0;
-            });
+            const int count = CacheNodeCount(database);
             if (n >= count)
                 break;
-            const int parent = database.CacheInt([&] {
-                Model* m = NeedModel();
-                return m ? m->GetNodeParent(n) : -1;
-            });
+            const int parent = CacheNode(
+                database,
+                [&] {
+                    Model* m = NeedModel();
+                    return m ? m->GetNodeParent(n) : -1;
+                },
+                n);
             if (parent < bay)
                 break;
-            const int drawable = database.CacheInt([&] {
+            const bool drawable = CacheFlag(database, [&] {
                 Model* m = NeedModel();
-                return m && m->IsNodeDrawable(n) ? 1 : 0;
+                return m && m->IsNodeDrawable(n);
             });
-            int collision = 0;
+            bool collision = false;
             if (!drawable)
-                collision = database.CacheInt([&] {
+                collision = CacheFlag(database, [&] {
                     Model* m = NeedModel();
-                    return m && m->IsCollisionNode(n) ? 1 : 0;
+                    return m && m->IsCollisionNode(n);
                 });
             if (!drawable && !collision)
                 dropPoints.push_back(n);
@@ -544,18 +520,11 @@ void AirplaneType::ReadBombBay(IniFile& ini, TypeDatabase& database) {
 void AirplaneType::ReadDiveBomb(IniFile& ini, TypeDatabase& database) {
     const char* iniPath = ini.GetPath();
     ini.GetRange("timeTillDive", timeTillDive);
-    bool fromCache = false;
-    const int bomb = CacheNode(
-        database,
-        [&] {
-            Model* m = NeedModel();
-            return m ? m->FindNode("bomb", -1, false) : -1;
-        },
-        fromCache);
-    if (bomb < -1 || (fromCache && bomb >= m_nodeCount))
-        IniCheck(false, "the ExtraData.dat file has become corrupted, please delete it");
-    else
-        bombNode = bomb;
+    const int bomb = CacheNode(database, [&] {
+        Model* m = NeedModel();
+        return m ? m->FindNode("bomb", -1, false) : -1;
+    });
+    bombNode = bomb;
     IniCheck(bomb != -1, "could not find a bomb node for a DiveBomber, see %s : %s : %s", modelFile,
              GetName().c_str(), iniPath);
     const char* bullet = nullptr;

@@ -137,9 +137,14 @@ public:
 private:
     // The model, loaded on first need while the record is built (a cache that stops matching midway).
     Model* NeedModel();
-    // A node index through the cache; fromCache tells whether it was read back.
-    int CacheNode(TypeDatabase& database, const std::function<int()>& compute, bool& fromCache);
-    void ReadSections(IniFile& ini, TypeDatabase& database, int nodeCount);
+    // Values through the cache, each held to its limits: a stored one outside them is computed anew.
+    // A node index: -1 (none) or below the given count (the model's node count when none is given).
+    int CacheNode(TypeDatabase& database, const std::function<int()>& compute, int below);
+    int CacheNode(TypeDatabase& database, const std::function<int()>& compute);
+    bool CacheFlag(TypeDatabase& database, const std::function<bool()>& compute);
+    // The model's node count again: it must be the one read first.
+    int CacheNodeCount(TypeDatabase& database);
+    void ReadSections(IniFile& ini, TypeDatabase& database);
     void ReadGunNodes(TypeDatabase& database);
     void ReadBombBay(IniFile& ini, TypeDatabase& database);
     void ReadDiveBomb(IniFile& ini, TypeDatabase& database);
@@ -149,7 +154,7 @@ private:
     bool IsThrustNode(int node) const;
 
     bool m_modelLoadedWhileBuilding = false;
-    // The model's node count as the thrust walk read it; a cached node index must lie below it.
+    // The model's node count as the thrust walk read it; every cached node index lies below it.
     int m_nodeCount = 0;
 };
 

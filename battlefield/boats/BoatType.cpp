@@ -26,7 +26,7 @@ namespace {
 constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 constexpr float kTypeTwoPi = 6.28318531f;
 // A stored node count above this cannot come from a model the reader accepts.
-constexpr int32_t kMaxCachedNodes = 65535;
+constexpr int32_t kMaxCachedNodes = kMaxModelNodes;
 // Sink animations follow the model's own animation 0.
 constexpr int32_t kMaxCachedAnimation = 64;
 

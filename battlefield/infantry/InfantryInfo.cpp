@@ -104,10 +104,12 @@ void InfantryInfo::ReadStripList(IniFile& ini, const char* key, int state) {
     while (ini.HasEntry(key)) {
         StripChoice choice;
         const char* stripName = "";
-        if (withThudFrame)
-            ini.GetIntString(key, choice.thudFrame, stripName);
-        else
-            ini.GetString(key, stripName);
+        // A list begun in the "number, name" form reads every entry so; one that does not fit is reported
+        // by the getter and takes no place in the list (it names no strip to look up).
+        const bool read = withThudFrame ? ini.GetIntString(key, choice.thudFrame, stripName)
+                                        : ini.GetString(key, stripName);
+        if (!read || !stripName)
+            continue;
         choice.strip = table ? table->FindStrip(stripName) : -1;
         if (choice.strip < 0) {
             IniCheck(false, "Infantry animation strip not found: %s", stripName);

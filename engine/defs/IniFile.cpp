@@ -6,9 +6,12 @@
 #include "platform/system/FileSystem.h"
 
 #include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace {
@@ -17,8 +20,81 @@ bool SameName(const char* a, const char* b) {
     return strcasecmp(a, b) == 0;
 }
 
-bool IsNumberRunChar(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '-';
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether text is wholly an integer: an optional sign and digits.
+bool IsIntegerText(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i)
+        if (!IsDigit(text[i]))
+            return false;
+    return true;
+}
+
+// Whether text is wholly a decimal number: an optional sign, digits with an optional point (at least one
+// digit on either side), an optional exponent. No "inf", "nan" or hexadecimal forms.
+bool IsDecimalText(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        if (i == text.size())
+            return false;
+        for (; i < text.size(); ++i)
+            if (!IsDigit(text[i]))
+                return false;
+    }
+    return i == text.size();
+}
+
+// The conversions of the getters: true when text is wholly a number of the type and within its range
+// (floats also finite); otherwise out is 0.
+bool ParseInt(std::string_view text, int& out) {
+    out = 0;
+    if (!IsIntegerText(text))
+        return false;
+    if (text[0] == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+    out = 0;
+    if (!IsDecimalText(text))
+        return false;
+    if (text[0] == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > std::numeric_limits<float>::max())
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// Between the parts of a list value stand blanks and punctuation: "1 2 3", "(1, 2, 3)", "[1, 2]". A number
+// part runs to the next of them; letters belong to the part they touch, so "24O" is one malformed part.
+bool IsPartSeparator(char c) {
+    return c == ' ' || (std::ispunct(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '+');
 }
 
 // Part scanning of the list getters: each call takes the next part of a value, strictly within it.
@@ -26,30 +102,32 @@ class ValueScanner {
 public:
     explicit ValueScanner(const char* value) : m_at(value) {}
 
-    // Skips to the next digit, '.' or '-'; false when the value ends first.
-    bool NextNumber(const char*& start) {
-        while (*m_at && !IsNumberRunChar(*m_at))
+    // Skips blanks and punctuation, then takes the part up to the next of them; false when the value
+    // ends first.
+    bool NextNumber(std::string_view& part) {
+        while (*m_at && IsPartSeparator(*m_at))
             ++m_at;
         if (!*m_at)
             return false;
-        start = m_at;
-        while (IsNumberRunChar(*m_at))
+        const char* start = m_at;
+        while (*m_at && !IsPartSeparator(*m_at))
             ++m_at;
+        part = std::string_view(start, static_cast<size_t>(m_at - start));
         return true;
     }
     bool NextInt(int& out) {
-        const char* start;
-        if (!NextNumber(start))
-            return false;
-        out = std::atoi(start);
-        return true;
+        std::string_view part;
+        return NextNumber(part) && ParseInt(part, out);
     }
     bool NextFloat(float& out) {
-        const char* start;
-        if (!NextNumber(start))
-            return false;
-        out = static_cast<float>(std::atof(start));
-        return true;
+        std::string_view part;
+        return NextNumber(part) && ParseFloat(part, out);
+    }
+    // After the last number of a value of numbers alone only blanks and punctuation may follow.
+    bool AtEnd() {
+        while (*m_at && IsPartSeparator(*m_at))
+            ++m_at;
+        return !*m_at;
     }
     // Skips spaces and commas; the rest of the value is the text part. False when nothing is left.
     bool Rest(const char*& out) {
@@ -402,8 +480,7 @@ bool IniFile::GetInt(const char* name, int& out) {
     const char* value = FindEntry(name, true);
     if (!value)
         return false;
-    out = std::atoi(value);
-    bool ok = (*value >= '0' && *value <= '9') || *value == '-' || *value == '+';
+    bool ok = ParseInt(value, out);
     IniCheck(ok, "%s = %s, integer expected, see %s", name, value, m_path);
     return ok;
 }
@@ -412,8 +489,7 @@ bool IniFile::GetFloat(const char* name, float& out) {
     const char* value = FindEntry(name, true);
     if (!value)
         return false;
-    out = static_cast<float>(std::atof(value));
-    bool ok = (*value >= '0' && *value <= '9') || *value == '-' || *value == '+' || *value == '.';
+    bool ok = ParseFloat(value, out);
     IniCheck(ok, "%s = %s, float expected, see %s", name, value, m_path);
     return ok;
 }
@@ -450,7 +526,7 @@ bool IniFile::GetVector(const char* name, float out[3]) {
     if (!value)
         return false;
     ValueScanner scan(value);
-    bool ok = scan.NextFloat(out[0]) && scan.NextFloat(out[1]) && scan.NextFloat(out[2]);
+    bool ok = scan.NextFloat(out[0]) && scan.NextFloat(out[1]) && scan.NextFloat(out[2]) && scan.AtEnd();
     IniCheck(ok, "failed to get Vector element, see entry %s, in file %s", name, m_path);
     return ok;
 }
@@ -466,7 +542,7 @@ bool IniFile::GetPair(const char* name, float& first, float& second) {
     first = second = 0;
     const char* value = FindEntry(name, true);
     return value && ScanValue(name, value, m_path, "integer, integer", [&](ValueScanner& scan) {
-               return scan.NextFloat(first) && scan.NextFloat(second);
+               return scan.NextFloat(first) && scan.NextFloat(second) && scan.AtEnd();
            });
 }
 

@@ -95,7 +95,10 @@ public:
 
     // Typed getters. Each consumes the first unused entry of the name and returns false when it was missing
     // or malformed (both reported). Outputs stay as they were when the key is missing, except those the
-    // list getters clear first. Numbers convert as atoi/atof do.
+    // list getters clear first. A number must be wholly one of the getter's type (an optional sign, digits;
+    // floats also a point and an exponent), within the type's range and finite; anything else is
+    // malformed: reported, and the part reads 0. List values separate their parts with blanks and
+    // punctuation; a list of numbers alone may hold nothing after its last number.
     bool GetInt(const char* name, int& out);
     bool GetFloat(const char* name, float& out);
     // A pointer into the reader's text, valid while the reader lives.

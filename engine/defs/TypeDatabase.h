@@ -85,7 +85,7 @@ public:
     // stamp matched loads its model from there.
     int32_t CacheInt(const std::function<int32_t()>& compute);
     // CacheInt whose stored value must pass accept: a stored value it refuses invalidates the cache at
-    // that value, which is then computed and written in its place.
+    // that value (logged with its position), which is then computed and written in its place.
     int32_t CacheInt(const std::function<int32_t()>& compute, const std::function<bool(int32_t)>& accept);
     // A bounding-box coordinate: the float truncated toward zero to an i32, saturated at the i32 limits
     // (NaN stores 0), so that the +/-3.4028235e38 of a model without vertices keeps its sign.

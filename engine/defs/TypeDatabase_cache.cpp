@@ -1,5 +1,6 @@
 // The derived-data cache of the type database: matching, reading and writing the byte stream, saving it.
 #include "engine/core/FatalError.h"
+#include "engine/core/Log.h"
 #include "engine/defs/TypeDatabase.h"
 #include "platform/system/FileSystem.h"
 
@@ -126,6 +127,8 @@ int32_t TypeDatabase::CacheInt(const std::function<int32_t()>& compute,
                 return stored;
             m_cacheCursor -= 4;
             m_cacheValid = false;
+            Log("%s holds %d at byte %zu, which no model gives: computed anew from there",
+                m_cachePath.c_str(), static_cast<int>(stored), m_cacheCursor);
         }
     uint8_t bytes[4];
     PutU32(bytes, static_cast<uint32_t>(compute()));

@@ -52,9 +52,15 @@ bool KeyframeCurve::Read(ByteReader& reader, std::string& error) {
         return false;
     }
     std::vector<Key> keys(static_cast<size_t>(count));
-    for (Key& key : keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Key& key = keys[i];
         reader.ReadF32(key.time);
         reader.ReadF32(key.value);
+        // Infinity or NaN would spread through every value the curve gives.
+        if (!std::isfinite(key.time) || !std::isfinite(key.value)) {
+            error = "key " + std::to_string(i) + " is not a finite number";
+            return false;
+        }
     }
     m_keys = std::move(keys);
     m_linear = linear;

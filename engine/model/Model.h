@@ -27,6 +27,8 @@ extern bool g_loadModelTextures;
 extern bool g_weldNormals;
 
 constexpr uint32_t kMeshNodeType = 0xF00F0002;
+// The most nodes the reader takes from a file; a larger count marks the file as damaged.
+constexpr int32_t kMaxModelNodes = 65536;
 constexpr float kNoHeight = -3.4028235e38f;
 
 struct AnimationKey {

@@ -18,7 +18,7 @@ constexpr uint32_t kMagicBits = 0xDAFA0000;
 using namespace zk3markers;
 
 // Limits beyond which a file is taken as damaged rather than read.
-constexpr uint32_t kMaxNodeCount = 65536;
+constexpr uint32_t kMaxNodeCount = kMaxModelNodes;
 constexpr int kMaxDepth = 256;
 constexpr uint32_t kMaxStringLength = 65536;
 // The smallest encodings, used to reject counts the rest of the file cannot hold.

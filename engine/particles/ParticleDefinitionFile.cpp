@@ -3,6 +3,7 @@
 
 #include "platform/ByteReader.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -57,6 +58,11 @@ bool ReadRecord(ByteReader& reader, bool withFrames, ParticleSystemDef& def, std
     }
     if (!reader.ReadF32(def.startDelay) || !reader.ReadF32(def.emitterLife) || !reader.ReadU8(def.additive)) {
         error = "the file ends inside the record";
+        return false;
+    }
+    if (!std::isfinite(def.startDelay) || !std::isfinite(def.emitterLife)) {
+        error = std::isfinite(def.startDelay) ? "the emitter life is not a finite number"
+                                              : "the start delay is not a finite number";
         return false;
     }
     def.frameCount = 1;

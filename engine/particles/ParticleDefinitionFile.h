@@ -30,7 +30,8 @@ struct ParticleFileResult {
 };
 
 // Reads the records of a particle.dat image. A record that is malformed (no marker, a name longer than
-// its field, more than 26 curves, a curve without keys, a frame count other than 1, 4, 16 or 64, or the
-// bytes ending inside it) ends the reading; the records before it are kept and error names the record
-// and the reason. fileName is only used in the error text.
+// its field, more than 26 curves, a curve without keys, a delay, life, key time or key value that is not
+// finite, a frame count other than 1, 4, 16 or 64, or the bytes ending inside it) ends the reading; the
+// records before it are kept and error names the record and the reason. fileName is only used in the
+// error text.
 ParticleFileResult ReadParticleDefinitions(const uint8_t* data, size_t size, const char* fileName);

@@ -205,13 +205,14 @@ bool Sound::StreamStart() {
     m_endPosition = -1;
     m_file.Close();
     m_buffer.reset();
-    if (!FileReadable(m_fileName.c_str()))
+    // A stream that cannot start says why, as a sound loaded whole does.
+    if (!FileReadable(m_fileName.c_str())) {
+        Log("SOUND: can't stream sound '%s', file not readable", m_fileName.c_str());
         return false;
+    }
     platform::WaveOpenResult opened = m_file.Open(m_fileName);
     if (opened != platform::WaveOpenResult::Ok) {
-        if (opened != platform::WaveOpenResult::NotOpened)
-            Log("SOUND: can't stream sound '%s', %s", m_fileName.c_str(),
-                platform::WaveFile::Describe(opened));
+        Log("SOUND: can't stream sound '%s', %s", m_fileName.c_str(), platform::WaveFile::Describe(opened));
         return false;
     }
     SetFormatFromFile(m_file.Info());

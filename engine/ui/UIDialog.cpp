@@ -104,6 +104,9 @@ void UIDialog::Load() {
     char path[300];
     std::snprintf(path, sizeof path, "UI_%s.ini", m_name);
     IniFile ini(path);
+    // A file without a single control (empty, or not a dialog file at all) would give a screen with no
+    // way on; one saved as UTF-16 has been reported by the reader already.
+    IniCheck(ini.IsUtf16() || ini.HasCategory("Control"), "no control found, see %s", path);
     while (ini.HasCategory("Control")) {
         ini.FindCategory("Control");
         if (UIControl* control = ReadControl(ini, offsetX, offsetY))
@@ -135,9 +138,16 @@ UIControl* UIDialog::ReadControl(IniFile& ini, float offsetX, float offsetY) {
     ReadOptionalBool(ini, "Visible", control->visible);
     bool anyImage = false;
     const char* imageName = nullptr;
+    // A picture name the manager's image table does not hold is a data error of the dialog file.
+    auto findNamedImage = [&](const char* key, const char* image) {
+        UIImage* found = FindImage(image);
+        IniCheck(found || !m_manager, "%s = %s names no image of UI.ini, see %s : %s", key, image,
+                 control->name, ini.GetPath());
+        return found;
+    };
     if ((type == UI_STATIC || type == UI_EDITBOX) && ini.HasEntry("Image") &&
         ini.GetString("Image", imageName)) {
-        control->images[UI_STATE_NORMAL] = FindImage(imageName);
+        control->images[UI_STATE_NORMAL] = findNamedImage("Image", imageName);
         anyImage = true;
     }
     const char* hotkey = nullptr;
@@ -157,7 +167,7 @@ UIControl* UIDialog::ReadControl(IniFile& ini, float offsetX, float offsetY) {
         static const char* const kStateKeys[UIControl::kStateCount] = {"Normal", "Push", "Lit"};
         for (int state = 0; state < UIControl::kStateCount; ++state)
             if (ini.HasEntry(kStateKeys[state]) && ini.GetString(kStateKeys[state], imageName)) {
-                control->images[state] = FindImage(imageName);
+                control->images[state] = findNamedImage(kStateKeys[state], imageName);
                 anyImage = true;
             }
     }

@@ -115,6 +115,9 @@ void UIManager::LoadImagesAndDialogs() {
             image->texture = textures->LoadTexture(image->file, true);
         else
             Log("Can't find texture '%s'", image->file);
+        // A picture file named that cannot be loaded leaves its controls blank: a data error of UI.ini.
+        IniCheck(!textures || !image->file[0] || image->texture,
+                 "File = %s cannot be loaded, see %s : UI.ini", image->file, image->name);
     }
     m_activeDialog = nullptr;
     for (const char* name : kDialogNames) {

@@ -44,6 +44,8 @@ std::string AddPlayerDialog::TypedName() const {
 }
 
 void AddPlayerDialog::CreateProfile(const std::string& name) {
+    char previousName[sizeof g_playerName];
+    std::snprintf(previousName, sizeof previousName, "%s", g_playerName);
     std::snprintf(g_playerName, sizeof g_playerName, "%s", name.c_str());
     SetSettingString("", "Username", g_playerName);
     Log("UI NameEntry: current name=%s", g_playerName);
@@ -51,7 +53,21 @@ void AddPlayerDialog::CreateProfile(const std::string& name) {
     players.SetPlayer(g_playerName, m_difficulty);
     if (!players.LoadSavedGame()) {
         players.SetPlayer(g_playerName, m_difficulty);
-        players.SaveSavedGame();
+        if (!players.SaveSavedGame()) {
+            // No profile was made: the player is told why on this screen, which stays, and the name of
+            // before stays the current one.
+            const std::string reason = players.SaveError();
+            Log("UI AddPlayer: player '%s' could not be saved: %s", name.c_str(), reason.c_str());
+            std::snprintf(g_playerName, sizeof g_playerName, "%s", previousName);
+            SetSettingString("", "Username", g_playerName);
+            if (players.IsValidPlayerName(g_playerName)) {
+                players.SetPlayer(g_playerName, m_difficulty);
+                players.LoadSavedGame();
+            }
+            const std::string line1 = "Player " + name + " could not be saved";
+            ShowErrorMessage(*this, "AddPlayer", line1.c_str(), reason.c_str());
+            return;
+        }
     }
     GetSettingString("", "Username", sizeof g_playerName, g_playerName,
                      GetGameText(GameTextId::kDefaultPlayerName));

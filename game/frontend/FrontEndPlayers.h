@@ -25,6 +25,8 @@ public:
     // The profile's "Saved\<name>.sps"; false when it could not be read or written.
     virtual bool LoadSavedGame() { return false; }
     virtual bool SaveSavedGame() { return false; }
+    // Why the last save failed, in words for the player.
+    virtual std::string SaveError() const { return "there is no player manager"; }
     // Whether the name can be a profile's file name.
     virtual bool IsValidPlayerName(const char* name) const;
 

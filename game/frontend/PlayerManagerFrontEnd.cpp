@@ -20,6 +20,10 @@ bool PlayerManagerFrontEnd::IsValidPlayerName(const char* name) const {
     return name && PlayerManager::IsValidPlayerName(name);
 }
 
+std::string PlayerManagerFrontEnd::SaveError() const {
+    return m_players ? m_players->SaveError() : FrontEndPlayers::SaveError();
+}
+
 int PlayerManagerFrontEnd::HighestLevel() const {
     return m_players ? m_players->GetSavedPlayer().highestLevel : -1;
 }

@@ -14,6 +14,7 @@ public:
     void SetPlayer(const char* name, int difficulty) override;
     bool LoadSavedGame() override;
     bool SaveSavedGame() override;
+    std::string SaveError() const override;
     bool IsValidPlayerName(const char* name) const override;
     int HighestLevel() const override;
     int LevelScore(int level) const override;

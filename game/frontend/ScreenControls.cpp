@@ -5,6 +5,7 @@
 #include "engine/ui/UIControl.h"
 #include "engine/ui/UIDialog.h"
 #include "engine/ui/UIManager.h"
+#include "game/frontend/FrontEnd.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,13 @@ void ShowControl(UIDialog& dialog, const char* name, bool visible) {
 void OpenScreen(UIDialog& dialog, const char* name) {
     if (UIManager* manager = dialog.GetManager())
         manager->ActivateDialog(name, false);
+}
+
+void ShowErrorMessage(UIDialog& dialog, const char* returnTo, const char* line1, const char* line2) {
+    std::snprintf(g_errorReturnDialog, sizeof g_errorReturnDialog, "%s", returnTo);
+    std::snprintf(g_errorLine1, sizeof g_errorLine1, "%s", line1 ? line1 : "");
+    std::snprintf(g_errorLine2, sizeof g_errorLine2, "%s", line2 ? line2 : "");
+    OpenScreen(dialog, "ErrorMsg");
 }
 
 void RefreshListArrows(UIDialog& dialog, UIControl* list, const char* up, const char* down) {

@@ -12,6 +12,8 @@ void SetCaptionf(UIDialog& dialog, const char* control, const char* format, ...)
 void ShowControl(UIDialog& dialog, const char* control, bool visible);
 // Opens the named screen (the active dialog is replaced).
 void OpenScreen(UIDialog& dialog, const char* name);
+// Opens ErrorMsg with its two lines; its OK leads to the screen named returnTo.
+void ShowErrorMessage(UIDialog& dialog, const char* returnTo, const char* line1, const char* line2);
 
 // The up arrow shows while the list's first shown row is above 0, the down arrow while rows remain below
 // the shown ones.

@@ -6,8 +6,6 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
 
-#include <cstdio>
-
 std::string EditText(const UIControl& edit) {
     std::string text = edit.text ? edit.text->GetText() : "";
     if (!text.empty() && text.back() == '_')
@@ -16,8 +14,5 @@ std::string EditText(const UIControl& edit) {
 }
 
 void ShowNetError(UIDialog& dialog, const char* returnTo, const char* caption, const char* message) {
-    std::snprintf(g_errorReturnDialog, sizeof g_errorReturnDialog, "%s", returnTo);
-    std::snprintf(g_errorLine1, sizeof g_errorLine1, "%s", caption ? caption : "");
-    std::snprintf(g_errorLine2, sizeof g_errorLine2, "%s", message ? message : "");
-    OpenScreen(dialog, "ErrorMsg");
+    ShowErrorMessage(dialog, returnTo, caption, message);
 }

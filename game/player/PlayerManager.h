@@ -177,7 +177,10 @@ public:
     bool SetPlayer(const char* name, int difficulty);
     void ResetSavedGame(int difficulty);
     bool LoadSavedGame();
+    // False (logged) when the file could not be written; SaveError then tells why.
     bool SaveSavedGame();
+    // The system's text for why the last save failed, empty after one that succeeded.
+    const std::string& SaveError() const { return m_saveError; }
     int RecordLevelScore(int level, int score);
     void EnsureLevelCount(int level) override;
     int TotalScore() const;
@@ -333,6 +336,7 @@ private:
     float m_minDamageAngle = 0;
     float m_minDamagePercent = 0;
     SavedPlayer m_saved;
+    std::string m_saveError;
     int m_localPlayer = -1;
     int m_localSeat = -1;
     int m_playerCount = 0;

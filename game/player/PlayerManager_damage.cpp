@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 using platform::Matrix;
@@ -113,7 +114,7 @@ void PlayerManager::Damage(float amount) {
         ui->ActivateDialog("Telegram", false);
     if (IsNetworked())
         ResetLocalScore();
-    else
+    else if (m_saved.deaths < std::numeric_limits<int>::max())
         ++m_saved.deaths;
 }
 

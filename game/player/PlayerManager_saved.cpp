@@ -9,9 +9,11 @@
 #include "platform/ByteWriter.h"
 #include "platform/system/FileSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -85,11 +87,21 @@ bool PlayerManager::LoadSavedGame() {
         Log("Damaged saved game file %s", path.c_str());
         return false;
     }
+    // Deaths only count up and best scores only rise from 0, and the game score is their sum: a negative
+    // value, or scores whose sum no score can show, were never written by the game.
     std::vector<int> scores(static_cast<size_t>(highest + 1));
+    int64_t total = 0;
+    bool possible = deaths >= 0;
     for (int& score : scores) {
         int32_t value = 0;
         reader.ReadI32(value);
         score = value;
+        possible = possible && value >= 0;
+        total += value;
+    }
+    if (!possible || total > std::numeric_limits<int>::max()) {
+        Log("Damaged saved game file %s", path.c_str());
+        return false;
     }
     m_saved.highestLevel = highest;
     m_saved.difficulty = difficulty;
@@ -110,13 +122,18 @@ bool PlayerManager::SaveSavedGame() {
     for (int i = 0; i <= m_saved.highestLevel; ++i)
         writer.WriteI32(i < static_cast<int>(m_saved.bestScores.size()) ? m_saved.bestScores[i] : 0);
     // Written beside the old file and renamed over it: a failed write leaves the old profile.
-    if (!IsValidPlayerName(m_saved.name) ||
-        !platform::WriteFileAtomically(platform::ResolvePath(path), writer.Bytes().data(),
-                                       writer.Bytes().size())) {
-        Log("Unable to create saved game file %s", path.c_str());
-        return false;
+    m_saveError.clear();
+    if (!IsValidPlayerName(m_saved.name)) {
+        m_saveError = "the name cannot name a file";
+    } else if (!platform::WriteFileAtomically(platform::ResolvePath(path), writer.Bytes().data(),
+                                              writer.Bytes().size(), &m_saveError)) {
+        if (m_saveError.empty())
+            m_saveError = "the file could not be written";
+    } else {
+        return true;
     }
-    return true;
+    Log("Unable to create saved game file %s: %s", path.c_str(), m_saveError.c_str());
+    return false;
 }
 
 int PlayerManager::RecordLevelScore(int level, int score) {
@@ -142,5 +159,8 @@ void PlayerManager::EnsureLevelCount(int level) {
 int PlayerManager::TotalScore() const {
     if (m_saved.highestLevel < 0)
         return 0;
-    return std::accumulate(m_saved.bestScores.begin(), m_saved.bestScores.end(), 0);
+    // Summed wide and shown at most as the largest score: a sum never wraps.
+    int64_t total = std::accumulate(m_saved.bestScores.begin(), m_saved.bestScores.end(), int64_t{0});
+    return static_cast<int>(
+        std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

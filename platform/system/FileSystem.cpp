@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -244,11 +245,18 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {
     std::string temp = path + ".tmp." + std::to_string(::getpid());
+    // Keeps the cause of the failing step before the clean-up can change errno.
+    auto fail = [&](int error) {
+        if (reason)
+            *reason = error ? std::strerror(error) : "nothing could be written";
+        ::unlink(temp.c_str());
+        return false;
+    };
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return fail(errno);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -256,22 +264,55 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
+            int error = w < 0 ? errno : 0;
             ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+            return fail(error);
         }
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail(error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(errno);
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return 0;
+    std::vector<std::string> stale;
+    const pid_t self = ::getpid();
+    while (dirent* entry = ::readdir(d)) {
+        std::string_view name = entry->d_name;
+        size_t mark = name.rfind(".tmp.");
+        if (mark == std::string_view::npos || mark == 0)
+            continue;
+        std::string_view digits = name.substr(mark + 5);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        // A process that still runs may be writing it this moment (several games can share a folder).
+        if (pid == self || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        stale.emplace_back(name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 std::string GetCurrentDirectory() {

@@ -45,8 +45,13 @@ int64_t GetFileSize(std::string_view name);
 // memory.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
 
-// Writes a file through a temporary file and a rename, so a failed write never loses the old content.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// Writes a file through a temporary file ("<path>.tmp.<process id>") and a rename, so a failed write never
+// loses the old content. On failure reason (when given) receives the system's text for the cause.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                         std::string* reason = nullptr);
+// Removes the temporary files of WriteFileAtomically in a folder (a path of this file system) that a
+// process no longer running left behind, a save killed midway; returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);
 
 std::string GetCurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);

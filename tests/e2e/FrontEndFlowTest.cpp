@@ -100,6 +100,30 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
     EXPECT_FALSE(fs::is_symlink(run.work / "Saved"));
 }
 
+// A saved-player folder that cannot take the new player's file: the add-player screen's OK shows ErrorMsg
+// with the reason, nothing goes on to the introduction, and its OK returns to the add-player screen.
+TEST(FrontEndFlow, ANewPlayerThatCannotBeSavedIsShownTheReasonOnItsScreen) {
+    e2e::HandRun run;
+    ASSERT_TRUE(WriteText(run.work / "Saved", "a file where the folder should be"));
+    e2e::ChildProcess game = run.Start();
+    ASSERT_TRUE(game.Started());
+    std::string window = e2e::ReachMainMenu(run);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(e2e::AddProfile(run, window, "Coast1")) << run.Log();
+    ASSERT_TRUE(run.Logged("|UI ErrorMsg: Player Coast1 could not be saved: Not a directory\n")) << run.Log();
+    EXPECT_TRUE(run.Logged("|Unable to create saved game file Saved\\Coast1.sps: Not a directory\n"));
+    e2e::Pause(2000);
+    EXPECT_EQ(run.LoggedCount("|WarMapScreen: the introduction\n"), 0) << run.Log();
+    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0) << run.Log();
+    // ErrorMsg's OK (Enter) leads back to the screen the save was made from.
+    const int before = run.LoggedCount("|UI: Activating dialog AddPlayer\n");
+    e2e::Key(window, "Return");
+    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
+    })) << run.Log();
+    EXPECT_EQ(ReadText(run.work / "Saved"), "a file where the folder should be");
+}
+
 // Recruit mission 1 from a new profile: the level list's OK starts the mission (after the briefing), the
 // HUD fades in over the battlefield seen from the player's seat, and the mouse fires the gun. Holding fire
 // lets the enemy through: the mission fails, and Retry (R) starts it again.

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -66,18 +67,20 @@ TEST(GameCommandLine, RefusedArgumentsEndWithCodeOneAndTheirText) {
     }
 }
 
-// A data error stops the run after set-up: the report is written, handed to the desktop's opener (here a
-// stand-in that notes what it was given), and the fatal box says so.
-TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
+// One run of the data-error case: file edited, run to its end, the report holding line and shown.
+void ExpectDataErrorStop(const char* file, const char* anchor, const char* from, const char* to,
+                         const char* line) {
     GameFolderRun run(false);
-    std::string menu = ReadText(fs::path(KORVANE_GAME_DIR) / "UI_MainMenu.ini");
-    size_t title = menu.find("Name = Title");
-    ASSERT_NE(title, std::string::npos);
-    size_t z = menu.find("Z = 1", title);
-    ASSERT_NE(z, std::string::npos);
-    menu.replace(z, 5, "Z = high");
-    fs::remove(run.work / "UI_MainMenu.ini");
-    { std::ofstream(run.work / "UI_MainMenu.ini", std::ios::binary) << menu; }
+    std::string text;
+    if (from[0]) {
+        text = ReadText(fs::path(KORVANE_GAME_DIR) / file);
+        size_t after = text.find(anchor);
+        ASSERT_NE(after, std::string::npos);
+        size_t at = text.find(from, after);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(from), to);
+    }
+    run.OverrideDataFile(file, text);
     TempFolder bin;
     std::string opened = bin / "opened.txt";
     {
@@ -94,9 +97,33 @@ TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
     std::string log = run.Log();
     EXPECT_NE(log.find("|FatalError failed: 'INI File Errors, see error.ini\n"), std::string::npos) << log;
     std::string report = ReadText(run.work / "error.ini");
-    EXPECT_NE(report.find("Z = high, float expected, see UI_MainMenu.ini"), std::string::npos) << report;
+    EXPECT_NE(report.find(line), std::string::npos) << report;
     EXPECT_TRUE(e2e::WaitUntil(5000, [&] { return ReadText(opened).find("error.ini") != std::string::npos; }))
         << ReadText(opened);
+}
+
+// A data error stops the run after set-up: the report is written, handed to the desktop's opener (here a
+// stand-in that notes what it was given), and the fatal box says so. Each case edits one file of the
+// sample data: a word for a number, a number with a typo after it, a dialog file without controls.
+TEST(GameCommandLine, DataErrorStopsWithTheReportOpenedAndOneBox) {
+    struct Case {
+        const char* file;
+        // The first text to replace after the anchor (the whole file when both are empty).
+        const char* anchor;
+        const char* from;
+        const char* to;
+        const char* line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"UI_MainMenu.ini", "Name = Title", "Z = 1", "Z = high",
+              "Z = high, float expected, see UI_MainMenu.ini"},
+             {"Missions/MissionsRecruit.ini", "[Mission Wave]", "time = 240", "time = 24O",
+              "time = 24O, float expected, see Missions/MissionsRecruit.ini"},
+             {"UI_MainMenu.ini", "", "", "", "no control found, see UI_MainMenu.ini"},
+         }) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+        ExpectDataErrorStop(c.file, c.anchor, c.from, c.to, c.line);
+    }
 }
 
 // A running korvane: started, its video-mode dialog answered, its loading done.

@@ -205,7 +205,7 @@ bool WriteEnvironmentTextures(const std::string& folder) {
                          [choice](float u, float v) { return Clouds(choice, u, v); });
 
     for (int preset = 0; preset < kSkyPresetCount && ok; ++preset) {
-        char sky[8];
+        char sky[16]; // room for any int
         std::snprintf(sky, sizeof sky, "Sky%02d", preset);
         std::error_code error;
         std::filesystem::create_directories(root(sky), error);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int preset = 0; preset < environment::kSkyPresetCount; ++preset) {
-        char name[16];
+        char name[24]; // room for any int
         std::snprintf(name, sizeof name, "/Sky%02d.zk3", preset);
         if (!zk3::WriteFile(environment::MakeSky(preset), folder + name)) {
             std::fprintf(stderr, "make_environment: cannot write '%s%s'\n", folder.c_str(), name);

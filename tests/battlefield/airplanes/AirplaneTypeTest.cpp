@@ -249,25 +249,61 @@ TEST_F(AirplaneTypeTest, AScoringGroupThePlayersDoNotHaveIsFatal) {
 
 namespace {
 
-TEST_F(AirplaneTypeTest, ACachedNodeBeyondTheModelsNodesBlamesTheCorruptedCache) {
+// One damaged value of the cached stream: every count, node index and flag is held to what a model can
+// give, and one outside it makes the record be computed anew from the model (the cache written again as it
+// was), with no data error.
+TEST_F(AirplaneTypeTest, ACachedValueNoModelGivesIsComputedAnew) {
     const std::string record = AirplaneRecord("A", "TRANSPORT", "fuselage = fuselage\r\n");
     LoadAirplanes(record);
     ASSERT_TRUE(folder.ErrorLines().empty());
+    const std::string clean = Digest(*Type("A"));
     const int nodes = Loaded("A")->model->GetNodeCount();
+    const int fuselage = Type("A")->sections[kSectionFuselage].nodes[0];
     Type("A")->Unload();
-    // The model's stamp, then the bounds, the node count, one thrust flag per node and the fuselage's node.
-    std::string cache = ReadText("ExtraData.dat");
+    const std::string cache = ReadText("ExtraData.dat");
+    // The model's stamp, then the bounds, the node count, one thrust flag per node, the fuselage's node and
+    // its collision node, the node count again, and the parent of the node after the fuselage's.
     const std::string stampName = std::string("Models\\Hostile.zk3") + '\0';
     const size_t stamp = cache.find(stampName);
     ASSERT_NE(stamp, std::string::npos);
-    const size_t sectionAt = stamp + stampName.size() + 12 + 6 * 4 + 4 + static_cast<size_t>(nodes) * 4;
-    ASSERT_EQ(U32At(cache, sectionAt), static_cast<uint32_t>(Type("A")->sections[kSectionFuselage].nodes[0]));
-    cache[sectionAt] = static_cast<char>(nodes + 5);
-    ASSERT_TRUE(WriteText("ExtraData.dat", cache));
-    OpenIniErrorLog();
-    LoadAirplanes(record);
-    EXPECT_EQ(folder.ErrorLines(), std::vector<std::string>{"delete the corrupted ExtraData.dat"});
-    EXPECT_TRUE(Type("A")->sections[kSectionFuselage].nodes.empty());
+    const size_t countAt = stamp + stampName.size() + 12 + 6 * 4;
+    const size_t sectionAt = countAt + 4 + static_cast<size_t>(nodes) * 4;
+    ASSERT_EQ(U32At(cache, countAt), static_cast<uint32_t>(nodes));
+    ASSERT_EQ(U32At(cache, sectionAt), static_cast<uint32_t>(fuselage));
+    ASSERT_LT(fuselage + 1, nodes) << "the fuselage has a node after it";
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t flip;
+    };
+    const Case cases[] = {
+        {"the node count's bit 24", countAt, 1u << 24},
+        {"the node count's sign", countAt, 1u << 31},
+        {"a thrust flag's bit 1", countAt + 4, 1u << 1},
+        {"the last thrust flag's bit 8", sectionAt - 4, 1u << 8},
+        {"the section node beyond the nodes", sectionAt, static_cast<uint32_t>(fuselage ^ (nodes + 5))},
+        {"the collision node's sign", sectionAt + 4, 1u << 31},
+        {"the collision node beyond the nodes", sectionAt + 4, 1u << 12},
+        {"the second node count", sectionAt + 8, 1u << 0},
+        {"a parent after its child", sectionAt + 12, 1u << 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = cache;
+        const uint32_t value = U32At(cache, c.at) ^ c.flip;
+        for (int i = 0; i < 4; ++i)
+            damaged[c.at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+        ASSERT_TRUE(WriteText("ExtraData.dat", damaged));
+        OpenIniErrorLog();
+        LogLines().clear();
+        LoadAirplanes(record);
+        EXPECT_EQ(folder.ErrorLines(), std::vector<std::string>{});
+        EXPECT_EQ(Digest(*Type("A")), clean);
+        EXPECT_TRUE(LogContains("ExtraData.dat holds " + std::to_string(static_cast<int32_t>(value)) +
+                                " at byte " + std::to_string(c.at)));
+        EXPECT_EQ(ReadText("ExtraData.dat"), cache);
+        Type("A")->Unload();
+    }
     OpenIniErrorLog();
     CloseIniErrorLog();
 }

@@ -213,6 +213,14 @@ TEST_F(InfantryDefinitionsTest, BadDefinitionsReportTheirErrors) {
          Replaced(MortarMan("D"), "settingUpMortar = SetUp", "settingUpMortar = Kneel"),
          {"Infantry animation strip not found: Kneel",
           "failed to find strip for settingUpMortar, see D : Infantry.ini"}},
+        {"a strip list in the number form with a later entry of a name alone",
+         Replaced(Rifleman("F"), "dyingFromShot = 12, DieBack\r\n",
+                  "dyingFromShot = 12, DieBack\r\ndyingFromShot = DieLeft\r\n"),
+         {"dyingFromShot = DieLeft, expected [integer, string], see Infantry.ini"}},
+        {"a strip list in the number form with a later entry of a number alone",
+         Replaced(Rifleman("G"), "dyingFromShot = 12, DieBack\r\n",
+                  "dyingFromShot = 12, DieBack\r\ndyingFromShot = 7\r\n"),
+         {"dyingFromShot = 7, expected [integer, string], see Infantry.ini"}},
         {"a missing strip list",
          Replaced(MortarMan("E"), "reloadingAndFiring = Reload\r\n", ""),
          {"no strips found for reloadingAndFiring, see E : Infantry.ini"}},
@@ -229,6 +237,11 @@ TEST_F(InfantryDefinitionsTest, BadDefinitionsReportTheirErrors) {
     OpenIniErrorLog();
     LoadInfantry(Replaced(MortarMan("D"), "settingUpMortar = SetUp", "settingUpMortar = Kneel"));
     EXPECT_EQ(Strips(*Type("D"), kSoldierSettingUpMortar), std::vector<int>{-1});
+    // An entry the getter refused takes no place; the good one before it keeps its frame.
+    OpenIniErrorLog();
+    LoadInfantry(Replaced(Rifleman("F"), "dyingFromShot = 12, DieBack\r\n",
+                          "dyingFromShot = 12, DieBack\r\ndyingFromShot = DieLeft\r\n"));
+    EXPECT_EQ(ThudFrames(*Type("F"), kSoldierDyingFromShot), std::vector<int>{12});
     OpenIniErrorLog();
 }
 

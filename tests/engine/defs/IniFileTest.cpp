@@ -27,8 +27,13 @@ std::string Describe(const std::string& text) {
     return out;
 }
 
+struct GetterCase;
+
 class IniFileTest : public ::testing::Test {
 protected:
+    // Each case in a fresh report: the value read as "[C]" "k=value", its outputs and its error lines.
+    template <size_t N> void RunGetterCases(const GetterCase (&cases)[N]);
+
     DataTestFolder folder;
 };
 
@@ -86,95 +91,7 @@ struct GetterCase {
     Lines errors;
 };
 
-std::string F(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-
-TEST_F(IniFileTest, TypedGettersValuesAndErrorTexts) {
-    auto getInt = [](IniFile& ini) {
-        int v = 77;
-        ini.GetInt("k", v);
-        return std::to_string(v);
-    };
-    auto getFloat = [](IniFile& ini) {
-        float v = 77;
-        ini.GetFloat("k", v);
-        return F(v);
-    };
-    auto getBool = [](IniFile& ini) {
-        bool v = true;
-        ini.GetBool("k", v);
-        return std::string(v ? "true" : "false");
-    };
-    auto getVector = [](IniFile& ini) {
-        platform::Vec3 v(7, 7, 7);
-        ini.GetVector("k", v);
-        return F(v.x) + "," + F(v.y) + "," + F(v.z);
-    };
-    auto getPair = [](IniFile& ini) {
-        FloatRange r{7, 7};
-        ini.GetRange("k", r);
-        return F(r.min) + "," + F(r.max);
-    };
-    auto getIntString = [](IniFile& ini) {
-        int n = 7;
-        const char* s = "old";
-        ini.GetIntString("k", n, s);
-        return std::to_string(n) + "|" + (s ? s : "null");
-    };
-    auto getFloatString = [](IniFile& ini) {
-        float n = 7;
-        const char* s = "old";
-        ini.GetFloatString("k", n, s);
-        return F(n) + "|" + (s ? s : "null");
-    };
-    auto getIntIntString = [](IniFile& ini) {
-        int a = 7, b = 7;
-        const char* s = "old";
-        ini.GetIntIntString("k", a, b, s);
-        return std::to_string(a) + "," + std::to_string(b) + "|" + (s ? s : "null");
-    };
-    auto getCopy = [](IniFile& ini) {
-        std::string s = "old";
-        ini.GetStringCopy("k", s);
-        return s;
-    };
-    const GetterCase cases[] = {
-        {"12", getInt, "12", {}},
-        {"-4", getInt, "-4", {}},
-        {"+9", getInt, "9", {}},
-        {"12abc", getInt, "12", {}},
-        {"abc", getInt, "0", {"k = abc, integer expected, see t.ini"}},
-        {"", getInt, "0", {"k = , integer expected, see t.ini"}},
-        {".5", getInt, "0", {"k = .5, integer expected, see t.ini"}},
-        {".5", getFloat, "0.5", {}},
-        {"-2.25", getFloat, "-2.25", {}},
-        {"x1", getFloat, "0", {"k = x1, float expected, see t.ini"}},
-        {"TRUE", getBool, "true", {}},
-        {"False", getBool, "false", {}},
-        {"yes", getBool, "false", {"k = yes, expected true/false, see t.ini"}},
-        {"1 2 3", getVector, "1,2,3", {}},
-        {"1, 2, 3", getVector, "1,2,3", {}},
-        {"(1,2,3)", getVector, "1,2,3", {}},
-        {"[1, 2, 3]", getVector, "1,2,3", {}},
-        {"+1 -2 .5", getVector, "1,-2,0.5", {}},
-        {"1e5, 2, 3", getVector, "100000,5,2", {}},
-        {"1, 2", getVector, "1,2,0", {"failed to get Vector element, see entry k, in file t.ini"}},
-        {"none", getVector, "0,0,0", {"failed to get Vector element, see entry k, in file t.ini"}},
-        {"0.5, 1.5", getPair, "0.5,1.5", {}},
-        {"5", getPair, "5,0", {"k = 5, expected [integer, integer], see t.ini"}},
-        {"3, Bomb", getIntString, "3|Bomb", {}},
-        {"3 ,  a, b", getIntString, "3|a, b", {}},
-        {"3", getIntString, "3|null", {"k = 3, expected [integer, string], see t.ini"}},
-        {"Bomb", getIntString, "0|null", {"k = Bomb, expected [integer, string], see t.ini"}},
-        {"2.5 x", getFloatString, "2.5|x", {}},
-        {"2.5,", getFloatString, "2.5|null", {"k = 2.5,, expected [float, string], see t.ini"}},
-        {"1 2 three", getIntIntString, "1,2|three", {}},
-        {"1 x", getIntIntString, "1,0|null", {"k = 1 x, expected [integer, integer, string], see t.ini"}},
-        {"any text, here", getCopy, "any text, here", {}},
-    };
+template <size_t N> void IniFileTest::RunGetterCases(const GetterCase (&cases)[N]) {
     for (const GetterCase& c : cases) {
         OpenIniErrorLog();
         {
@@ -184,6 +101,188 @@ TEST_F(IniFileTest, TypedGettersValuesAndErrorTexts) {
         }
         EXPECT_EQ(folder.ErrorLines(), c.errors) << c.value;
     }
+}
+
+std::string F(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Each getter on key "k", its outputs preset to a mark, written back as text.
+std::string ReadInt(IniFile& ini) {
+    int v = 77;
+    ini.GetInt("k", v);
+    return std::to_string(v);
+}
+
+std::string ReadFloat(IniFile& ini) {
+    float v = 77;
+    ini.GetFloat("k", v);
+    return F(v);
+}
+
+std::string ReadBool(IniFile& ini) {
+    bool v = true;
+    ini.GetBool("k", v);
+    return std::string(v ? "true" : "false");
+}
+
+std::string ReadVector(IniFile& ini) {
+    platform::Vec3 v(7, 7, 7);
+    ini.GetVector("k", v);
+    return F(v.x) + "," + F(v.y) + "," + F(v.z);
+}
+
+std::string ReadPair(IniFile& ini) {
+    FloatRange r{7, 7};
+    ini.GetRange("k", r);
+    return F(r.min) + "," + F(r.max);
+}
+
+std::string ReadMinMax(IniFile& ini) {
+    float lo = 7, hi = 7;
+    ini.GetMinMax("k", lo, hi);
+    return F(lo) + "," + F(hi);
+}
+
+std::string ReadIntString(IniFile& ini) {
+    int n = 7;
+    const char* s = "old";
+    ini.GetIntString("k", n, s);
+    return std::to_string(n) + "|" + (s ? s : "null");
+}
+
+std::string ReadFloatString(IniFile& ini) {
+    float n = 7;
+    const char* s = "old";
+    ini.GetFloatString("k", n, s);
+    return F(n) + "|" + (s ? s : "null");
+}
+
+std::string ReadIntIntString(IniFile& ini) {
+    int a = 7, b = 7;
+    const char* s = "old";
+    ini.GetIntIntString("k", a, b, s);
+    return std::to_string(a) + "," + std::to_string(b) + "|" + (s ? s : "null");
+}
+
+std::string ReadCopy(IniFile& ini) {
+    std::string s = "old";
+    ini.GetStringCopy("k", s);
+    return s;
+}
+
+TEST_F(IniFileTest, TypedGettersValuesAndErrorTexts) {
+    const GetterCase cases[] = {
+        {"12", ReadInt, "12", {}},
+        {"-4", ReadInt, "-4", {}},
+        {"+9", ReadInt, "9", {}},
+        {"12abc", ReadInt, "0", {"k = 12abc, integer expected, see t.ini"}},
+        {"abc", ReadInt, "0", {"k = abc, integer expected, see t.ini"}},
+        {"", ReadInt, "0", {"k = , integer expected, see t.ini"}},
+        {".5", ReadInt, "0", {"k = .5, integer expected, see t.ini"}},
+        {".5", ReadFloat, "0.5", {}},
+        {"-2.25", ReadFloat, "-2.25", {}},
+        {"x1", ReadFloat, "0", {"k = x1, float expected, see t.ini"}},
+        {"TRUE", ReadBool, "true", {}},
+        {"False", ReadBool, "false", {}},
+        {"yes", ReadBool, "false", {"k = yes, expected true/false, see t.ini"}},
+        {"1 2 3", ReadVector, "1,2,3", {}},
+        {"1, 2, 3", ReadVector, "1,2,3", {}},
+        {"(1,2,3)", ReadVector, "1,2,3", {}},
+        {"[1, 2, 3]", ReadVector, "1,2,3", {}},
+        {"+1 -2 .5", ReadVector, "1,-2,0.5", {}},
+        {"1e5, 2, 3", ReadVector, "100000,2,3", {}},
+        {"1, 2", ReadVector, "1,2,0", {"failed to get Vector element, see entry k, in file t.ini"}},
+        {"none", ReadVector, "0,0,0", {"failed to get Vector element, see entry k, in file t.ini"}},
+        {"0.5, 1.5", ReadPair, "0.5,1.5", {}},
+        {"5", ReadPair, "5,0", {"k = 5, expected [integer, integer], see t.ini"}},
+        {"3, Bomb", ReadIntString, "3|Bomb", {}},
+        {"3 ,  a, b", ReadIntString, "3|a, b", {}},
+        {"3", ReadIntString, "3|null", {"k = 3, expected [integer, string], see t.ini"}},
+        {"Bomb", ReadIntString, "0|null", {"k = Bomb, expected [integer, string], see t.ini"}},
+        {"2.5 x", ReadFloatString, "2.5|x", {}},
+        {"2.5,", ReadFloatString, "2.5|null", {"k = 2.5,, expected [float, string], see t.ini"}},
+        {"1 2 three", ReadIntIntString, "1,2|three", {}},
+        {"1 x", ReadIntIntString, "1,0|null", {"k = 1 x, expected [integer, integer, string], see t.ini"}},
+        {"any text, here", ReadCopy, "any text, here", {}},
+    };
+    RunGetterCases(cases);
+}
+
+// A number is wholly one of its getter's type, finite and within range; anything else is the getter's
+// data error and reads 0 (a list's parts before it keep what they read, the ones after it stay cleared).
+TEST_F(IniFileTest, MalformedNumbersAreDataErrorsAndReadZero) {
+    const std::string intError = "integer expected, see t.ini";
+    const std::string floatError = "float expected, see t.ini";
+    const std::string vectorError = "failed to get Vector element, see entry k, in file t.ini";
+    const GetterCase cases[] = {
+        {"24O", ReadInt, "0", {"k = 24O, " + intError}},
+        {"2147483647", ReadInt, "2147483647", {}},
+        {"-2147483648", ReadInt, "-2147483648", {}},
+        {"2147483648", ReadInt, "0", {"k = 2147483648, " + intError}},
+        {"-2147483649", ReadInt, "0", {"k = -2147483649, " + intError}},
+        {"99999999999999999999", ReadInt, "0", {"k = 99999999999999999999, " + intError}},
+        {"1.5", ReadInt, "0", {"k = 1.5, " + intError}},
+        {"1e3", ReadInt, "0", {"k = 1e3, " + intError}},
+        {"0x10", ReadInt, "0", {"k = 0x10, " + intError}},
+        {"- 4", ReadInt, "0", {"k = - 4, " + intError}},
+        {"+", ReadInt, "0", {"k = +, " + intError}},
+        {"--1", ReadInt, "0", {"k = --1, " + intError}},
+        {"1 2", ReadInt, "0", {"k = 1 2, " + intError}},
+        {"5.", ReadFloat, "5", {}},
+        {"-.25", ReadFloat, "-0.25", {}},
+        {"+1e5", ReadFloat, "100000", {}},
+        {"2.5E-1", ReadFloat, "0.25", {}},
+        {"3.4e38", ReadFloat, "3.4e+38", {}},
+        {"24O", ReadFloat, "0", {"k = 24O, " + floatError}},
+        {"1.5f", ReadFloat, "0", {"k = 1.5f, " + floatError}},
+        {"1e999", ReadFloat, "0", {"k = 1e999, " + floatError}},
+        {"3.5e38", ReadFloat, "0", {"k = 3.5e38, " + floatError}},
+        {"-1e39", ReadFloat, "0", {"k = -1e39, " + floatError}},
+        {"-nan", ReadFloat, "0", {"k = -nan, " + floatError}},
+        {"nan", ReadFloat, "0", {"k = nan, " + floatError}},
+        {"inf", ReadFloat, "0", {"k = inf, " + floatError}},
+        {"-infinity", ReadFloat, "0", {"k = -infinity, " + floatError}},
+        {"0x1p3", ReadFloat, "0", {"k = 0x1p3, " + floatError}},
+        {"1e", ReadFloat, "0", {"k = 1e, " + floatError}},
+        {".", ReadFloat, "0", {"k = ., " + floatError}},
+        {"1..2", ReadFloat, "0", {"k = 1..2, " + floatError}},
+        {"1.2.3", ReadFloat, "0", {"k = 1.2.3, " + floatError}},
+        {"1, 2x, 3", ReadVector, "1,0,0", {vectorError}},
+        {"1, 2, 3x", ReadVector, "1,2,0", {vectorError}},
+        {"1, 2, 3, 4", ReadVector, "1,2,3", {vectorError}},
+        {"1, nan, 3", ReadVector, "1,0,0", {vectorError}},
+        {"1e999 0 0", ReadVector, "0,0,0", {vectorError}},
+        {"((1, 2, 3))", ReadVector, "1,2,3", {}},
+        {"(1, 2, 3).", ReadVector, "1,2,3", {vectorError}},
+        {"1-2, 3", ReadPair, "0,0", {"k = 1-2, 3, expected [integer, integer], see t.ini"}},
+        {"0.5, -inf", ReadPair, "0.5,0", {"k = 0.5, -inf, expected [integer, integer], see t.ini"}},
+        {"[2, 3] 4", ReadPair, "2,3", {"k = [2, 3] 4, expected [integer, integer], see t.ini"}},
+        {"1e999, 2", ReadMinMax, "0,0", {"k = 1e999, 2, expected [integer, integer], see t.ini"}},
+        {"4, 5O", ReadMinMax, "4,0", {"k = 4, 5O, expected [integer, integer], see t.ini"}},
+        {"24O, Bomber", ReadIntString, "0|null", {"k = 24O, Bomber, expected [integer, string], see t.ini"}},
+        {"3Bomb", ReadIntString, "0|null", {"k = 3Bomb, expected [integer, string], see t.ini"}},
+        {"2.5, Bomb", ReadIntString, "0|null", {"k = 2.5, Bomb, expected [integer, string], see t.ini"}},
+        {"4294967299, Bomb",
+         ReadIntString,
+         "0|null",
+         {"k = 4294967299, Bomb, expected [integer, string], see t.ini"}},
+        {"12, 24O", ReadIntString, "12|24O", {}},
+        {"nan x", ReadFloatString, "0|null", {"k = nan x, expected [float, string], see t.ini"}},
+        {"1e40 x", ReadFloatString, "0|null", {"k = 1e40 x, expected [float, string], see t.ini"}},
+        {"100000, 0, Bomber", ReadIntIntString, "100000,0|Bomber", {}},
+        {"1, 0.5, Bomber",
+         ReadIntIntString,
+         "1,0|null",
+         {"k = 1, 0.5, Bomber, expected [integer, integer, string], see t.ini"}},
+        {"24O, 0, Bomber",
+         ReadIntIntString,
+         "0,0|null",
+         {"k = 24O, 0, Bomber, expected [integer, integer, string], see t.ini"}},
+    };
+    RunGetterCases(cases);
 }
 
 TEST_F(IniFileTest, MissingKeysLeaveOutputsAndListGettersClearThem) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace particles;
 
@@ -109,6 +110,14 @@ TEST(ParticleDefinitionFile, MalformedRecordsStopTheReading) {
     DefinitionSpec noKeys{"NoKeys", "n.tga", "", 0, 1, false, 1, {}};
     noKeys.Set(3, CurveSpec{true, {}});
     DefinitionSpec badFrames{"Frames", "f.tga", "", 0, 1, false, 8, {}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DefinitionSpec endlessDelay{"Delay", "d.tga", "", inf, 1, false, 1, {}};
+    DefinitionSpec nanLife{"Life", "d.tga", "", 0, -nan, false, 1, {}};
+    DefinitionSpec nanKey{"NanKey", "k.tga", "", 0, 1, false, 1, {}};
+    nanKey.Set(2, CurveSpec{true, {{0, 1}, {nan, 2}}});
+    DefinitionSpec endlessValue{"Endless", "k.tga", "", 0, 1, false, 1, {}};
+    endlessValue.Set(kRate, CurveSpec{false, {{0, -inf}}});
     DefinitionSpec longName{std::string(33, 'x'), "l.tga", "", 0, 1, false, 1, {}};
     DefinitionSpec longTexture{"LongTex", std::string(260, 't'), "", 0, 1, false, 1, {}};
     DefinitionSpec longNode{"LongNode", "n.tga", std::string(67, 'n'), 0, 1, false, 1, {}};
@@ -125,6 +134,16 @@ TEST(ParticleDefinitionFile, MalformedRecordsStopTheReading) {
          "particle.dat: record 2 (\"NoKeys\"): curve 3: a curve has no keys"},
         {"frame count 8", record([&](ParticleFileWriter& w) { w.PutDefinition(badFrames, true); }),
          "particle.dat: record 2 (\"Frames\"): frame count 8 is not 1, 4, 16 or 64"},
+        {"an endless start delay",
+         record([&](ParticleFileWriter& w) { w.PutDefinition(endlessDelay, true); }),
+         "particle.dat: record 2 (\"Delay\"): the start delay is not a finite number"},
+        {"an emitter life of NaN", record([&](ParticleFileWriter& w) { w.PutDefinition(nanLife, true); }),
+         "particle.dat: record 2 (\"Life\"): the emitter life is not a finite number"},
+        {"a key time of NaN", record([&](ParticleFileWriter& w) { w.PutDefinition(nanKey, true); }),
+         "particle.dat: record 2 (\"NanKey\"): curve 2: key 1 is not a finite number"},
+        {"a key value of minus infinity",
+         record([&](ParticleFileWriter& w) { w.PutDefinition(endlessValue, true); }),
+         "particle.dat: record 2 (\"Endless\"): curve 7: key 0 is not a finite number"},
         {"name of 33", record([&](ParticleFileWriter& w) { w.PutDefinition(longName, true); }),
          "particle.dat: record 2: the name is longer than 32 characters"},
         {"texture of 260", record([&](ParticleFileWriter& w) { w.PutDefinition(longTexture, true); }),

@@ -256,25 +256,39 @@ TEST_F(SoundTest, FilesOfOtherWidthsAreRefusedWithAReason) {
     }
 }
 
+// A sound loaded whole and a streamed one name the file and the reason when they cannot be opened.
 TEST_F(SoundTest, LoadFailuresAreLogged) {
     struct Case {
         const char* name;
+        bool streaming;
         const char* line;
     } cases[] = {
-        {"", "SOUND: can't load sound, name not init'd"},
-        {"Sounds\\Missing.wav", "SOUND: can't load sound 'Sounds\\Missing.wav', file not readable"},
-        {"Sounds\\Text.wav", "SOUND: can't load sound 'Sounds\\Text.wav', sf_open_read failed"},
+        {"", false, "SOUND: can't load sound, name not init'd"},
+        {"Sounds\\Missing.wav", false, "SOUND: can't load sound 'Sounds\\Missing.wav', file not readable"},
+        {"Sounds\\Text.wav", false, "SOUND: can't load sound 'Sounds\\Text.wav', sf_open_read failed"},
+        {"Sounds\\UI Music.wav", false,
+         "SOUND: can't load sound 'Sounds\\UI Music.wav', sf_open_read failed"},
+        {"Sounds\\Missing.wav", true, "SOUND: can't stream sound 'Sounds\\Missing.wav', file not readable"},
+        {"Sounds\\Text.wav", true, "SOUND: can't stream sound 'Sounds\\Text.wav', not a readable sound file"},
+        {"Sounds\\UI Music.wav", true,
+         "SOUND: can't stream sound 'Sounds\\UI Music.wav', not a readable sound file"},
     };
     std::ofstream("Sounds/Text.wav") << "not a sound";
+    // A picture saved under a sound's name: a PNG's signature and header chunk.
+    const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\0\0\0\0\x57\xdd\x52\xf8";
+    std::ofstream("Sounds/UI Music.wav", std::ios::binary).write(png, sizeof png - 1);
     Sound early;
     early.SetFileName("Sounds\\Text.wav");
     EXPECT_FALSE(early.Load());
     EXPECT_TRUE(LogContains("SOUND: can't load 'Sounds\\Text.wav', because dsound isn't created yet"));
     StartSound(22050, false);
     for (const Case& c : cases) {
+        LogLines().clear();
         Sound sound;
         sound.SetFileName(c.name);
+        sound.SetStreaming(c.streaming);
         EXPECT_FALSE(sound.Load());
+        EXPECT_EQ(sound.GetBuffer(), nullptr);
         EXPECT_TRUE(LogContains(c.line)) << c.line;
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/ui/UIDialog.h"
 
 #include "engine/core/Log.h"
+#include "engine/defs/IniErrors.h"
 #include "engine/text/Sprite.h"
 #include "engine/text/TextObject.h"
 #include "engine/ui/UIImage.h"
@@ -79,9 +80,9 @@ TEST_F(UIDialogTest, FileSnippetsMakeTheirControls) {
              EXPECT_FLOAT_EQ(c->z, 2.5f);
              EXPECT_FLOAT_EQ(c->textZ, 3.0f);
          }},
-        {"the size comes from the state-0 picture; unknown pictures stay null", 640, 480,
-         "[Control]\nName = B\nType = BUTTON\nNormal = normal\nPush = Push\nLit = NoSuchPicture\n", nullptr,
-         nullptr,
+        {"the size comes from the state-0 picture; unknown pictures stay null, a data error", 640, 480,
+         "[Control]\nName = B\nType = BUTTON\nNormal = normal\nPush = Push\nLit = NoSuchPicture\n",
+         "Lit = NoSuchPicture names no image of UI.ini, see B : UI_Probe.ini", nullptr,
          [](UIDialog& d) {
              UIControl* c = d.GetControl(0);
              EXPECT_EQ(c->w, 32);
@@ -282,6 +283,41 @@ TEST_F(UIDialogTest, ShowingFollowsTheVisibleFlagAndSetControlImageResizes) {
     EXPECT_EQ(shown->images[1], nullptr);
     EXPECT_EQ(shown->w, 32);
     SceneNode::DeleteNode(dialog);
+}
+
+// Files that give a screen no way on, and pictures the image table lacks, are data errors naming the file.
+TEST_F(UIDialogTest, DialogFilesWithoutControlsAndUnknownPicturesAreDataErrors) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"an empty file", "", {"no control found, see UI_Probe.ini"}},
+        {"comments alone", "// the menu\n/* nothing */\n", {"no control found, see UI_Probe.ini"}},
+        {"garbage bytes",
+         std::string("\x89PNG\r\n\x1a\n\0\0\x01[]=\xff", 16),
+         {"no control found, see UI_Probe.ini"}},
+        {"controls of another name",
+         "[Button]\nName = A\nType = BUTTON\n",
+         {"no control found, see UI_Probe.ini"}},
+        {"a button's picture UI.ini lacks",
+         "[Control]\nName = Go\nType = BUTTON\nNormal = Normal\nPush = Pushed\nLit = Lit\n",
+         {"Push = Pushed names no image of UI.ini, see Go : UI_Probe.ini"}},
+        {"a static picture UI.ini lacks",
+         "[Control]\nName = Back\nType = STATIC\nImage = Backdrop\n",
+         {"Image = Backdrop names no image of UI.ini, see Back : UI_Probe.ini"}},
+        {"known pictures",
+         "[Control]\nName = Go\nType = CHECKBOX\nNormal = normal\nPush = PUSH\nLit = Lit\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenIniErrorLog();
+        UIDialog* dialog = Load(c.file);
+        EXPECT_EQ(folder.ErrorLines(), c.errors);
+        SceneNode::DeleteNode(dialog);
+    }
 }
 
 TEST_F(UIDialogTest, AMissingDialogFileIsFatal) {

@@ -3,6 +3,7 @@
 #include "engine/ui/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/defs/IniErrors.h"
 #include "engine/input/InputLayer.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
@@ -496,6 +497,36 @@ TEST_F(UIManagerTest, TheImageTableIsBoundedAndMissingPicturesAreLogged) {
     std::vector<std::string> errors = folder.ErrorLines();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("at most 31 characters"), std::string::npos) << errors[0];
+}
+
+// A picture file UI.ini names that cannot be loaded is a data error with the file's and the image's name;
+// an empty UI.ini leaves every named picture unknown, each a data error of its dialog file.
+TEST_F(UIManagerTest, PicturesThatCannotBeLoadedAndAnEmptyImageTableAreDataErrors) {
+    WriteText("Short.tga", "tga");
+    WriteIni("UI.ini", "[Image]\nName = Gone\nFile = Gone.tga\nSize = 4,4\n"
+                       "[Image]\nName = Short\nFile = Short.tga\nSize = 4,4\n"
+                       "[Image]\nName = Good\nFile = Pics.tga\nSize = 4,4\n"
+                       "[Image]\nName = Plain\nSize = 4,4\n");
+    OpenIniErrorLog();
+    manager = new UIManager(SinglePlayer, MakeRecordingDialog);
+    engine->AddChild(manager);
+    EXPECT_EQ(folder.ErrorLines(),
+              (std::vector<std::string>{"File = Gone.tga cannot be loaded, see Gone : UI.ini",
+                                        "File = Short.tga cannot be loaded, see Short : UI.ini"}));
+    EXPECT_NE(manager->FindImage("Good")->texture, nullptr);
+    OpenIniErrorLog();
+}
+
+TEST_F(UIManagerTest, AnEmptyImageTableMakesEveryNamedPictureADataErrorOfItsDialog) {
+    WriteIni("UI.ini", "");
+    WriteIni("UI_MainMenu.ini", "[Control]\nName = Play\nType = BUTTON\nNormal = Normal\nLit = Lit\n");
+    OpenIniErrorLog();
+    manager = new UIManager(SinglePlayer, MakeRecordingDialog);
+    engine->AddChild(manager);
+    EXPECT_EQ(folder.ErrorLines(), (std::vector<std::string>{
+                                       "Normal = Normal names no image of UI.ini, see Play : UI_MainMenu.ini",
+                                       "Lit = Lit names no image of UI.ini, see Play : UI_MainMenu.ini"}));
+    OpenIniErrorLog();
 }
 
 // With a sound device and the data set's interface sounds: a press plays the click anywhere, a hover plays

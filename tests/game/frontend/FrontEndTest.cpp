@@ -372,6 +372,12 @@ TEST_F(FrontEndTest, SavedProfilesAreListedInByteOrderAndLongNamesLeftOut) {
     EXPECT_EQ(dynamic_cast<NameEntryDialog*>(ui->FindDialog("NameEntry"))->GetNames().size(), 2u);
 }
 
+int s_failedSaveIntroCalls = 0;
+bool ShowIntroForFailedSave() {
+    ++s_failedSaveIntroCalls;
+    return false;
+}
+
 TEST_F(FrontEndTest, ANewProfileNeedsANewValidName) {
     Make(1);
     WriteText("Saved/Alpha.sps", std::string(16, '\0'));
@@ -402,6 +408,42 @@ TEST_F(FrontEndTest, ANewProfileNeedsANewValidName) {
     GetSettingString("", "Username", sizeof stored, stored, "");
     EXPECT_STREQ(stored, "Coast1");
     EXPECT_EQ(ActiveDialog(), "LevelSelect");
+}
+
+// A new player whose file cannot be written: the screen says why and stays, nothing goes on to the level
+// list or the introduction, and the name of before stays the current one.
+TEST_F(FrontEndTest, ANewPlayerThatCannotBeSavedIsShownOnTheAddPlayerScreen) {
+    Make(1);
+    FrontEndLinks links = GetFrontEndLinks();
+    links.showWarMapIntro = ShowIntroForFailedSave;
+    SetFrontEndLinks(links);
+    std::snprintf(g_playerName, sizeof g_playerName, "%s", "Alpha");
+    SetSettingString("", "Username", "Alpha");
+    fake.saveSucceeds = false;
+    Open("AddPlayer");
+    Control("NameEdit")->text->SetText("Coast1");
+    Click("OkButton");
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"SetPlayer Coast1 1", "Load", "SetPlayer Coast1 1",
+                                                    "Save", "SetPlayer Alpha 1", "Load"}));
+    EXPECT_EQ(ActiveDialog(), "ErrorMsg");
+    EXPECT_EQ(Caption("ErrorMsg1"), "Player Coast1 could not be saved");
+    EXPECT_EQ(Caption("ErrorMsg2"), "No space left on device");
+    EXPECT_TRUE(LoggedLine("UI AddPlayer: player 'Coast1' could not be saved: No space left on device"));
+    EXPECT_EQ(s_failedSaveIntroCalls, 0);
+    EXPECT_STREQ(g_playerName, "Alpha");
+    char stored[32] = "";
+    GetSettingString("", "Username", sizeof stored, stored, "");
+    EXPECT_STREQ(stored, "Alpha");
+    // OK leads back to the screen the save was made from; a save that works then goes on.
+    Click("OkButton");
+    EXPECT_EQ(ActiveDialog(), "AddPlayer");
+    fake.saveSucceeds = true;
+    fake.calls.clear();
+    Control("NameEdit")->text->SetText("Coast1");
+    Click("OkButton");
+    EXPECT_EQ(fake.calls.back(), "Save");
+    EXPECT_EQ(s_failedSaveIntroCalls, 1);
+    EXPECT_STREQ(g_playerName, "Coast1");
 }
 
 // The introduction the game shows instead of the level list; the level list when the game shows none.

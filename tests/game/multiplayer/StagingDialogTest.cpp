@@ -69,7 +69,7 @@ protected:
         for (int d = 0; d < MissionManager::kDifficultyCount; ++d) {
             std::string text;
             for (int i = 0; i < (d == 2 ? 3 : 2); ++i) {
-                char name[32];
+                char name[40]; // room for any two ints
                 std::snprintf(name, sizeof name, "D%d Mission %d", d, i + 1);
                 text += MissionHeader(name) + Wave("time = 30\r\n");
             }

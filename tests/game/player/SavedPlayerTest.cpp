@@ -3,7 +3,11 @@
 #include "game/missions/MissionManager.h"
 #include "tests/support/game/PlayerFixtures.h"
 
+#include "platform/system/FileSystem.h"
+
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -63,6 +67,12 @@ TEST_F(SavedPlayerTest, AProfileLoadsBackWithItsLevelsDifficultyAndDeaths) {
 }
 
 TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
+    const std::string eighteenLargest = [] {
+        std::string bytes = Le({kVersion, 17, 1, 0});
+        for (int level = 0; level < 18; ++level)
+            bytes += Le({0x7FFFFFFF});
+        return bytes;
+    }();
     struct Case {
         const char* what;
         std::string bytes;
@@ -77,6 +87,11 @@ TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
         {"level below -1", Le({kVersion, -2, 1, 0}), "Damaged saved game file Saved\\Cy.sps"},
         {"difficulty 3", Le({kVersion, -1, 3, 0}), "Damaged saved game file Saved\\Cy.sps"},
         {"difficulty -1", Le({kVersion, -1, -1, 0}), "Damaged saved game file Saved\\Cy.sps"},
+        {"negative deaths", Le({kVersion, 0, 1, -1, 10}), "Damaged saved game file Saved\\Cy.sps"},
+        {"a negative best score", Le({kVersion, 1, 1, 0, 10, -5}), "Damaged saved game file Saved\\Cy.sps"},
+        {"best scores summing past the largest game score", Le({kVersion, 1, 1, 0, 0x7FFFFFFF, 1}),
+         "Damaged saved game file Saved\\Cy.sps"},
+        {"18 largest best scores", eighteenLargest, "Damaged saved game file Saved\\Cy.sps"},
     };
     ASSERT_TRUE(players->SetPlayer("Cy", 2));
     for (const Case& c : cases) {
@@ -90,6 +105,16 @@ TEST_F(SavedPlayerTest, DamagedFilesLeaveTheProfileResetAndReturnFalse) {
         EXPECT_EQ(Saved().deaths, 0);
         EXPECT_TRUE(Saved().bestScores.empty());
     }
+    // The largest values a profile holds load, and the game score and death count stop at them.
+    WriteText("Saved/Cy.sps", Le({kVersion, 1, 1, 0x7FFFFFFF, 0x7FFFFFFE, 1}));
+    ASSERT_TRUE(players->LoadSavedGame());
+    EXPECT_EQ(players->TotalScore(), 0x7FFFFFFF);
+    players->GetSavedPlayer().bestScores[0] = 0x7FFFFFFF;
+    EXPECT_EQ(players->TotalScore(), 0x7FFFFFFF);
+    players->StartSinglePlayer();
+    players->SetLocalHealth(10);
+    players->Damage(25);
+    EXPECT_EQ(Saved().deaths, 0x7FFFFFFF);
     std::filesystem::remove("Saved/Cy.sps");
     EXPECT_FALSE(players->LoadSavedGame());
     EXPECT_TRUE(LoggedLine("Unable to open saved game file Saved\\Cy.sps"));
@@ -126,10 +151,45 @@ TEST_F(SavedPlayerTest, AWriteFailingMidwayKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Eve.sps"));
+    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Eve.sps: File too large"));
+    EXPECT_EQ(players->SaveError(), "File too large");
     EXPECT_EQ(ReadText("Saved/Eve.sps"), before);
     EXPECT_TRUE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "");
     EXPECT_EQ(ReadText("Saved/Eve.sps").size(), 56u);
+}
+
+// A folder that cannot hold the file: the save says so with the system's reason and leaves nothing.
+TEST_F(SavedPlayerTest, ASaveIntoAFolderThatCannotBeWrittenGivesTheReason) {
+    ASSERT_TRUE(WriteText("Saved", "a file where the folder should be"));
+    ASSERT_TRUE(players->SetPlayer("Gus", 1));
+    EXPECT_FALSE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "Not a directory");
+    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Gus.sps: Not a directory"));
+    EXPECT_EQ(ReadText("Saved"), "a file where the folder should be");
+}
+
+// The temporary file of a save killed midway is removed at the next start; one of a process that still
+// runs (another game in the same folder) and files that only look alike stay.
+TEST_F(SavedPlayerTest, TemporaryFilesOfKilledSavesAreRemoved) {
+    std::filesystem::create_directories("Saved");
+    // A process that has ended: a child that exits at once, reaped.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string dead = "Saved/Hal.sps.tmp." + std::to_string(gone);
+    const std::string live = "Saved/Ida.sps.tmp." + std::to_string(getppid());
+    for (const std::string& name :
+         {dead, live, std::string("Saved/Jo.sps.tmp.x1"), std::string("Saved/Kim.sps")})
+        ASSERT_TRUE(WriteText(name, "part"));
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(platform::ResolvePath("Saved")), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists("Saved/Jo.sps.tmp.x1"));
+    EXPECT_TRUE(std::filesystem::exists("Saved/Kim.sps"));
 }
 
 TEST_F(SavedPlayerTest, ADeathCountsInTheProfileOfASinglePlayerGame) {

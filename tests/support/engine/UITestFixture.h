@@ -58,14 +58,15 @@ protected:
     // Writes a file with CR LF line ends from lines given with LF.
     static void WriteIni(const std::string& name, const std::string& text) { WriteCrLf(name, text); }
     // UI.ini with a 64 x 64 texture holding the pictures "Normal" (0,0 32x16), "Lit" (0,16 32x16) and
-    // "Push" (0,32 32x16), and an empty dialog file for every dialog the manager makes.
+    // "Push" (0,32 32x16), and for every dialog the manager makes a file holding one bare STATIC control
+    // named "Blank" (no picture, text or size: nothing shows and nothing can be hovered).
     static void WriteImagesAndEmptyDialogs() {
         WriteTexture("Pics.tga", 64, 64);
         WriteIni("UI.ini", "[Image]\nName = Normal\nFile = Pics.tga\nPos = 0,0\nSize = 32,16\n"
                            "[Image]\nName = Lit\nFile = Pics.tga\nPos = 0,16\nSize = 32,16\n"
                            "[Image]\nName = Push\nFile = Pics.tga\nPos = 0,32\nSize = 32,16\n");
         for (const char* name : UIManager::kDialogNames)
-            WriteIni(std::string("UI_") + name + ".ini", "// nothing\n");
+            WriteIni(std::string("UI_") + name + ".ini", "[Control]\nName = Blank\nType = STATIC\n");
     }
     // A grey 32-bit TGA, half transparent.
     static void WriteTexture(const std::string& name, int width, int height) {

@@ -18,6 +18,9 @@ struct FakeFrontEndPlayers : FrontEndPlayers {
     bool local = true;
     float health = 0;
     bool loadSucceeds = false;
+    // A save that fails gives saveError as its reason.
+    bool saveSucceeds = true;
+    std::string saveError = "No space left on device";
     // What the screens did, in order: "SetPlayer Coast1 0", "Load", "Save", "AddPoints 42", ...
     std::vector<std::string> calls;
 
@@ -30,8 +33,9 @@ struct FakeFrontEndPlayers : FrontEndPlayers {
     }
     bool SaveSavedGame() override {
         calls.push_back("Save");
-        return true;
+        return saveSucceeds;
     }
+    std::string SaveError() const override { return saveSucceeds ? "" : saveError; }
     int HighestLevel() const override { return highest; }
     int LevelScore(int level) const override {
         auto it = levelScores.find(level);
