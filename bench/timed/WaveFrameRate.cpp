@@ -21,6 +21,8 @@
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/bullets/BulletType.h"
 #include "battlefield/infantry/InfantryManager.h"
+#include "battlefield/paths/SplinePath.h"
+#include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
 #include "bench/timed/TimedRun.h"
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,8 +307,23 @@ private:
         if (g_kind == Kind::Wave || g_kind == Kind::Tanks) {
             auto* tank = FindType<TankType>(*this, "Medium Tank", "Tank");
             tank->Load();
-            for (int i = 0; i < kTanks; ++i)
-                GetTankManager()->SpawnTank(tank, -1);
+            // Put ashore as a landing craft puts them: a path from the shallows up the beach, spread along
+            // the island's shore either side of the landing party's beach.
+            for (int i = 0; i < kTanks; ++i) {
+                Tank* spawned = GetTankManager()->SpawnTank(tank, -1);
+                const float bearing = -0.25f + 0.14f * static_cast<float>(i - kTanks / 2);
+                const Vec3 out{std::cos(bearing), std::sin(bearing), 0};
+                const Vec3 from = out * 2000.0f, to = out * 1500.0f;
+                if (SplinePath* path = spawned->GetPath()) {
+                    path->Truncate(0);
+                    for (int p = 0; p < 5; ++p)
+                        path->AddControlPoint(from, false);
+                    for (int p = 1; p <= 7; ++p)
+                        path->AddControlPoint(from + (to - from) * (static_cast<float>(p) / 5.0f), false);
+                    path->SetDirection(-out);
+                }
+                spawned->Disembark(3);
+            }
         }
     }
 
