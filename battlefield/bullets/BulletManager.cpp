@@ -90,8 +90,12 @@ BulletManager::~BulletManager() {
             g_effectManager->StopEffect(slot.trailEffect);
         slot = BulletSlot{};
     }
-    // The ribbons are children; a DeleteNode of the manager has deleted them already.
+    // The ribbons are children; a DeleteNode of the manager has deleted them already. Parked ones are not.
     DeleteChildren();
+    for (auto& [type, ribbons] : m_parkedRibbons)
+        for (TrailStrip* ribbon : ribbons)
+            SceneNode::DeleteNode(ribbon);
+    m_parkedRibbons.clear();
     if (g_bulletManager == this)
         g_bulletManager = nullptr;
 }
@@ -248,14 +252,8 @@ bool BulletManager::Fire(BulletType* type, const Vec3& position, const Vec3& vel
     }
     if (type->trailEffect && g_effectManager)
         slot.trailEffect = g_effectManager->StartEffectAt(type->trailEffect, slot.matrix);
-    if (type->ribbonTexture) {
-        slot.ribbon = new TrailStrip(type->ribbonTexture, type->ribbonRed, type->ribbonGreen,
-                                     type->ribbonBlue, type->ribbonLength, type->ribbonRenderInterval,
-                                     type->ribbonStartWidth, type->ribbonEndWidth, type->ribbonFaceCamera,
-                                     type->ribbonFadeAtEnd, type->ribbonUvScrollSpeed);
-        slot.ribbon->SetHead(position);
-        AddChild(slot.ribbon);
-    }
+    if (type->ribbonTexture)
+        slot.ribbon = TakeRibbon(type, position);
     if (remote)
         return true;
     if (firedByPlayer && m_isSinglePlayer && !m_isSinglePlayer()) {
@@ -267,6 +265,37 @@ bool BulletManager::Fire(BulletType* type, const Vec3& position, const Vec3& vel
         }
     }
     return true;
+}
+
+TrailStrip* BulletManager::TakeRibbon(BulletType* type, const Vec3& position) {
+    TrailStrip* ribbon = nullptr;
+    auto parked = m_parkedRibbons.find(type);
+    while (!ribbon && parked != m_parkedRibbons.end() && !parked->second.empty()) {
+        ribbon = parked->second.back();
+        parked->second.pop_back();
+        // Made with a texture the type no longer has (it was loaded again): not for reuse.
+        if (ribbon->GetTexture() != type->ribbonTexture) {
+            SceneNode::DeleteNode(ribbon);
+            ribbon = nullptr;
+        }
+    }
+    if (ribbon) {
+        ribbon->Restart(position);
+    } else {
+        ribbon = new TrailStrip(type->ribbonTexture, type->ribbonRed, type->ribbonGreen, type->ribbonBlue,
+                                type->ribbonLength, type->ribbonRenderInterval, type->ribbonStartWidth,
+                                type->ribbonEndWidth, type->ribbonFaceCamera, type->ribbonFadeAtEnd,
+                                type->ribbonUvScrollSpeed);
+        ribbon->SetHead(position);
+    }
+    AddChild(ribbon);
+    return ribbon;
+}
+
+void BulletManager::ParkRibbon(const BulletType* type, TrailStrip* ribbon) {
+    RemoveChild(ribbon);
+    ribbon->Park();
+    m_parkedRibbons[type].push_back(ribbon);
 }
 
 void BulletManager::Announce(const BulletType& type, const Vec3& position, const Vec3& velocity) {
@@ -487,7 +516,7 @@ void BulletManager::Update(float dt) {
                 slot.ribbon->SetHead(slot.Position());
             slot.life -= dt;
             if (slot.life <= 0) {
-                SceneNode::DeleteNode(slot.ribbon);
+                ParkRibbon(slot.type, slot.ribbon);
                 slot.ribbon = nullptr;
                 slot.active = false;
                 slot.dying = false;

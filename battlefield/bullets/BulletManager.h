@@ -22,6 +22,8 @@
 #include "platform/math/MathTypes.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 class BulletTarget;
 class BulletType;
@@ -157,6 +159,11 @@ private:
     // Ends the projectile: draw item returned, trail stopped; dying while its ribbon fades.
     void EndSlot(BulletSlot& slot);
     void Announce(const BulletType& type, const platform::Vec3& position, const platform::Vec3& velocity);
+    // The ribbon of a new projectile of the type: a parked one of that type restarted at position, else a
+    // new one. Both are children of the manager.
+    TrailStrip* TakeRibbon(BulletType* type, const platform::Vec3& position);
+    // Keeps a faded ribbon for the next projectile of its type instead of deleting it.
+    void ParkRibbon(const BulletType* type, TrailStrip* ribbon);
 
     SinglePlayerQuery m_isSinglePlayer;
     BulletTarget* m_targets[kBulletTargetKindCount] = {};
@@ -166,6 +173,8 @@ private:
     int32_t m_lastSentType = -1;
     bool m_listening = false;
     BulletSlot m_slots[kSlotCount];
+    // Faded ribbons by projectile type, out of the tree and without draw items.
+    std::unordered_map<const BulletType*, std::vector<TrailStrip*>> m_parkedRibbons;
 };
 
 // The velocity from p0 (moving at v0) that lands on p1 (moving at v1) after t seconds under the type's

@@ -127,6 +127,10 @@ protected:
 
 private:
     void FreeRenderItem(RenderItem* item);
+    // The draw list's order carries no meaning (it is shuffled and sorted every frame): an item joins at
+    // the end and leaves by taking the last item into its place.
+    void AppendToDrawList(RenderItem* item);
+    void TakeOutOfDrawList(RenderItem* item);
     PtrArray<RenderItem> m_drawList{true};
     PtrArray<RenderItem> m_freeItems{true};
     PtrArray<RenderItem> m_pendingItems{true};

@@ -42,8 +42,30 @@ RenderItem* Engine::AddRenderItem(SceneNode* owner) {
     if (m_walkingDrawList)
         m_pendingItems.Add(item);
     else
-        m_drawList.Add(item);
+        AppendToDrawList(item);
     return item;
+}
+
+void Engine::AppendToDrawList(RenderItem* item) {
+    if (m_drawList.Add(item))
+        item->listIndex = m_drawList.Count() - 1;
+}
+
+void Engine::TakeOutOfDrawList(RenderItem* item) {
+    const int index = item->listIndex;
+    const int last = m_drawList.Count() - 1;
+    RenderItem** items = m_drawList.Data();
+    item->listIndex = -1;
+    if (index < 0)
+        return;
+    if (index > last || items[index] != item) {
+        // Not where it says (the list was changed from outside): look for it.
+        m_drawList.Remove(item);
+        return;
+    }
+    items[index] = items[last];
+    items[index]->listIndex = index;
+    m_drawList.Pop();
 }
 
 void Engine::FreeRenderItem(RenderItem* item) {
@@ -75,7 +97,7 @@ void Engine::RemoveRenderItem(RenderItem* item) {
             m_pendingRemovals.Add(item);
         return;
     }
-    m_drawList.Remove(item);
+    TakeOutOfDrawList(item);
     FreeRenderItem(item);
 }
 

@@ -62,6 +62,8 @@ int Engine::RenderScene() {
     }
     std::sort(items, items + count,
               [](const RenderItem* a, const RenderItem* b) { return CompareRenderItems(a, b) < 0; });
+    for (int i = 0; i < count; ++i)
+        items[i]->listIndex = i;
 
     m_walkingDrawList = true;
     int primitives = 0;
@@ -112,10 +114,10 @@ int Engine::RenderScene() {
     m_walkingDrawList = false;
 
     while (RenderItem* item = m_pendingRemovals.Pop()) {
-        m_drawList.Remove(item);
+        TakeOutOfDrawList(item);
         FreeRenderItem(item);
     }
     while (m_pendingItems.Count() > 0)
-        m_drawList.Add(m_pendingItems.RemoveAt(0));
+        AppendToDrawList(m_pendingItems.RemoveAt(0));
     return primitives;
 }

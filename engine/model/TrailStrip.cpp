@@ -66,16 +66,7 @@ TrailStrip::TrailStrip(Texture* texture, int red, int green, int blue, float len
     m_history.resize(m_capacity);
     m_sampleInterval = m_segment * 0.25f;
     m_items.resize(items, nullptr);
-    for (int i = 0; i < items; ++i) {
-        RenderItem* item = g_engine ? g_engine->AddRenderItem(this) : nullptr;
-        if (!item)
-            continue;
-        item->mode = m_cameraFacing ? kRenderTranslucent : kRenderFlat;
-        item->cullType = 0;
-        item->texture = m_texture;
-        item->ownerValue = i;
-        m_items[i] = item;
-    }
+    TakeItems();
     if (g_device) {
         m_indices = g_device->CreateIndexBuffer(static_cast<uint32_t>(items * 6 * sizeof(uint16_t)),
                                                 platform::kUsageWriteOnly, platform::MemoryPool::Managed);
@@ -98,13 +89,41 @@ TrailStrip::TrailStrip(Texture* texture, int red, int green, int blue, float len
 }
 
 TrailStrip::~TrailStrip() {
+    Park();
+    if (m_texture)
+        m_texture->Release();
+}
+
+void TrailStrip::TakeItems() {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        RenderItem* item = m_items[i] ? m_items[i] : g_engine ? g_engine->AddRenderItem(this) : nullptr;
+        if (!item)
+            continue;
+        item->mode = m_cameraFacing ? kRenderTranslucent : kRenderFlat;
+        item->cullType = 0;
+        item->texture = m_texture;
+        item->ownerValue = static_cast<intptr_t>(i);
+        m_items[i] = item;
+    }
+}
+
+void TrailStrip::Park() {
     for (RenderItem*& item : m_items) {
         if (item && g_engine)
             g_engine->RemoveRenderItem(item);
         item = nullptr;
     }
-    if (m_texture)
-        m_texture->Release();
+    m_drawnQuads = 0;
+}
+
+void TrailStrip::Restart(const Vec3& head) {
+    TakeItems();
+    m_head = head;
+    m_elapsed = 0;
+    std::fill(m_history.begin(), m_history.end(), Point{});
+    m_count = 0;
+    m_sampleTimer = 0;
+    m_drawnQuads = 0;
 }
 
 void TrailStrip::Sample(float age, Vec3& out) const {

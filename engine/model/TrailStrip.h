@@ -34,6 +34,11 @@ public:
     const platform::Vec3& GetHead() const { return m_head; }
     // Owners set it back to 0 to restart the trail.
     void SetElapsed(float elapsed) { m_elapsed = elapsed; }
+    // For an owner that keeps strips for reuse: Park gives the draw items back to the engine (nothing is
+    // drawn); Restart takes them again and starts the strip anew at the head, as a strip just made with the
+    // same arguments would start, its buffers kept.
+    void Park();
+    void Restart(const platform::Vec3& head);
     float GetElapsed() const { return m_elapsed; }
     int GetDrawnQuads() const { return m_drawnQuads; }
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
@@ -41,9 +46,14 @@ public:
     int GetHistoryCount() const { return m_count; }
     RenderItem* GetItem(int index) const { return m_items[index]; }
     platform::VertexBuffer* GetVertexBuffer() const { return m_vertices.get(); }
+    Texture* GetTexture() const { return m_texture; }
 
     static constexpr int kVertexBytes = 24;
 
+private:
+    void TakeItems();
+
+public:
 private:
     struct Point {
         platform::Vec3 position;

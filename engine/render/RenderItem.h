@@ -47,6 +47,9 @@ struct RenderItem {
     // whether the record waits in the pool.
     uint32_t serial = 0;
     uint8_t pooled = 0;
+    // Kept by the engine: where the item stands in the draw list (-1 outside it), so that taking it out
+    // costs the same however long the list is.
+    int32_t listIndex = -1;
 };
 
 // A texture projected onto the ground below it (a shadow or a scorch mark); model drawing adds one pass per

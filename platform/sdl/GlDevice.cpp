@@ -1,5 +1,5 @@
-// The OpenGL device: states kept in the game's terms and translated to GL, client-array drawing, the
-// offscreen back buffer and its scaled presentation.
+// The OpenGL device: states kept in the game's terms and translated to GL, drawing from buffer objects or
+// memory, gathered small draws, the offscreen back buffer and its scaled presentation.
 #include "platform/sdl/GlDevice.h"
 
 #include "platform/math/VectorMath.h"
@@ -20,6 +20,15 @@ namespace {
 
 // The most vertices one GL draw call can name (its count is a GLsizei).
 constexpr uint64_t kMaxDrawVertices = 0x7FFFFFFF;
+// Triangle-list draws of up to this many vertices are gathered with the draws around them that share their
+// states (a sprite batch, a trail strip's quad, a small mesh); larger ones are drawn at once.
+constexpr uint32_t kGatherVertices = 1024;
+// Gathered vertices are indexed with 16 bits.
+constexpr uint32_t kGatheredVertexLimit = 65535;
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 void Enable(GLenum cap, bool on) {
     if (on)
@@ -35,11 +44,18 @@ const Matrix kDepthRemap = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 2, 0}, {0, 0, -1
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, const PresentParams& params,
                    const DeviceCaps& caps)
-    : m_window(window), m_context(context), m_params(params), m_caps(caps) {}
+    : m_window(window), m_context(context), m_params(params), m_caps(caps) {
+    GlTexture::SetChangeHook(TextureChanging, this);
+}
 
 GlDevice::~GlDevice() {
+    GlTexture::SetChangeHook(nullptr, this);
     SDL_GL_MakeCurrent(m_window, m_context);
     DestroyTargets();
+}
+
+void GlDevice::TextureChanging(void* device) {
+    static_cast<GlDevice*>(device)->FlushGathered();
 }
 
 bool GlDevice::Initialise() {
@@ -148,8 +164,16 @@ void GlDevice::DefaultStates() {
     m_lightEnabled = false;
     m_lightDirty = true;
     m_format = VertexFormat{};
+    m_vertexBuffer = nullptr;
     m_stream = nullptr;
+    m_streamBytes = 0;
+    m_indexBuffer = nullptr;
     m_indices = nullptr;
+    m_indexBytes = 0;
+    m_gathered.open = false;
+    m_gathered.vertices.clear();
+    m_gathered.indices.clear();
+    ++m_stateSerial;
 }
 
 void GlDevice::ApplyAllStates() {
@@ -161,6 +185,7 @@ void GlDevice::ApplyAllStates() {
     glHint(GL_FOG_HINT, GL_NICEST);
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    Enable(GL_LIGHT0, m_lightEnabled);
     for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
         ApplyRenderState(static_cast<RenderState>(i));
 }
@@ -303,6 +328,7 @@ DeviceResult GlDevice::BeginScene() {
 DeviceResult GlDevice::EndScene() {
     if (!m_inScene)
         return DeviceResult::InvalidCall;
+    FlushGathered();
     m_inScene = false;
     return DeviceResult::Ok;
 }
@@ -310,6 +336,7 @@ DeviceResult GlDevice::EndScene() {
 DeviceResult GlDevice::Present() {
     if (m_inScene)
         return DeviceResult::InvalidCall;
+    FlushGathered();
     if (TestCooperativeLevel() != DeviceResult::Ok)
         return DeviceResult::DeviceLost;
     if (m_direct) {
@@ -344,6 +371,7 @@ DeviceResult GlDevice::Present() {
 }
 
 void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
+    StateChanging();
     bool direct = BindTarget() == 0;
     bool depthBuffer = direct ? m_params.autoDepthStencil : m_depthBuffer != 0;
     GLbitfield mask = 0;
@@ -374,6 +402,7 @@ void GlDevice::SetRenderState(RenderState state, uint32_t value) {
     // Every state is applied when set, so the GL context already has a value that does not change.
     if (state >= RenderState::Count || m_renderStates[static_cast<int>(state)] == value)
         return;
+    StateChanging();
     m_renderStates[static_cast<int>(state)] = value;
     ApplyRenderState(state);
 }
@@ -383,42 +412,59 @@ void GlDevice::SetRenderStateFloat(RenderState state, float value) {
 }
 
 void GlDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
-    if (stage < 0 || stage >= kMaxTextureStages || state >= TextureStageState::Count)
+    if (stage < 0 || stage >= kMaxTextureStages || state >= TextureStageState::Count ||
+        m_stageStates[stage][static_cast<int>(state)] == value)
         return;
+    StateChanging();
     m_stageStates[stage][static_cast<int>(state)] = value;
 }
 
 void GlDevice::SetTexture(int stage, DeviceTexture* texture) {
     if (stage < 0 || stage >= kMaxTextureStages)
         return;
-    m_textures[stage] = dynamic_cast<GlTexture*>(texture);
+    GlTexture* gl = dynamic_cast<GlTexture*>(texture);
+    if (m_textures[stage] == gl)
+        return;
+    StateChanging();
+    m_textures[stage] = gl;
 }
 
 void GlDevice::SetTransform(TransformKind kind, const Matrix& matrix) {
+    if (std::memcmp(&m_transforms[static_cast<int>(kind)], &matrix, sizeof matrix) == 0)
+        return;
+    StateChanging();
     m_transforms[static_cast<int>(kind)] = matrix;
     if (kind == TransformKind::View)
         m_lightDirty = true;
 }
 
 void GlDevice::SetMaterial(const Material& material) {
+    if (std::memcmp(&m_material, &material, sizeof material) == 0)
+        return;
+    StateChanging();
     m_material = material;
 }
 
 void GlDevice::SetLight(int index, const Light& light) {
     if (index != 0)
         return;
+    StateChanging();
     m_light = light;
     m_lightDirty = true;
 }
 
 void GlDevice::LightEnable(int index, bool enable) {
-    if (index != 0)
+    if (index != 0 || m_lightEnabled == enable)
         return;
+    StateChanging();
     m_lightEnabled = enable;
     Enable(GL_LIGHT0, enable);
 }
 
 void GlDevice::SetVertexFormat(const VertexFormat& format) {
+    if (m_format == format)
+        return;
+    StateChanging();
     m_format = format;
 }
 
@@ -426,6 +472,7 @@ DeviceResult GlDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
     auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
     if (buffer && !gl)
         return DeviceResult::InvalidCall;
+    m_vertexBuffer = gl ? &gl->Store() : nullptr;
     m_stream = gl ? gl->Data() : nullptr;
     m_streamBytes = gl ? gl->SizeBytes() : 0;
     m_streamStride = stride;
@@ -436,6 +483,7 @@ DeviceResult GlDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertex) {
     auto* gl = dynamic_cast<GlIndexBuffer*>(buffer);
     if (buffer && !gl)
         return DeviceResult::InvalidCall;
+    m_indexBuffer = gl ? &gl->Store() : nullptr;
     m_indices = gl ? gl->Data() : nullptr;
     m_indexBytes = gl ? gl->SizeBytes() : 0;
     m_baseVertex = baseVertex;
@@ -536,7 +584,7 @@ void GlDevice::ApplyFixedTransforms(bool pretransformed) {
                                  m_transforms[static_cast<int>(TransformKind::View)]);
 }
 
-void GlDevice::ApplyStages(const uint8_t* base) {
+void GlDevice::ApplyStages(const uint8_t* base, unsigned buffer, uint32_t stride) {
     if (m_applied.textureDeletions != GlTexture::Deletions()) {
         for (AppliedStage& stage : m_applied.stages)
             stage.texture = 0;
@@ -601,7 +649,7 @@ void GlDevice::ApplyStages(const uint8_t* base) {
         int offset = m_format.TexCoordOffset(set);
         ClientArray(GL_TEXTURE_COORD_ARRAY, offset >= 0, applied.coordArray);
         if (offset >= 0) {
-            ArrayPointer wanted{base + offset, m_format.texCoordSize[set], static_cast<int>(m_streamStride)};
+            ArrayPointer wanted{buffer, base + offset, m_format.texCoordSize[set], static_cast<int>(stride)};
             if (!m_applied.known || applied.coords != wanted) {
                 applied.coords = wanted;
                 glTexCoordPointer(wanted.size, GL_FLOAT, wanted.stride, wanted.pointer);
@@ -655,26 +703,33 @@ void GlDevice::ApplyMaterial(bool lighting, unsigned colourMaterial) {
     m_applied.colourMaterialMode = colourMaterial;
 }
 
-bool GlDevice::PrepareDraw(uint32_t firstVertex) {
-    if (!m_stream || m_streamStride == 0)
-        return false;
-    const uint8_t* base = m_stream + static_cast<size_t>(firstVertex) * m_streamStride;
+void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertexStride) {
     bool pretransformed = m_format.position == VertexPosition::XyzRhw;
     auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
-    int stride = static_cast<int>(m_streamStride);
+    int stride = static_cast<int>(vertexStride);
+    if (m_applied.bufferDeletions != GlBufferStore::Deletions()) {
+        // A deleted object is unbound, and its name may be given to a new one.
+        m_applied.bufferDeletions = GlBufferStore::Deletions();
+        m_applied.arrayBuffer = m_applied.elementBuffer = kUnknownBuffer;
+        for (ArrayPointer* pointer : {&m_applied.vertices, &m_applied.normals, &m_applied.colours})
+            pointer->buffer = kUnknownBuffer;
+        for (AppliedStage& stage : m_applied.stages)
+            stage.coords.buffer = kUnknownBuffer;
+    }
+    BindArrayBuffer(buffer);
 
     ApplyFixedTransforms(pretransformed);
-    ApplyStages(base);
+    ApplyStages(base, buffer, vertexStride);
 
     ClientArray(GL_VERTEX_ARRAY, true, m_applied.vertexArray);
-    ArrayPointer vertices{base, 3, stride};
+    ArrayPointer vertices{buffer, base, 3, stride};
     if (!m_applied.known || m_applied.vertices != vertices) {
         m_applied.vertices = vertices;
         glVertexPointer(3, GL_FLOAT, stride, base);
     }
     ClientArray(GL_NORMAL_ARRAY, m_format.normal, m_applied.normalArray);
     if (m_format.normal) {
-        ArrayPointer normals{base + m_format.NormalOffset(), 3, stride};
+        ArrayPointer normals{buffer, base + m_format.NormalOffset(), 3, stride};
         if (!m_applied.known || m_applied.normals != normals) {
             m_applied.normals = normals;
             glNormalPointer(GL_FLOAT, stride, normals.pointer);
@@ -685,7 +740,7 @@ bool GlDevice::PrepareDraw(uint32_t firstVertex) {
     }
     ClientArray(GL_COLOR_ARRAY, m_format.diffuse, m_applied.colourArray);
     if (m_format.diffuse) {
-        ArrayPointer colours{base + m_format.DiffuseOffset(), 4, stride};
+        ArrayPointer colours{buffer, base + m_format.DiffuseOffset(), 4, stride};
         if (!m_applied.known || m_applied.colours != colours) {
             m_applied.colours = colours;
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, colours.pointer);
@@ -719,7 +774,73 @@ bool GlDevice::PrepareDraw(uint32_t firstVertex) {
                 rs(RenderState::FogTableMode) != V(FogMode::None));
     Switch(GL_FOG, fog, m_applied.fog);
     m_applied.known = true;
+}
+
+void GlDevice::BindArrayBuffer(unsigned name) {
+    if (m_applied.arrayBuffer == name)
+        return;
+    m_applied.arrayBuffer = name;
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+}
+
+void GlDevice::BindElementBuffer(unsigned name) {
+    if (m_applied.elementBuffer == name)
+        return;
+    m_applied.elementBuffer = name;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+}
+
+void GlDevice::StateChanging() {
+    FlushGathered();
+    ++m_stateSerial;
+}
+
+bool GlDevice::Gather(const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
+                      uint32_t indexCount, uint32_t minIndex) {
+    if (vertexCount > kGatherVertices || m_streamStride == 0)
+        return false;
+    if (indices)
+        for (uint32_t i = 0; i < indexCount; ++i)
+            if (indices[i] < minIndex || indices[i] - minIndex >= vertexCount)
+                return false;
+    Gathered& g = m_gathered;
+    if (g.open && (g.serial != m_stateSerial || g.stride != m_streamStride || !(g.format == m_format) ||
+                   g.vertexCount + vertexCount > kGatheredVertexLimit))
+        FlushGathered();
+    if (!g.open) {
+        g.open = true;
+        g.serial = m_stateSerial;
+        g.format = m_format;
+        g.stride = m_streamStride;
+        g.vertexCount = 0;
+    }
+    const uint32_t base = g.vertexCount;
+    g.vertices.insert(g.vertices.end(), vertices,
+                      vertices + static_cast<size_t>(vertexCount) * m_streamStride);
+    if (indices)
+        for (uint32_t i = 0; i < indexCount; ++i)
+            g.indices.push_back(static_cast<uint16_t>(base + indices[i] - minIndex));
+    else
+        for (uint32_t i = 0; i < indexCount; ++i)
+            g.indices.push_back(static_cast<uint16_t>(base + i));
+    g.vertexCount += vertexCount;
     return true;
+}
+
+void GlDevice::FlushGathered() {
+    Gathered& g = m_gathered;
+    if (!g.open)
+        return;
+    g.open = false;
+    if (!g.indices.empty()) {
+        PrepareDraw(g.vertices.data(), 0, g.stride);
+        BindElementBuffer(0);
+        glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
+                            GL_UNSIGNED_SHORT, g.indices.data());
+    }
+    g.vertices.clear();
+    g.indices.clear();
+    g.vertexCount = 0;
 }
 
 DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
@@ -728,8 +849,16 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
         return DeviceResult::Ok;
     if (count > kMaxDrawVertices || (startVertex + count) * m_streamStride > m_streamBytes)
         return DeviceResult::InvalidCall;
-    if (!PrepareDraw(startVertex))
+    if (!m_vertexBuffer || m_streamStride == 0)
         return DeviceResult::InvalidCall;
+    const size_t first = static_cast<size_t>(startVertex) * m_streamStride;
+    if (type == PrimitiveType::TriangleList &&
+        Gather(m_stream + first, static_cast<uint32_t>(count), nullptr, static_cast<uint32_t>(count), 0))
+        return DeviceResult::Ok;
+    FlushGathered();
+    const unsigned buffer = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
+    PrepareDraw(buffer ? static_cast<const uint8_t*>(Offset(first)) : m_stream + first, buffer,
+                m_streamStride);
     glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count));
     return DeviceResult::Ok;
 }
@@ -743,15 +872,43 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
         return DeviceResult::InvalidCall;
     if ((static_cast<uint64_t>(m_baseVertex) + minIndex + vertexCount) * m_streamStride > m_streamBytes)
         return DeviceResult::InvalidCall;
-    // Indices beyond the buffer would read outside it: refuse the draw.
-    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_indices) + startIndex;
-    uint32_t limit = m_streamStride ? m_streamBytes / m_streamStride : 0;
-    for (uint64_t i = 0; i < count; ++i)
-        if (static_cast<uint64_t>(m_baseVertex) + indices[i] >= limit)
-            return DeviceResult::InvalidCall;
-    if (!PrepareDraw(m_baseVertex))
+    if (!m_vertexBuffer || m_streamStride == 0)
         return DeviceResult::InvalidCall;
-    glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
+    // Indices beyond the buffer would read outside it: refuse the draw. Most buffers hold no index that
+    // could, which spares reading the draw's indices.
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_indices) + startIndex;
+    const uint32_t limit = m_streamBytes / m_streamStride;
+    uint32_t lowest = 0, highest = limit - 1 - m_baseVertex;
+    const bool scanned = static_cast<uint64_t>(m_baseVertex) + m_indexBuffer->LargestIndex() >= limit ||
+                         m_vertexBuffer->Streamed();
+    if (scanned) {
+        lowest = 0xFFFF;
+        highest = 0;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (static_cast<uint64_t>(m_baseVertex) + indices[i] >= limit)
+                return DeviceResult::InvalidCall;
+            lowest = std::min<uint32_t>(lowest, indices[i]);
+            highest = std::max<uint32_t>(highest, indices[i]);
+        }
+    }
+    const size_t base = static_cast<size_t>(m_baseVertex) * m_streamStride;
+    if (type == PrimitiveType::TriangleList && vertexCount <= kGatherVertices &&
+        Gather(m_stream + base + static_cast<size_t>(minIndex) * m_streamStride, vertexCount, indices,
+               static_cast<uint32_t>(count), minIndex))
+        return DeviceResult::Ok;
+    FlushGathered();
+    const unsigned vertexObject = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
+    PrepareDraw(vertexObject ? static_cast<const uint8_t*>(Offset(base)) : m_stream + base, vertexObject,
+                m_streamStride);
+    const unsigned indexObject = m_indexBuffer->Prepare(m_applied.elementBuffer);
+    BindElementBuffer(indexObject);
+    const void* from = indexObject ? Offset(static_cast<size_t>(startIndex) * 2) : indices;
+    // Drawn from memory, the vertices the indices reach are copied: name only those.
+    if (vertexObject)
+        glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, from);
+    else
+        glDrawRangeElements(GlPrimitive(type), lowest, highest, static_cast<GLsizei>(count),
+                            GL_UNSIGNED_SHORT, from);
     return DeviceResult::Ok;
 }
 
@@ -759,13 +916,13 @@ std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(uint32_t sizeBytes, u
                                                            MemoryPool) {
     if (sizeBytes == 0)
         return nullptr;
-    return std::make_unique<GlVertexBuffer>(sizeBytes);
+    return std::make_unique<GlVertexBuffer>(sizeBytes, GL_ARRAY_BUFFER);
 }
 
 std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(uint32_t sizeBytes, uint32_t, MemoryPool) {
     if (sizeBytes == 0)
         return nullptr;
-    return std::make_unique<GlIndexBuffer>(sizeBytes);
+    return std::make_unique<GlIndexBuffer>(sizeBytes, GL_ELEMENT_ARRAY_BUFFER);
 }
 
 std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height, int levels, PixelFormat format,
@@ -794,6 +951,7 @@ std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height, in
 }
 
 bool GlDevice::GetFrontBufferData(FrameImage& out) {
+    FlushGathered();
     if (!m_presentedOnce || (!m_presentedDirect && !m_framebuffer))
         return false;
     int w = m_params.backBufferWidth, h = m_params.backBufferHeight;

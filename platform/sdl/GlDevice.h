@@ -3,8 +3,11 @@
 // otherwise the scene is drawn into an offscreen back buffer of the chosen size, which Present scales onto
 // the window and keeps for read-back. Unless the device presents immediately, presentation waits for the
 // display's refresh (and is paced to it where the driver does not wait). Draws send only the GL state that
-// changed since the last draw. Direct3D conventions are translated here, once: depth range, culling,
-// pre-transformed vertices, light direction, fog, colour material, alpha reference, per-stage filtering.
+// changed since the last draw. Buffers drawn unchanged are drawn from GL buffer objects. Consecutive small
+// triangle-list draws made under the same states are gathered and drawn as one GL draw when the states
+// change or the frame ends: GL draws the triangles of one draw in order, so the picture is the same.
+// Direct3D conventions are translated here, once: depth range, culling, pre-transformed vertices, light
+// direction, fog, colour material, alpha reference, per-stage filtering.
 #pragma once
 
 #include "platform/graphics/GraphicsDevice.h"
@@ -13,10 +16,12 @@
 #include <SDL.h>
 
 #include <array>
+#include <vector>
 
 namespace platform::sdl {
 
 class GlTexture;
+class GlBufferStore;
 
 class GlDevice : public GraphicsDevice {
 public:
@@ -67,9 +72,23 @@ private:
     // windowed, else the offscreen buffer. Returns the framebuffer bound.
     unsigned BindTarget();
     void DestroyTargets();
-    // Everything that depends on more than one state or on the vertex format, just before a draw.
-    bool PrepareDraw(uint32_t firstVertex);
-    void ApplyStages(const uint8_t* base);
+    // Everything that depends on more than one state or on the vertex format, just before a draw of
+    // vertices stride bytes apart from base: an address in memory, or an offset into the buffer object
+    // named buffer (0: memory).
+    void PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t stride);
+    void ApplyStages(const uint8_t* base, unsigned buffer, uint32_t stride);
+    // A state is about to change: the gathered draws are drawn first, with the states they were made under.
+    void StateChanging();
+    // Gathers a triangle-list draw of vertexCount vertices from vertices (indexed: indexCount indices, each
+    // in [minIndex, minIndex + vertexCount), else the vertices in order). False when it cannot be gathered.
+    bool Gather(const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                uint32_t minIndex);
+    // Draws what was gathered.
+    void FlushGathered();
+    // A texture's picture is about to change, or the texture to go: what was gathered may draw with it.
+    static void TextureChanging(void* device);
+    void BindArrayBuffer(unsigned name);
+    void BindElementBuffer(unsigned name);
     void ApplyFixedTransforms(bool pretransformed);
     void ApplyLight();
     void ApplyMaterial(bool lighting, unsigned colourMaterial);
@@ -104,16 +123,35 @@ private:
     bool m_lightEnabled = false;
     bool m_lightDirty = true;
     VertexFormat m_format;
+    GlBufferStore* m_vertexBuffer = nullptr;
     const uint8_t* m_stream = nullptr;
     uint32_t m_streamStride = 0;
+    GlBufferStore* m_indexBuffer = nullptr;
     const uint8_t* m_indices = nullptr;
     uint32_t m_indexBytes = 0;
     uint32_t m_streamBytes = 0;
     uint32_t m_baseVertex = 0;
+    // The stride of the draw being prepared.
+    uint32_t m_drawStride = 0;
 
+    // Counts the changes of the states draws are made under; gathered draws share one count.
+    uint64_t m_stateSerial = 0;
+    struct Gathered {
+        bool open = false;
+        uint64_t serial = 0;
+        VertexFormat format;
+        uint32_t stride = 0;
+        uint32_t vertexCount = 0;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+    };
+    Gathered m_gathered;
+
+    static constexpr unsigned kUnknownBuffer = ~0u;
     // What the GL context holds of the states the draws set, so that a draw sends only what changed.
     // Nothing is known (everything is sent) until the first draw after the states were all applied.
     struct ArrayPointer {
+        unsigned buffer = 0;
         const void* pointer = nullptr;
         int size = 0;
         int stride = 0;
@@ -131,6 +169,9 @@ private:
     struct AppliedState {
         bool known = false;
         uint64_t textureDeletions = 0;
+        uint64_t bufferDeletions = 0;
+        // The buffer objects bound for vertex arrays and for indices; kUnknownBuffer when not known.
+        unsigned arrayBuffer = kUnknownBuffer, elementBuffer = kUnknownBuffer;
         int activeUnit = 0;
         bool depthClamp = false;
         Matrix projection, modelView;

@@ -24,10 +24,24 @@ GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
 
 namespace {
 uint64_t g_deletions = 0;
+void (*g_changeHook)(void*) = nullptr;
+void* g_changeContext = nullptr;
+void Changing() {
+    if (g_changeHook)
+        g_changeHook(g_changeContext);
+}
 } // namespace
+
+void GlTexture::SetChangeHook(void (*hook)(void* context), void* context) {
+    if (!hook && context != g_changeContext)
+        return;
+    g_changeHook = hook;
+    g_changeContext = hook ? context : nullptr;
+}
 
 GlTexture::~GlTexture() {
     if (m_name) {
+        Changing();
         glDeleteTextures(1, &m_name);
         ++g_deletions;
     }
@@ -40,6 +54,7 @@ uint64_t GlTexture::Deletions() {
 void GlTexture::UnlockLevel(int level) {
     if (!EndLock(level))
         return;
+    Changing();
     const auto& bytes = LevelBytes(level);
     int w = Width(level), h = Height(level);
     GLint previous = 0;

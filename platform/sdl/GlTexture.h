@@ -19,6 +19,10 @@ public:
     // How many texture objects were deleted so far: a name the device remembers as bound may have been
     // deleted (and given out again) once this changes.
     static uint64_t Deletions();
+    // Called just before any texture object's picture changes or the object is deleted, so that draws the
+    // device still holds are drawn with the picture they were made with. A null hook takes away the hook
+    // set with the same context, and only that one.
+    static void SetChangeHook(void (*hook)(void* context), void* context);
     // Sets the GL sampling parameters of the object when they differ from those last set.
     void ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT);
 

@@ -1,6 +1,7 @@
 // The OpenGL device under Xvfb and Mesa, checked by reading back what it drew: clear, depth range, culling
 // by on-screen winding, pre-transformed vertices, fog, alpha test, light direction, colour material,
-// texture formats, disabled stages and per-stage filtering.
+// texture formats, disabled stages and per-stage filtering, and the draws it gathers and the buffers it keeps
+// as GL objects: each draw still shows with its own states, bytes and texture picture, in the order made.
 #include "platform/Platform.h"
 #include "platform/display/Window.h"
 #include "platform/graphics/GraphicsDevice.h"
@@ -449,6 +450,127 @@ TEST_F(GlDeviceTest, CameraMatricesShowTheWorldWithZUp) {
     EXPECT_EQ(green, 0);
     device->SetTransform(TransformKind::View, Matrix{});
     device->SetTransform(TransformKind::Projection, Matrix{});
+}
+
+// A screen rectangle as two triangles of a triangle list.
+std::vector<ScreenVertex> Rect(float x0, float y0, float x1, float y1, Argb colour) {
+    return {{x0, y0, 0.5f, 1, colour, 0, 0}, {x1, y0, 0.5f, 1, colour, 1, 0},
+            {x0, y1, 0.5f, 1, colour, 0, 1}, {x1, y0, 0.5f, 1, colour, 1, 0},
+            {x1, y1, 0.5f, 1, colour, 1, 1}, {x0, y1, 0.5f, 1, colour, 0, 1}};
+}
+
+TEST_F(GlDeviceTest, SmallDrawsUnderTheSameStatesStillDrawInOrder) {
+    // Half-transparent red, then half-transparent green over the same pixels: the second lies on top.
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SrcBlend, V(BlendFactor::SrcAlpha));
+    device->SetRenderState(RenderState::DestBlend, V(BlendFactor::InvSrcAlpha));
+    DrawScreen(Rect(0, 0, 32, 48, 0x80FF0000));
+    DrawScreen(Rect(0, 0, 32, 48, 0x8000FF00));
+    // A state change between two draws holds for the second one only.
+    DrawScreen(Rect(32, 0, 64, 24, 0x80FF0000));
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    DrawScreen(Rect(32, 24, 64, 48, 0x800000FF));
+    FrameImage frame = Frame();
+    device->SetRenderState(RenderState::SrcBlend, V(BlendFactor::One));
+    device->SetRenderState(RenderState::DestBlend, V(BlendFactor::Zero));
+    const Argb overlaid = frame.Pixel(10, 10);
+    EXPECT_GT(Channel(overlaid, 8), Channel(overlaid, 16)) << "green over red";
+    EXPECT_GT(Channel(overlaid, 16), 0x20) << "red shows through";
+    const Argb blended = frame.Pixel(48, 10);
+    EXPECT_NEAR(Channel(blended, 16), 0x80, 4) << "red blended over black";
+    EXPECT_EQ(frame.Pixel(48, 40) & 0xFFFFFF, 0x0000FFu) << "blue drawn without blending";
+}
+
+TEST_F(GlDeviceTest, EachDrawShowsTheBytesAndTransformItWasMadeWith) {
+    // One buffer rewritten between draws, as the sprite batcher does with its queue: every draw keeps
+    // what the buffer held when it was made, in this frame and in the next ones.
+    auto vb = device->CreateVertexBuffer(6 * sizeof(ScreenVertex), kUsageWriteOnly, kScreenFormat,
+                                         MemoryPool::Managed);
+    device->SetVertexFormat(kScreenFormat);
+    device->SetStreamSource(vb.get(), sizeof(ScreenVertex));
+    auto put = [&](const std::vector<ScreenVertex>& rect) {
+        std::memcpy(vb->Lock(0, 0, 0), rect.data(), rect.size() * sizeof(ScreenVertex));
+        vb->Unlock();
+    };
+    struct Case {
+        float x0;
+        Argb colour;
+    } cases[] = {{0, 0xFFFF0000}, {16, 0xFF00FF00}, {32, 0xFF0000FF}, {48, 0xFFFFFF00}};
+    for (int frame = 0; frame < 3; ++frame) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        for (const Case& c : cases) {
+            put(Rect(c.x0, 0, c.x0 + 16, 24, c.colour));
+            ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2), DeviceResult::Ok);
+        }
+        FrameImage image = Frame();
+        for (const Case& c : cases)
+            EXPECT_EQ(image.Pixel(static_cast<int>(c.x0) + 8, 12) & 0xFFFFFF, c.colour & 0xFFFFFF)
+                << "frame " << frame << " at " << c.x0;
+    }
+    // An unchanged buffer drawn indexed with a base vertex, under two world matrices in turn.
+    std::vector<WorldVertex> corners = {{0, 0, 0, 0, 0, -1, 0}, // unused: the base vertex skips it
+                                        {-1, 1, 0.5f, 0, 0, -1, 0xFF00FFFF},
+                                        {-0.5f, 1, 0.5f, 0, 0, -1, 0xFF00FFFF},
+                                        {-1, 0.5f, 0.5f, 0, 0, -1, 0xFF00FFFF}};
+    auto world = device->CreateVertexBuffer(static_cast<uint32_t>(corners.size() * sizeof(WorldVertex)),
+                                            kUsageWriteOnly, kWorldFormat, MemoryPool::Managed);
+    std::memcpy(world->Lock(0, 0, 0), corners.data(), corners.size() * sizeof(WorldVertex));
+    world->Unlock();
+    auto ib = device->CreateIndexBuffer(6, kUsageWriteOnly, MemoryPool::Managed);
+    const uint16_t triangle[3] = {0, 1, 2};
+    std::memcpy(ib->Lock(0, 0, 0), triangle, sizeof triangle);
+    ib->Unlock();
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device->SetVertexFormat(kWorldFormat);
+    device->SetStreamSource(world.get(), sizeof(WorldVertex));
+    device->SetIndices(ib.get(), 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1), DeviceResult::Ok);
+        Matrix moved;
+        moved.m[3][0] = 1; // one unit right
+        device->SetTransform(TransformKind::World, moved);
+        ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1), DeviceResult::Ok);
+        device->SetTransform(TransformKind::World, Matrix{});
+        FrameImage image = Frame();
+        EXPECT_EQ(image.Pixel(2, 2) & 0xFFFFFF, 0x00FFFFu) << "frame " << frame << ", in place";
+        EXPECT_EQ(image.Pixel(kWidth / 2 + 2, 2) & 0xFFFFFF, 0x00FFFFu) << "frame " << frame << ", moved";
+        EXPECT_EQ(image.Pixel(kWidth / 4 + 4, 2) & 0xFFFFFF, 0u) << "frame " << frame << ", between";
+    }
+    device->SetIndices(nullptr, 0);
+    device->SetStreamSource(nullptr, 0);
+}
+
+TEST_F(GlDeviceTest, ADrawKeepsTheTexturePictureItWasMadeWith) {
+    // A texture drawn, then given a new picture, then drawn again; and one drawn and then deleted.
+    DecodedImage picture;
+    picture.width = picture.height = 1;
+    picture.pixels = {0xFFFF0000};
+    std::string error;
+    TextureFromFile changing;
+    ASSERT_TRUE(CreateTextureFromImage(*device, picture, 1, 1, PixelFormat::A8R8G8B8, changing, error))
+        << error;
+    device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::Modulate));
+    device->SetTexture(0, changing.texture.get());
+    DrawScreen(Rect(0, 0, 32, 24, 0xFFFFFFFF));
+    LockedRect rect;
+    ASSERT_TRUE(changing.texture->LockLevel(0, rect));
+    *static_cast<uint32_t*>(rect.bits) = 0xFF00FF00;
+    changing.texture->UnlockLevel(0);
+    DrawScreen(Rect(32, 0, 64, 24, 0xFFFFFFFF));
+    {
+        picture.pixels = {0xFF0000FF};
+        TextureFromFile gone;
+        ASSERT_TRUE(CreateTextureFromImage(*device, picture, 1, 1, PixelFormat::A8R8G8B8, gone, error))
+            << error;
+        device->SetTexture(0, gone.texture.get());
+        DrawScreen(Rect(0, 24, 64, 48, 0xFFFFFFFF));
+    }
+    FrameImage frame = Frame();
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(frame.Pixel(8, 8) & 0xFFFFFF, 0xFF0000u) << "the first picture";
+    EXPECT_EQ(frame.Pixel(40, 8) & 0xFFFFFF, 0x00FF00u) << "the new picture";
+    EXPECT_EQ(frame.Pixel(8, 40) & 0xFFFFFF, 0x0000FFu) << "the deleted texture's picture";
 }
 
 TEST_F(GlDeviceTest, OddSizedBackBufferReadsBackWhole) {

@@ -236,6 +236,22 @@ DefinitionSpec Dust() {
     return d;
 }
 
+// A shell bursting at the gunner's seat: a brief, faint glow a little way off the eye on every side, so
+// that some of it is always in view without hiding the battlefield.
+DefinitionSpec SeatFlash() {
+    DefinitionSpec d{"SeatFlash", "Particles\\Glow.tga", "", 0, 0.1f, true, 1, {}};
+    d.Set(kDiscRadius, Constant(70)).Set(kTiltX, Constant(60)).Set(kTiltY, Constant(60));
+    d.Set(kSpeed, Constant(60)).Set(kSpeedSpread, Constant(30));
+    d.Set(kLife, Constant(0.5f)).Set(kLifeSpread, Constant(0.1f));
+    d.Set(kRate, Constant(40));
+    d.Set(kDragX, Constant(60)).Set(kDragY, Constant(60)).Set(kDragZ, Constant(60));
+    d.Set(kSize, Ramp(40, 80, false)).Set(kSizeSpread, Constant(10));
+    d.Set(kAlpha, Ramp(0.45f, 0));
+    d.Set(kRed, Constant(255)).Set(kGreen, Ramp(220, 90)).Set(kBlue, Ramp(120, 30));
+    d.Set(kSpinSpread, Constant(90)).Set(kRotationSpread, Constant(180));
+    return d;
+}
+
 DefinitionSpec MuzzleFlash() {
     DefinitionSpec d{"MuzzleFlash", "Particles\\Glow.tga", "", 0, 0.05f, true, 1, {}};
     d.Set(kSpeed, Constant(40));
@@ -368,7 +384,8 @@ int main(int argc, char** argv) {
                                                MapExplode(),
                                                MapExplodeSparks(),
                                                MapShellExplode(),
-                                               MapShellExplodeColor()};
+                                               MapShellExplodeColor(),
+                                               SeatFlash()};
     ParticleFileWriter writer;
     writer.PutHeader(ParticleFileWriter::kMagicFrames, static_cast<uint32_t>(definitions.size()));
     for (const DefinitionSpec& d : definitions) {

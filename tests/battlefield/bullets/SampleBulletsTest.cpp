@@ -1,9 +1,12 @@
 // The sample data set's projectiles: "Bullets.ini" with the effects, models and textures of the game folder
 // reads without a data error; every kind of the player's ammunition has its round, the enemy's projectiles
-// have the visuals and keys they are made for, and the big explosion throws the airplane debris, whose
-// pieces do not start it again.
+// have the visuals and keys they are made for, the big explosion throws the airplane debris, whose pieces
+// do not start it again, and what the enemy's rounds play when they strike the seat (at the eye) is a
+// sound and at most a short, faint flash.
 #include "battlefield/effects/EffectType.h"
+#include "battlefield/effects/ParticleEffectType.h"
 #include "engine/model/Model.h"
+#include "engine/particles/ParticleSystemDef.h"
 #include "tests/support/battlefield/BulletsTestFixture.h"
 
 #include <filesystem>
@@ -129,4 +132,58 @@ TEST_F(SampleBulletsTest, TheBigExplosionThrowsTheAirplaneDebrisOnce) {
         bullets->Update(0.1f);
     // Falling into the sea without an ocean here: they expire and nothing threw them again.
     EXPECT_EQ(bullets->CountActive(), 0);
+}
+
+TEST_F(SampleBulletsTest, TheEnemysRoundsStrikingTheSeatLeaveTheViewClear) {
+    // A hit on the seat plays at the eye: every system started there (the impact table's Player entry,
+    // the round's own or the default, and its explosion) emits few particles that live a second at most
+    // and are never more than half opaque; the same rounds still burst with smoke where they strike sand.
+    ImpactsType* defaults = FindIn<ImpactsType>("Default Impacts", "Impacts");
+    ASSERT_NE(defaults, nullptr);
+    struct Case {
+        const char* round;
+        bool bursts; // a shell: it still bursts in fire and smoke on the beach
+    } cases[] = {{"Rifle Round", false},     {"Aircraft MG", false}, {"Aircraft Cannon", false},
+                 {"Tank Shell", true},       {"Mortar Shell", true}, {"Naval Shell", true},
+                 {"Incendiary Round", false}};
+    auto entry = [&](BulletType* round, int kind) {
+        EffectType* own = round->impacts ? round->impacts->effects[kind] : nullptr;
+        return own ? own : defaults->effects[kind];
+    };
+    auto systems = [](EffectType* effect) {
+        std::vector<ParticleSystemDef*> found;
+        if (effect && effect->particleEffect)
+            found = effect->particleEffect->systems;
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.round);
+        BulletType* round = Bullet(c.round);
+        ASSERT_NE(round, nullptr);
+        EffectType* hit = entry(round, kImpactPlayer);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_FALSE(hit->soundEffects.empty()) << "the hit is heard";
+        std::vector<ParticleSystemDef*> atSeat = systems(hit);
+        for (ParticleSystemDef* system : systems(round->explodeEffect))
+            atSeat.push_back(system);
+        float emitted = 0;
+        for (ParticleSystemDef* system : atSeat) {
+            ASSERT_NE(system, nullptr);
+            SCOPED_TRACE(system->name);
+            EXPECT_GT(system->emitterLife, 0.0f);
+            emitted += system->curves[kCurveRate].Evaluate(0) * system->emitterLife;
+            EXPECT_LE(system->curves[kCurveLife].Evaluate(0) + system->curves[kCurveLifeSpread].Evaluate(0),
+                      1.0f);
+            for (float age : {0.0f, 0.25f, 0.5f, 1.0f})
+                EXPECT_LE(system->curves[kCurveAlpha].Evaluate(age), 0.5f);
+        }
+        EXPECT_LE(emitted, 8.0f) << "particles at the seat";
+        std::vector<ParticleSystemDef*> onSand = systems(entry(round, kImpactSand));
+        for (ParticleSystemDef* system : systems(round->explodeEffect))
+            onSand.push_back(system);
+        bool smoke = false;
+        for (ParticleSystemDef* system : onSand)
+            smoke = smoke || system->name == "SmokeBurst";
+        EXPECT_EQ(smoke, c.bursts) << "on the sand";
+    }
 }

@@ -219,3 +219,40 @@ TEST_F(TrailStripTest, RenderDrawsOneQuadWithItsStates) {
 }
 
 } // namespace
+
+TEST_F(TrailStripTest, AParkedStripRestartsAsANewOneStarts) {
+    // A strip kept for reuse: parked it holds no draw items; restarted at a new head after a long run it
+    // builds the same vertices, frame by frame, as a strip just made there.
+    struct Case {
+        bool cameraFacing, fade;
+        float scroll;
+    } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cameraFacing << c.fade << c.scroll);
+        const int before = engine.GetDrawList().Count();
+        TrailStrip used(nullptr, 200, 100, 50, 2, 0.5f, 4, 8, c.cameraFacing, c.fade, c.scroll);
+        float x = 0;
+        Run(used, 90, 1 / 30.0f, 300, x);
+        used.Park();
+        EXPECT_EQ(engine.GetDrawList().Count(), before);
+        EXPECT_EQ(used.GetDrawnQuads(), 0);
+        used.Restart({-500, 40, 0});
+        EXPECT_EQ(engine.GetDrawList().Count(), before + used.GetItemCount());
+        TrailStrip fresh(nullptr, 200, 100, 50, 2, 0.5f, 4, 8, c.cameraFacing, c.fade, c.scroll);
+        fresh.SetHead({-500, 40, 0});
+        for (int frame = 0; frame < 40; ++frame) {
+            const Vec3 head{-500 + 200.0f * frame / 30.0f, 40, 10.0f * frame / 30.0f};
+            for (TrailStrip* strip : {&used, &fresh}) {
+                strip->SetHead(head);
+                strip->Update(1 / 30.0f);
+            }
+            ASSERT_EQ(used.GetDrawnQuads(), fresh.GetDrawnQuads()) << "frame " << frame;
+            for (int v = 0; v < 2 * (used.GetDrawnQuads() + 1); ++v) {
+                const Vertex a = VertexAt(used, v), b = VertexAt(fresh, v);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "frame " << frame << " vertex " << v;
+            }
+            for (int i = 0; i < used.GetItemCount(); ++i)
+                EXPECT_EQ(used.GetItem(i)->position, fresh.GetItem(i)->position) << "frame " << frame;
+        }
+    }
+}
