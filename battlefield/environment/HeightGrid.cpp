@@ -18,15 +18,15 @@ HeightGrid::HeightGrid(int size, ModelInstance* instance, int node) : m_size(siz
     const int last = m_size - 1;
     m_stepX = last > 0 ? (m_maxX - m_minX) / static_cast<float>(last) : 1.0f;
     m_stepY = last > 0 ? (m_maxY - m_minY) / static_cast<float>(last) : 1.0f;
-    m_samples.resize(static_cast<size_t>(m_size) * static_cast<size_t>(m_size));
-    for (int i = 0; i < m_size; ++i) {
-        const float y = m_minY + static_cast<float>(i) * m_stepY;
-        for (int j = 0; j < m_size; ++j) {
-            const float x = m_minX + static_cast<float>(j) * m_stepX;
-            m_samples[static_cast<size_t>(i) * m_size + j] =
-                std::max(instance->GetHeightAt(node, x, y), -1.0f);
-        }
+    std::vector<float> xs(static_cast<size_t>(m_size)), ys(static_cast<size_t>(m_size));
+    for (int k = 0; k < m_size; ++k) {
+        xs[static_cast<size_t>(k)] = m_minX + static_cast<float>(k) * m_stepX;
+        ys[static_cast<size_t>(k)] = m_minY + static_cast<float>(k) * m_stepY;
     }
+    m_samples.resize(static_cast<size_t>(m_size) * static_cast<size_t>(m_size));
+    instance->GetHeightsAt(node, xs.data(), m_size, ys.data(), m_size, m_samples.data());
+    for (float& sample : m_samples)
+        sample = std::max(sample, -1.0f);
 }
 
 float HeightGrid::GetSample(int row, int column) const {

@@ -9,7 +9,9 @@
 #include "engine/render/RenderItem.h"
 #include "platform/math/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using platform::Matrix;
 using platform::Vec3;
@@ -569,4 +571,113 @@ float ModelInstance::GetHeightAt(int node, float x, float y) {
         }
     }
     return highest;
+}
+
+namespace {
+
+// An axis-aligned box in a node's own space.
+struct SpaceBox {
+    Vec3 lo{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+    Vec3 hi{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+    void Add(const Vec3& p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bool Overlaps(const SpaceBox& other) const {
+        return lo.x <= other.hi.x && other.lo.x <= hi.x && lo.y <= other.hi.y && other.lo.y <= hi.y &&
+               lo.z <= other.hi.z && other.lo.z <= hi.z;
+    }
+};
+
+// A triangle's box, widened far beyond the rounding of the segment test, so that a segment whose box misses
+// it can never be reported as hitting the triangle.
+SpaceBox TriangleBox(const Vec3& a, const Vec3& b, const Vec3& c) {
+    SpaceBox box;
+    box.Add(a);
+    box.Add(b);
+    box.Add(c);
+    float size = std::max({box.hi.x - box.lo.x, box.hi.y - box.lo.y, box.hi.z - box.lo.z});
+    float magnitude = std::max({std::fabs(box.lo.x), std::fabs(box.lo.y), std::fabs(box.lo.z),
+                                std::fabs(box.hi.x), std::fabs(box.hi.y), std::fabs(box.hi.z)});
+    float margin = 0.01f * size + 0.001f * magnitude + 0.001f;
+    box.lo = {box.lo.x - margin, box.lo.y - margin, box.lo.z - margin};
+    box.hi = {box.hi.x + margin, box.hi.y + margin, box.hi.z + margin};
+    return box;
+}
+
+} // namespace
+
+void ModelInstance::GetHeightsAt(int node, const float* xs, int columns, const float* ys, int rows,
+                                 float* out) {
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::fill(out, out + static_cast<size_t>(columns) * static_cast<size_t>(rows), kNoHeight);
+    const MeshNode* n = m_model->GetNode(node);
+    if (!n || !n->collision)
+        return;
+    ComputeNodeMatrix(node);
+    const NodeState& s = m_states[node];
+    Matrix inverse;
+    if (!platform::Invert(s.world, inverse))
+        return;
+    std::vector<SpaceBox> triangles(static_cast<size_t>(n->faceCount));
+    for (int f = 0; f < n->faceCount; ++f) {
+        const uint16_t* i = &n->indices[f * 3];
+        triangles[static_cast<size_t>(f)] =
+            TriangleBox(n->positions[i[0]], n->positions[i[1]], n->positions[i[2]]);
+    }
+    struct Segment {
+        int column;
+        Vec3 top, bottom;
+        SpaceBox box;
+    };
+    std::vector<Segment> segments;
+    std::vector<int> candidates;
+    for (int row = 0; row < rows; ++row) {
+        // The segments GetHeightAt would test in this row, and the box around all of them.
+        segments.clear();
+        SpaceBox rowBox;
+        const float y = ys[row];
+        for (int column = 0; column < columns; ++column) {
+            const float x = xs[column];
+            const float dx = x - s.sphereCentre.x, dy = y - s.sphereCentre.y;
+            if (std::sqrt(dx * dx + dy * dy) > s.sphereRadius)
+                continue;
+            Segment segment;
+            segment.column = column;
+            segment.top = platform::TransformPoint({x, y, s.sphereCentre.z + 1.1f * s.sphereRadius}, inverse);
+            segment.bottom =
+                platform::TransformPoint({x, y, s.sphereCentre.z - 1.1f * s.sphereRadius}, inverse);
+            segment.box.Add(segment.top);
+            segment.box.Add(segment.bottom);
+            rowBox.Add(segment.top);
+            rowBox.Add(segment.bottom);
+            segments.push_back(segment);
+        }
+        if (segments.empty())
+            continue;
+        // In face order, as GetHeightAt meets them, so that equal heights resolve alike.
+        candidates.clear();
+        for (int f = 0; f < n->faceCount; ++f)
+            if (triangles[static_cast<size_t>(f)].Overlaps(rowBox))
+                candidates.push_back(f);
+        for (const Segment& segment : segments) {
+            g_collisionTriangleCounter.Add(static_cast<float>(n->faceCount));
+            float highest = kNoHeight;
+            for (int f : candidates) {
+                if (!triangles[static_cast<size_t>(f)].Overlaps(segment.box))
+                    continue;
+                const uint16_t* i = &n->indices[f * 3];
+                Vec3 hit;
+                if (SegmentHitsTriangle(segment.top, segment.bottom, n->positions[i[0]], n->positions[i[1]],
+                                        n->positions[i[2]], &hit)) {
+                    const float z = platform::TransformPoint(hit, s.world).z;
+                    if (z > highest)
+                        highest = z;
+                }
+            }
+            out[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                static_cast<size_t>(segment.column)] = highest;
+        }
+    }
 }

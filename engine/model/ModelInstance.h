@@ -129,6 +129,9 @@ public:
                          float* depth);
     // Highest world z of the node's triangles at (x, y); -3.4028235e38 when none.
     float GetHeightAt(int node, float x, float y);
+    // GetHeightAt at every point of a grid: out[row * columns + column] for (xs[column], ys[row]), each the
+    // very value GetHeightAt gives there. Each row tests only the triangles whose box its segments reach.
+    void GetHeightsAt(int node, const float* xs, int columns, const float* ys, int rows, float* out);
 
     // Marks the node and its subtree stale.
     void InvalidateNode(int node);

@@ -316,7 +316,11 @@ std::unique_ptr<IndexBuffer> FrameRecorder::CreateIndexBuffer(uint32_t sizeBytes
 
 std::unique_ptr<DeviceTexture> FrameRecorder::CreateTexture(int width, int height, int levels,
                                                             PixelFormat format, MemoryPool pool) {
-    return m_device->CreateTexture(width, height, levels, format, pool);
+    std::unique_ptr<DeviceTexture> texture = m_device->CreateTexture(width, height, levels, format, pool);
+    // The recorded frames take their pictures from the levels.
+    if (auto* memory = dynamic_cast<MemoryTexture*>(texture.get()))
+        memory->SetKeepLevels(true);
+    return texture;
 }
 
 bool FrameRecorder::GetFrontBufferData(FrameImage& out) {

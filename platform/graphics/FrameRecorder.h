@@ -1,8 +1,9 @@
 // A graphics device that passes every call on to another device and, when asked, records one frame of
 // what is drawn into a RecordedFrame: from the call to RecordNextFrame up to the next Present. It keeps its
 // own copy of the states, transforms and material the calls set, so a draw is recorded with everything
-// it drew with. Texture pictures are read from MemoryTexture levels (both real and test devices keep
-// them). FrameRecordingSystem wraps a graphics system so that the device it makes is a FrameRecorder.
+// it drew with. Texture pictures are read from MemoryTexture levels: the textures it makes are asked to keep
+// them (the OpenGL ones would let them go after the upload). FrameRecordingSystem wraps a graphics system so
+// that the device it makes is a FrameRecorder.
 #pragma once
 
 #include "platform/graphics/GraphicsDevice.h"

@@ -11,10 +11,7 @@ MemoryTexture::MemoryTexture(int width, int height, int levels, PixelFormat form
     for (int w = width, h = height; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2))
         ++full;
     int count = levels <= 0 ? full : std::min(levels, full);
-    int bpp = PixelFormatBytes(format);
-    for (int level = 0; level < count; ++level)
-        m_levels.emplace_back(static_cast<size_t>(Width(level)) * static_cast<size_t>(Height(level)) *
-                              static_cast<size_t>(bpp));
+    m_levels.resize(static_cast<size_t>(count));
     m_locked.assign(static_cast<size_t>(count), false);
 }
 
@@ -30,7 +27,11 @@ bool MemoryTexture::LockLevel(int level, LockedRect& out) {
     if (level < 0 || level >= LevelCount() || m_locked[static_cast<size_t>(level)])
         return false;
     m_locked[static_cast<size_t>(level)] = true;
-    out.bits = m_levels[static_cast<size_t>(level)].data();
+    std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
+    if (bytes.empty())
+        bytes.resize(static_cast<size_t>(Width(level)) * static_cast<size_t>(Height(level)) *
+                     static_cast<size_t>(PixelFormatBytes(m_format)));
+    out.bits = bytes.data();
     out.pitch = Width(level) * PixelFormatBytes(m_format);
     return true;
 }
@@ -40,6 +41,11 @@ bool MemoryTexture::EndLock(int level) {
         return false;
     m_locked[static_cast<size_t>(level)] = false;
     return true;
+}
+
+void MemoryTexture::LetLevelGo(int level) {
+    if (!m_keepLevels && level >= 0 && level < LevelCount() && !m_locked[static_cast<size_t>(level)])
+        std::vector<uint8_t>().swap(m_levels[static_cast<size_t>(level)]);
 }
 
 void MemoryTexture::SetPalette(const Argb* colours256) {

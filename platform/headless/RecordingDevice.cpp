@@ -501,8 +501,10 @@ RecordingTexture::~RecordingTexture() {
 }
 
 void RecordingTexture::UnlockLevel(int level) {
-    if (EndLock(level))
+    if (EndLock(level)) {
         ++m_uploads[static_cast<size_t>(level)];
+        LetLevelGo(level);
+    }
 }
 
 } // namespace platform::headless

@@ -32,6 +32,55 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& image, std::str
     return DecodeTga(data, size, image, error);
 }
 
+namespace {
+
+// Per channel, the rounded mean of four or of two colours: two channels at a time in the 16-bit lanes of
+// 0x00FF00FF, where the sums cannot reach the next lane.
+inline Argb MeanOf4(Argb a, Argb b, Argb c, Argb d) {
+    constexpr Argb kLanes = 0x00FF00FFu;
+    Argb low = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + 0x00020002u;
+    Argb high =
+        ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) + ((d >> 8) & kLanes) + 0x00020002u;
+    return ((low >> 2) & kLanes) | ((high >> 2) & kLanes) << 8;
+}
+
+inline Argb MeanOf2(Argb a, Argb b) {
+    constexpr Argb kLanes = 0x00FF00FFu;
+    Argb low = (a & kLanes) + (b & kLanes) + 0x00010001u;
+    Argb high = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + 0x00010001u;
+    return ((low >> 1) & kLanes) | ((high >> 1) & kLanes) << 8;
+}
+
+// The box filter where each target pixel covers exactly 2 x 2, 2 x 1 or 1 x 2 source pixels (every halving
+// of the mip chain from an even side or a side of 1): the same means, without the general loop's
+// divisions. False when the sizes are not such a halving.
+bool HalveColours(const DecodedImage& image, DecodedImage& out) {
+    const int sw = image.width, sh = image.height, w = out.width, h = out.height;
+    const bool halfX = sw == 2 * w, halfY = sh == 2 * h;
+    if (!(halfX || sw == w) || !(halfY || sh == h) || (!halfX && !halfY))
+        return false;
+    const Argb* source = image.pixels.data();
+    Argb* target = out.pixels.data();
+    const size_t stride = static_cast<size_t>(sw);
+    for (int y = 0; y < h; ++y) {
+        const Argb* row = source + static_cast<size_t>(halfY ? 2 * y : y) * stride;
+        const Argb* below = row + stride;
+        Argb* put = target + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (halfX && halfY)
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf4(row[2 * x], row[2 * x + 1], below[2 * x], below[2 * x + 1]);
+        else if (halfX)
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf2(row[2 * x], row[2 * x + 1]);
+        else
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf2(row[x], below[x]);
+    }
+    return true;
+}
+
+} // namespace
+
 DecodedImage ResizeImage(const DecodedImage& image, int width, int height) {
     DecodedImage out;
     out.width = width;
@@ -44,13 +93,22 @@ DecodedImage ResizeImage(const DecodedImage& image, int width, int height) {
         out.indices.resize(count);
     else
         out.pixels.resize(count);
+    if (!image.paletted && HalveColours(image, out))
+        return out;
     const int sw = image.width, sh = image.height;
+    // The source columns each target column covers.
+    std::vector<int> columnStart(static_cast<size_t>(width)), columnEnd(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        int x0 = static_cast<int>(static_cast<int64_t>(x) * sw / width);
+        columnStart[static_cast<size_t>(x)] = x0;
+        columnEnd[static_cast<size_t>(x)] =
+            std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * sw / width));
+    }
     for (int y = 0; y < height; ++y) {
         int y0 = static_cast<int>(static_cast<int64_t>(y) * sh / height);
         int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * sh / height));
         for (int x = 0; x < width; ++x) {
-            int x0 = static_cast<int>(static_cast<int64_t>(x) * sw / width);
-            int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * sw / width));
+            int x0 = columnStart[static_cast<size_t>(x)], x1 = columnEnd[static_cast<size_t>(x)];
             size_t target = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
             if (image.paletted) {
                 out.indices[target] =
@@ -78,50 +136,61 @@ DecodedImage ResizeImage(const DecodedImage& image, int width, int height) {
 }
 
 void ConvertPixels(const Argb* colours, int count, PixelFormat format, uint8_t* out) {
-    for (int i = 0; i < count; ++i) {
-        Argb c = colours[i];
-        unsigned a = c >> 24, r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-        switch (format) {
-        case PixelFormat::A8R8G8B8:
-        case PixelFormat::X8R8G8B8: {
-            Argb v = format == PixelFormat::X8R8G8B8 ? (c | 0xFF000000u) : c;
-            std::memcpy(out, &v, 4);
-            out += 4;
-            break;
+    // One loop per format, so that no pixel goes through the choice of format.
+    auto put16 = [&out](unsigned v) {
+        uint16_t word = static_cast<uint16_t>(v);
+        std::memcpy(out, &word, 2);
+        out += 2;
+    };
+    switch (format) {
+    case PixelFormat::A8R8G8B8:
+        std::memcpy(out, colours, static_cast<size_t>(count) * 4);
+        break;
+    case PixelFormat::X8R8G8B8:
+        for (int i = 0; i < count; ++i) {
+            Argb v = colours[i] | 0xFF000000u;
+            std::memcpy(out + 4 * i, &v, 4);
         }
-        case PixelFormat::R8G8B8:
-            *out++ = static_cast<uint8_t>(b);
-            *out++ = static_cast<uint8_t>(g);
-            *out++ = static_cast<uint8_t>(r);
-            break;
-        case PixelFormat::R5G6B5: {
-            uint16_t v = static_cast<uint16_t>(Scale(r, 31) << 11 | Scale(g, 63) << 5 | Scale(b, 31));
-            std::memcpy(out, &v, 2);
-            out += 2;
-            break;
+        break;
+    case PixelFormat::R8G8B8:
+        for (int i = 0; i < count; ++i) {
+            Argb c = colours[i];
+            *out++ = static_cast<uint8_t>(c & 0xFF);
+            *out++ = static_cast<uint8_t>((c >> 8) & 0xFF);
+            *out++ = static_cast<uint8_t>((c >> 16) & 0xFF);
         }
-        case PixelFormat::X1R5G5B5:
-        case PixelFormat::A1R5G5B5: {
-            unsigned top = format == PixelFormat::X1R5G5B5 || a >= 128 ? 1u : 0u;
-            uint16_t v =
-                static_cast<uint16_t>(top << 15 | Scale(r, 31) << 10 | Scale(g, 31) << 5 | Scale(b, 31));
-            std::memcpy(out, &v, 2);
-            out += 2;
-            break;
+        break;
+    case PixelFormat::R5G6B5:
+        for (int i = 0; i < count; ++i) {
+            Argb c = colours[i];
+            put16(Scale((c >> 16) & 0xFF, 31) << 11 | Scale((c >> 8) & 0xFF, 63) << 5 | Scale(c & 0xFF, 31));
         }
-        case PixelFormat::A4R4G4B4: {
-            uint16_t v = static_cast<uint16_t>(Scale(a, 15) << 12 | Scale(r, 15) << 8 | Scale(g, 15) << 4 |
-                                               Scale(b, 15));
-            std::memcpy(out, &v, 2);
-            out += 2;
-            break;
+        break;
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::A1R5G5B5:
+        for (int i = 0; i < count; ++i) {
+            Argb c = colours[i];
+            unsigned top = format == PixelFormat::X1R5G5B5 || (c >> 24) >= 128 ? 1u : 0u;
+            put16(top << 15 | Scale((c >> 16) & 0xFF, 31) << 10 | Scale((c >> 8) & 0xFF, 31) << 5 |
+                  Scale(c & 0xFF, 31));
         }
-        case PixelFormat::L8:
+        break;
+    case PixelFormat::A4R4G4B4:
+        for (int i = 0; i < count; ++i) {
+            Argb c = colours[i];
+            put16(Scale(c >> 24, 15) << 12 | Scale((c >> 16) & 0xFF, 15) << 8 |
+                  Scale((c >> 8) & 0xFF, 15) << 4 | Scale(c & 0xFF, 15));
+        }
+        break;
+    case PixelFormat::L8:
+        for (int i = 0; i < count; ++i) {
+            Argb c = colours[i];
+            unsigned r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
             *out++ = static_cast<uint8_t>((r * 77 + g * 150 + b * 29 + 128) >> 8);
-            break;
-        default:
-            break;
         }
+        break;
+    default:
+        break;
     }
 }
 
@@ -144,12 +213,17 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
     }
     if (format == PixelFormat::P8)
         texture->SetPalette(image.palette.data());
-    DecodedImage level =
-        (image.width == width && image.height == height) ? image : ResizeImage(image, width, height);
+    // Each level is made from the one above it; the picture itself is level 0 when it has the size.
+    const DecodedImage* level = &image;
+    DecodedImage made;
+    std::vector<Argb> colours;
     for (int i = 0; i < texture->LevelCount(); ++i) {
         int w = texture->Width(i), h = texture->Height(i);
-        if (i > 0)
-            level = ResizeImage(level, w, h);
+        if (level->width != w || level->height != h) {
+            DecodedImage smaller = ResizeImage(*level, w, h);
+            made = std::move(smaller);
+            level = &made;
+        }
         LockedRect rect;
         if (!texture->LockLevel(i, rect)) {
             error = "cannot lock a level";
@@ -160,15 +234,15 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
             uint8_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(rect.pitch);
             size_t start = static_cast<size_t>(y) * static_cast<size_t>(w);
             if (format == PixelFormat::P8)
-                std::memcpy(row, level.indices.data() + start, static_cast<size_t>(w));
-            else if (level.paletted) {
-                std::vector<Argb> colours(static_cast<size_t>(w));
+                std::memcpy(row, level->indices.data() + start, static_cast<size_t>(w));
+            else if (level->paletted) {
+                colours.resize(static_cast<size_t>(w));
                 for (int x = 0; x < w; ++x)
                     colours[static_cast<size_t>(x)] =
-                        level.palette[level.indices[start + static_cast<size_t>(x)]];
+                        level->palette[level->indices[start + static_cast<size_t>(x)]];
                 ConvertPixels(colours.data(), w, format, row);
             } else
-                ConvertPixels(level.pixels.data() + start, w, format, row);
+                ConvertPixels(level->pixels.data() + start, w, format, row);
         }
         texture->UnlockLevel(i);
     }

@@ -14,21 +14,48 @@ uint8_t Expand5(unsigned v) {
     return static_cast<uint8_t>((v << 3) | (v >> 2));
 }
 
-// One stored colour of `bytes` bytes (2, 3 or 4) to 0xAARRGGBB. 16-bit colours take their top bit as alpha
+// One stored colour of Bytes bytes (2, 3 or 4) to 0xAARRGGBB. 16-bit colours take their top bit as alpha
 // only when the file says it has an alpha bit.
-Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
-    switch (bytes) {
-    case 2: {
+template <int Bytes> Argb ReadColourOf(const uint8_t* p, bool alphaBit) {
+    if constexpr (Bytes == 2) {
         unsigned v = static_cast<unsigned>(p[0] | p[1] << 8);
         Argb a = (!alphaBit || (v & 0x8000)) ? 0xFF000000u : 0;
         return a | Argb(Expand5((v >> 10) & 31)) << 16 | Argb(Expand5((v >> 5) & 31)) << 8 | Expand5(v & 31);
-    }
-    case 3:
+    } else if constexpr (Bytes == 3) {
         return 0xFF000000u | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
-    case 4:
+    } else {
         return Argb(p[3]) << 24 | Argb(p[2]) << 16 | Argb(p[1]) << 8 | p[0];
     }
+}
+
+Argb ReadColour(const uint8_t* p, int bytes, bool alphaBit) {
+    switch (bytes) {
+    case 2:
+        return ReadColourOf<2>(p, alphaBit);
+    case 3:
+        return ReadColourOf<3>(p, alphaBit);
+    case 4:
+        return ReadColourOf<4>(p, alphaBit);
+    }
     return 0;
+}
+
+// Puts the pixels of the file's rows (bytes each, in file order) where they belong in out, top row first,
+// through value (a stored pixel to what out holds).
+template <typename T, typename Value>
+void PlaceRows(const uint8_t* pixels, int width, int height, size_t bytes, bool rightToLeft, bool topToBottom,
+               T* out, Value value) {
+    const size_t w = static_cast<size_t>(width);
+    for (int fy = 0; fy < height; ++fy) {
+        const uint8_t* source = pixels + static_cast<size_t>(fy) * w * bytes;
+        T* row = out + static_cast<size_t>(topToBottom ? fy : height - 1 - fy) * w;
+        if (rightToLeft)
+            for (size_t fx = 0; fx < w; ++fx)
+                row[w - 1 - fx] = value(source + fx * bytes);
+        else
+            for (size_t fx = 0; fx < w; ++fx)
+                row[fx] = value(source + fx * bytes);
+    }
 }
 
 } // namespace
@@ -117,11 +144,14 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
                 " bytes of pixel data, " + std::to_string(r.Remaining()) + " follow the header";
         return false;
     }
-    std::vector<uint8_t> raw(count * static_cast<size_t>(pixelBytes));
+    // A plain file's pixels are read where they lie; a run-length coded one is unpacked first.
+    std::vector<uint8_t> unpacked;
+    const uint8_t* raw = nullptr;
     if (!rle) {
-        const uint8_t* pixels = r.ReadBytes(raw.size());
-        std::copy(pixels, pixels + raw.size(), raw.begin());
+        raw = r.ReadBytes(count * static_cast<size_t>(pixelBytes));
     } else {
+        unpacked.resize(count * static_cast<size_t>(pixelBytes));
+        raw = unpacked.data();
         size_t done = 0;
         while (done < count) {
             uint8_t packet = 0;
@@ -142,9 +172,9 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
             }
             if (packet & 0x80) {
                 for (size_t i = 0; i < n; ++i)
-                    std::copy(source, source + b, raw.begin() + static_cast<long>((done + i) * b));
+                    std::copy(source, source + b, unpacked.begin() + static_cast<long>((done + i) * b));
             } else {
-                std::copy(source, source + n * b, raw.begin() + static_cast<long>(done * b));
+                std::copy(source, source + n * b, unpacked.begin() + static_cast<long>(done * b));
             }
             done += n;
         }
@@ -154,19 +184,23 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     bool topToBottom = (descriptor & 0x20) != 0;
     image.width = width;
     image.height = height;
-    auto target = [&](size_t fileIndex) {
-        int fx = static_cast<int>(fileIndex % static_cast<size_t>(width));
-        int fy = static_cast<int>(fileIndex / static_cast<size_t>(width));
-        int x = rightToLeft ? width - 1 - fx : fx;
-        int y = topToBottom ? fy : height - 1 - fy;
-        return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    const size_t bytes = static_cast<size_t>(pixelBytes);
+    // A colour-mapped file whose index falls outside its map is refused.
+    auto indexOutsideMap = [&](auto indexAt) {
+        for (size_t i = 0; i < count; ++i) {
+            unsigned index = indexAt(raw + i * bytes);
+            if (index < mapFirst || index >= mapFirst + map.size()) {
+                error = "colour index outside the map";
+                image = DecodedImage{};
+                return true;
+            }
+        }
+        return false;
     };
-
     bool paletted =
         (baseType == 3 && pixelBytes == 1) || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
     if (paletted) {
         image.paletted = true;
-        image.indices.resize(count);
         if (baseType == 3) {
             for (int i = 0; i < 256; ++i)
                 image.palette[static_cast<size_t>(i)] = 0xFF000000u | Argb(i) << 16 | Argb(i) << 8 | Argb(i);
@@ -175,48 +209,50 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
             for (size_t i = 0; i < map.size(); ++i)
                 image.palette[mapFirst + i] = map[i];
             image.fileFormat = PixelFormat::P8;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            uint8_t index = raw[i];
-            if (baseType == 1 && (index < mapFirst || index >= mapFirst + map.size())) {
-                error = "colour index outside the map";
-                image = DecodedImage{};
+            if (indexOutsideMap([](const uint8_t* p) { return unsigned(p[0]); }))
                 return false;
-            }
-            image.indices[target(i)] = index;
         }
-        return true;
-    }
-
-    image.pixels.resize(count);
-    if (baseType == 3) {
-        image.fileFormat = PixelFormat::A8L8;
-        for (size_t i = 0; i < count; ++i) {
-            Argb grey = raw[i * 2];
-            Argb alpha = alphaBit ? raw[i * 2 + 1] : 0xFFu;
-            image.pixels[target(i)] = alpha << 24 | grey << 16 | grey << 8 | grey;
-        }
+        image.indices.resize(count);
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, image.indices.data(),
+                  [](const uint8_t* p) { return p[0]; });
         return true;
     }
     if (baseType == 1) {
+        // 16-bit indices, or 8-bit ones into a map that reaches past entry 255.
         image.fileFormat = PixelFormat::P8;
-        for (size_t i = 0; i < count; ++i) {
-            unsigned index = raw[i * 2] | raw[i * 2 + 1] << 8;
-            if (index < mapFirst || index >= mapFirst + map.size()) {
-                error = "colour index outside the map";
-                image = DecodedImage{};
-                return false;
-            }
-            image.pixels[target(i)] = map[index - mapFirst];
-        }
+        auto indexAt = [bytes](const uint8_t* p) {
+            return bytes == 2 ? unsigned(p[0] | p[1] << 8) : unsigned(p[0]);
+        };
+        if (indexOutsideMap(indexAt))
+            return false;
+        image.pixels.resize(count);
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, image.pixels.data(),
+                  [&](const uint8_t* p) { return map[indexAt(p) - mapFirst]; });
+        return true;
+    }
+    image.pixels.resize(count);
+    Argb* pixels = image.pixels.data();
+    if (baseType == 3) {
+        image.fileFormat = PixelFormat::A8L8;
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels, [alphaBit](const uint8_t* p) {
+            Argb grey = p[0];
+            Argb alpha = alphaBit ? p[1] : 0xFFu;
+            return alpha << 24 | grey << 16 | grey << 8 | grey;
+        });
         return true;
     }
     image.fileFormat = pixelBytes == 2   ? (alphaBit ? PixelFormat::A1R5G5B5 : PixelFormat::X1R5G5B5)
                        : pixelBytes == 3 ? PixelFormat::R8G8B8
                                          : PixelFormat::A8R8G8B8;
-    for (size_t i = 0; i < count; ++i)
-        image.pixels[target(i)] =
-            ReadColour(raw.data() + i * static_cast<size_t>(pixelBytes), pixelBytes, alphaBit);
+    if (pixelBytes == 2)
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
+                  [alphaBit](const uint8_t* p) { return ReadColourOf<2>(p, alphaBit); });
+    else if (pixelBytes == 3)
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
+                  [](const uint8_t* p) { return ReadColourOf<3>(p, false); });
+    else
+        PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
+                  [](const uint8_t* p) { return ReadColourOf<4>(p, false); });
     return true;
 } catch (const std::bad_alloc&) {
     image = DecodedImage{};

@@ -75,6 +75,24 @@ bool GlDevice::Initialise() {
 
 bool GlDevice::BuildTargets() {
     DestroyTargets();
+    bool made = MakeOffscreen();
+    glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
+    m_presentedOnce = false;
+    // A window of the back buffer's size is drawn into directly: the offscreen buffer was made only to
+    // know that it can be, and is made again when a frame needs it.
+    if (made && WindowIsBackBufferSize())
+        DestroyTargets();
+    return made;
+}
+
+bool GlDevice::WindowIsBackBufferSize() const {
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableW, &drawableH);
+    return m_params.windowed && drawableW == m_params.backBufferWidth &&
+           drawableH == m_params.backBufferHeight;
+}
+
+bool GlDevice::MakeOffscreen() {
     int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
     if (w <= 0 || h <= 0)
         return false;
@@ -109,8 +127,6 @@ bool GlDevice::BuildTargets() {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, m_depthBuffer);
     }
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glViewport(0, 0, w, h);
-    m_presentedOnce = false;
     if (!complete)
         DestroyTargets();
     return complete;
@@ -308,10 +324,9 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
 unsigned GlDevice::BindTarget() {
     // A window exactly the back buffer's size is drawn into directly; any other is shown the offscreen
     // buffer, scaled.
-    int drawableW = 0, drawableH = 0;
-    SDL_GL_GetDrawableSize(m_window, &drawableW, &drawableH);
-    m_direct =
-        m_params.windowed && drawableW == m_params.backBufferWidth && drawableH == m_params.backBufferHeight;
+    m_direct = WindowIsBackBufferSize();
+    if (!m_direct && !m_framebuffer)
+        MakeOffscreen();
     unsigned target = m_direct ? 0 : m_framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     return target;

@@ -64,7 +64,11 @@ private:
     void DefaultStates();
     void ApplyAllStates();
     void ApplyRenderState(RenderState state);
+    // Checks that the offscreen buffer can be made for the parameters; it is kept only while the window is
+    // not the back buffer's size (BindTarget makes it again when a frame needs it).
     bool BuildTargets();
+    bool MakeOffscreen();
+    bool WindowIsBackBufferSize() const;
     // Whether the window's back buffer still holds a frame after it was swapped (copying swaps keep it):
     // only then is the window drawn into directly, so the presented frame can still be read back.
     bool ProbeBackBufferKept();

@@ -11,6 +11,8 @@ namespace platform::sdl {
 
 GlTexture::GlTexture(int width, int height, int levels, PixelFormat format)
     : MemoryTexture(width, height, levels, format) {
+    // The driver keeps its own copy of every level.
+    SetKeepLevels(false);
     glGenTextures(1, &m_name);
     if (!m_name)
         return;
@@ -108,6 +110,7 @@ void GlTexture::UnlockLevel(int level) {
     }
     glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, type, data);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    LetLevelGo(level);
 }
 
 void GlTexture::ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT) {

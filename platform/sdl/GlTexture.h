@@ -1,5 +1,6 @@
 // A texture of the OpenGL device: a GL texture object with its mip levels, uploaded level by level from
-// memory in the game's pixel format (P8 is expanded through its palette to 32 bits).
+// memory in the game's pixel format (P8 is expanded through its palette to 32 bits). A level's bytes are
+// let go once uploaded, unless the texture is asked to keep them.
 #pragma once
 
 #include "platform/graphics/MemoryTexture.h"

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/display/Window.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/MemoryTexture.h"
 #include "platform/image/TextureLoader.h"
 #include "platform/math/VectorMath.h"
 #include "platform/sdl/GlGraphicsSystem.h"
@@ -373,6 +374,22 @@ TEST_F(GlDeviceTest, TextureFormatsUploadAsTheirColours) {
         EXPECT_EQ(frame.Pixel(60, 40) & 0xFFFFFF, 0xFFFFFFu) << "bottom right";
         device->SetTexture(0, nullptr);
     }
+}
+
+// The driver holds the uploaded levels: the device's textures keep no copy of their own.
+TEST_F(GlDeviceTest, TexturesKeepNoCopyOfTheirUploadedLevels) {
+    DecodedImage image;
+    image.width = 8;
+    image.height = 4;
+    image.pixels.assign(32, 0xFF336699);
+    TextureFromFile texture;
+    std::string error;
+    ASSERT_TRUE(CreateTextureFromImage(*device, image, 8, 4, PixelFormat::A8R8G8B8, texture, error)) << error;
+    auto* memory = dynamic_cast<MemoryTexture*>(texture.texture.get());
+    ASSERT_TRUE(memory);
+    EXPECT_FALSE(memory->KeepsLevels());
+    for (int level = 0; level < memory->LevelCount(); ++level)
+        EXPECT_TRUE(memory->LevelBytes(level).empty()) << "level " << level;
 }
 
 TEST_F(GlDeviceTest, ADisabledStageSwitchesOffTheLaterOnes) {

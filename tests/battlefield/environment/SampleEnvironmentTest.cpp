@@ -10,6 +10,7 @@
 #include "platform/math/VectorMath.h"
 #include "tests/support/battlefield/EnvironmentFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -103,6 +104,26 @@ TEST_F(SampleEnvironmentTest, TheLevelHasItsDrawnNodesAndCollisionMeshes) {
     EXPECT_EQ(minY, -45000);
     EXPECT_EQ(minZ, 0);
     EXPECT_EQ(maxZ, 0);
+}
+
+// The level's grid holds, at each of its points, the island's own height there (raised to -1).
+TEST_F(SampleEnvironmentTest, TheHeightGridHoldsTheIslandsHeightAtEachPoint) {
+    // Not updated: the level's update takes the island out of the segment tests, after the grid was made.
+    ocean = std::make_unique<Ocean>();
+    const HeightGrid* grid = ocean->GetHeightGrid();
+    ASSERT_TRUE(grid && !grid->IsEmpty());
+    const int node = Node("*island");
+    ASSERT_GE(node, 0);
+    int above = 0;
+    for (int i = 0; i < grid->GetSize(); ++i)
+        for (int j = 0; j < grid->GetSize(); ++j) {
+            const float x = grid->GetMinX() + static_cast<float>(j) * grid->GetStepX();
+            const float y = grid->GetMinY() + static_cast<float>(i) * grid->GetStepY();
+            const float height = std::max(ocean->GetInstance()->GetHeightAt(node, x, y), -1.0f);
+            above += height > 0;
+            ASSERT_EQ(grid->GetSample(i, j), height) << "row " << i << " column " << j;
+        }
+    EXPECT_GT(above, 100) << "the islands rise above the sea in many samples";
 }
 
 TEST_F(SampleEnvironmentTest, TheHomeIslandIsRoundWithItsPlateauBeachAndShore) {

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -396,6 +399,80 @@ TEST_F(ModelInstanceTest, NodeBoundsInTheWorld) {
     EXPECT_FLOAT_EQ(b[4], 9);
     EXPECT_FLOAT_EQ(b[5], 11);
     EXPECT_FALSE(instance.GetNodeBounds(0, b[0], b[1], b[2], b[3], b[4], b[5]));
+}
+
+// A rough terrain of 16 x 16 cells with random heights, steep cliff slivers standing on it, under the node
+// key given (position, rotation quaternion).
+std::string RoughTerrain(const std::string& key) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> height(-40.0f, 160.0f);
+    std::string text = "node root\nnode *ground parent root mesh 0\nkey 0 " + key + " 1\n";
+    const int side = 17;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            text += "vertex " + std::to_string(-800 + 100 * j) + " " + std::to_string(-800 + 100 * i) + " " +
+                    std::to_string(height(random)) + " 0 0 1 0xFFFFFFFF 0 0\n";
+    for (int i = 0; i + 1 < side; ++i)
+        for (int j = 0; j + 1 < side; ++j) {
+            int a = i * side + j, b = a + 1, c = a + side, d = c + 1;
+            text += "face " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + "\n";
+            text += "face " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(c) + "\n";
+        }
+    // Nearly vertical slivers: a segment can pass them within a hair.
+    for (int k = 0; k < 6; ++k) {
+        float x = -500.0f + 190.0f * static_cast<float>(k), y = -300.0f + 110.0f * static_cast<float>(k);
+        int first = side * side + 3 * k;
+        text += "vertex " + std::to_string(x) + " " + std::to_string(y) + " 0 1 0 0 0xFFFFFFFF 0 0\n";
+        text += "vertex " + std::to_string(x + 0.01f) + " " + std::to_string(y + 150) +
+                " 300 1 0 0 0xFFFFFFFF 0 0\n";
+        text += "vertex " + std::to_string(x) + " " + std::to_string(y + 150) + " 0 1 0 0 0xFFFFFFFF 0 0\n";
+        text += "face " + std::to_string(first) + " " + std::to_string(first + 1) + " " +
+                std::to_string(first + 2) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ModelInstanceTest, HeightsOfAGridAreTheHeightsOfItsPoints) {
+    const float s15 = std::sin(0.2617994f), c15 = std::cos(0.2617994f);
+    const float s5 = std::sin(0.0872665f), c5 = std::cos(0.0872665f);
+    struct Case {
+        const char* name;
+        std::string key; // position, then the rotation quaternion
+    } cases[] = {
+        {"in place", "0 0 0 0 0 0 1"},
+        {"moved", "530 -270 35 0 0 0 1"},
+        {"turned 30 degrees about z", "0 0 0 0 0 " + std::to_string(s15) + " " + std::to_string(c15)},
+        {"tilted 10 degrees about x and moved",
+         "-120 80 10 " + std::to_string(s5) + " 0 0 " + std::to_string(c5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = Read(RoughTerrain(c.key));
+        ModelInstance instance(model.get(), false);
+        const int node = 1, size = 64;
+        std::vector<float> xs(size), ys(size);
+        for (int k = 0; k < size; ++k) {
+            xs[static_cast<size_t>(k)] = -1100.0f + static_cast<float>(k) * (2200.0f / 63.0f);
+            ys[static_cast<size_t>(k)] = -1050.0f + static_cast<float>(k) * (2100.0f / 63.0f);
+        }
+        std::vector<float> heights(size * size, 0.0f);
+        instance.GetHeightsAt(node, xs.data(), size, ys.data(), size, heights.data());
+        int surfaced = 0;
+        for (int i = 0; i < size; ++i)
+            for (int j = 0; j < size; ++j) {
+                float expected =
+                    instance.GetHeightAt(node, xs[static_cast<size_t>(j)], ys[static_cast<size_t>(i)]);
+                surfaced += expected > -1e30f;
+                ASSERT_EQ(heights[static_cast<size_t>(i * size + j)], expected)
+                    << "row " << i << " column " << j;
+            }
+        EXPECT_GT(surfaced, size * size / 3) << "most points lie over the terrain";
+    }
+    auto model = Read(RoughTerrain("0 0 0 0 0 0 1"));
+    ModelInstance instance(model.get(), false);
+    float x = 0, y = 0, height = 7;
+    instance.GetHeightsAt(0, &x, 1, &y, 1, &height);
+    EXPECT_EQ(height, -3.4028235e38f) << "not a collision node";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The mixer's laws on the clocked null device: decibel gain, pan, cursors moving with the clock,
-// resampling, duplicates sharing samples, lost buffers.
+// resampling, duplicates sharing samples, lost buffers; and its output against the mixing law written as a
+// plain loop, one frame at a time.
 #include "platform/audio/SoundDevice.h"
 #include "platform/headless/NullSoundDevice.h"
 #include "platform/headless/TestClock.h"
@@ -7,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -235,6 +239,171 @@ TEST_F(SoundMixerTest, SumsClipAtTheSampleRange) {
     buffers[2]->Play(false);
     device.Mixer().Mix(out.data(), 1);
     EXPECT_EQ(out[0], 10000);
+}
+
+// One voice of the plain mixing loop: the samples and the playback state the mixer keeps.
+struct PlainVoice {
+    SoundFormat format;
+    std::vector<uint8_t> bytes;
+    uint32_t frequency = 0;
+    int32_t volume = 0, pan = 0;
+    bool looping = false;
+    bool playing = true;
+    uint64_t position = 0; // frames, 32.32
+};
+
+float PlainSample(const PlainVoice& voice, uint64_t index) {
+    if (voice.format.bitsPerSample == 8)
+        return static_cast<float>((static_cast<int>(voice.bytes[index]) - 0x80) * 256);
+    return static_cast<float>(
+        static_cast<int16_t>(voice.bytes[2 * index] | (voice.bytes[2 * index + 1] << 8)));
+}
+
+// The mixing law frame by frame: linear interpolation towards the next frame (the first again when looping,
+// the same at the end otherwise), the sides scaled by their gains, the sum rounded and clipped.
+std::vector<int16_t> PlainMix(std::vector<PlainVoice>& voices, int outputRate, int frames) {
+    std::vector<float> sum(static_cast<size_t>(frames) * 2, 0.0f);
+    for (PlainVoice& voice : voices) {
+        float left, right;
+        platform::SoundMixer::ChannelGains(voice.volume, voice.pan, left, right);
+        const int channels = voice.format.channels;
+        const uint64_t frameCount = voice.bytes.size() / static_cast<size_t>(voice.format.BlockSize());
+        const uint64_t end = frameCount << 32;
+        const uint64_t step =
+            (static_cast<uint64_t>(voice.frequency) << 32) / static_cast<uint64_t>(outputRate);
+        for (int i = 0; i < frames && voice.playing; ++i) {
+            uint64_t index = voice.position >> 32;
+            float l, r;
+            if (step == uint64_t(1) << 32) {
+                l = PlainSample(voice, index * channels);
+                r = channels == 2 ? PlainSample(voice, index * channels + 1) : l;
+            } else {
+                uint64_t next = index + 1 >= frameCount ? (voice.looping ? 0 : index) : index + 1;
+                float f = static_cast<float>(static_cast<int64_t>(voice.position & 0xffffffffu)) *
+                          (1.0f / 4294967296.0f);
+                float l0 = PlainSample(voice, index * channels);
+                l = l0 + (PlainSample(voice, next * channels) - l0) * f;
+                r = l;
+                if (channels == 2) {
+                    float r0 = PlainSample(voice, index * channels + 1);
+                    r = r0 + (PlainSample(voice, next * channels + 1) - r0) * f;
+                }
+            }
+            sum[2 * static_cast<size_t>(i)] += l * left;
+            sum[2 * static_cast<size_t>(i) + 1] += r * right;
+            voice.position += step;
+            if (voice.position >= end) {
+                if (!voice.looping) {
+                    voice.position = 0;
+                    voice.playing = false;
+                } else {
+                    voice.position %= end;
+                }
+            }
+        }
+    }
+    std::vector<int16_t> out(sum.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        out[i] = static_cast<int16_t>(std::clamp(std::nearbyint(sum[i]), -32768.0f, 32767.0f));
+    return out;
+}
+
+TEST_F(SoundMixerTest, OutputEqualsThePlainMixingLoop) {
+    struct Voice {
+        int channels, bits, frames;
+        uint32_t frequency;
+        int32_t volume, pan;
+        bool looping;
+        int startFrame;
+        uint32_t laterFrequency; // set after the first blocks (0: unchanged)
+    };
+    struct Case {
+        const char* name;
+        int outputRate;
+        std::vector<Voice> voices;
+    } cases[] = {
+        {"16-bit mono upsampled, wrapping soon", 44100, {{1, 16, 1000, 22050, 0, 0, true, 990, 0}}},
+        {"16-bit stereo resampled, ending inside a block",
+         44100,
+         {{2, 16, 50, 31337, -300, 500, false, 0, 0}}},
+        {"8-bit mono, a buffer of three frames", 44100, {{1, 8, 3, 11025, 0, -700, true, 1, 0}}},
+        {"8-bit stereo downsampled", 22050, {{2, 8, 400, 48000, -1200, 0, true, 0, 0}}},
+        {"16-bit mono at the output rate", 22050, {{1, 16, 777, 22050, -50, 0, true, 700, 0}}},
+        {"16-bit stereo at the output rate, ending", 44100, {{2, 16, 300, 44100, 0, 1100, false, 10, 0}}},
+        {"slowest rate over one frame", 44100, {{1, 16, 1, 100, 0, 0, true, 0, 0}}},
+        {"fastest rate, several wraps per output frame", 8000, {{1, 16, 7, 200000, 0, 0, true, 3, 0}}},
+        {"silent and one-sided",
+         44100,
+         {{1, 16, 500, 30000, -10000, 0, true, 0, 0}, {2, 16, 500, 30000, 0, 10000, true, 0, 0}}},
+        {"rate changed while playing: the fraction stays",
+         44100,
+         {{1, 16, 900, 17000, 0, 0, true, 0, 44100}, {2, 8, 900, 44100, 0, 0, true, 0, 12345}}},
+        {"many voices summed and clipped",
+         44100,
+         {{1, 16, 2000, 22050, 0, 0, true, 0, 0},
+          {2, 16, 1500, 32000, -200, 300, true, 100, 0},
+          {1, 8, 1200, 11025, 0, -1100, true, 50, 0},
+          {2, 8, 999, 44100, 0, 0, false, 0, 0},
+          {1, 16, 600, 48000, -100, 0, false, 300, 0},
+          {2, 16, 2500, 44100, 0, 0, true, 2000, 0}}},
+    };
+    // Blocks of awkward lengths, so runs end and wrap at every place within a block.
+    const int blocks[] = {1, 255, 1024, 37, 4096, 3};
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NullSoundDevice device(NullSoundOptions{c.outputRate, "", false});
+        std::vector<std::unique_ptr<SoundBuffer>> buffers;
+        std::vector<PlainVoice> plain;
+        for (const Voice& v : c.voices) {
+            SoundFormat format{v.channels, 22050, v.bits};
+            auto buffer =
+                device.CreateBuffer(format, static_cast<uint32_t>(v.frames * format.BlockSize()), false);
+            ASSERT_TRUE(buffer);
+            SoundLock lock;
+            ASSERT_TRUE(buffer->Lock(0, 0, lock));
+            for (uint8_t& byte : lock.bytes)
+                byte = static_cast<uint8_t>(random());
+            ASSERT_TRUE(buffer->Unlock(lock));
+            ASSERT_TRUE(buffer->SetFrequency(v.frequency));
+            ASSERT_TRUE(buffer->SetVolume(v.volume));
+            ASSERT_TRUE(buffer->SetPan(v.pan));
+            ASSERT_TRUE(buffer->SetPosition(static_cast<uint32_t>(v.startFrame * format.BlockSize())));
+            ASSERT_TRUE(buffer->Play(v.looping));
+            PlainVoice voice;
+            voice.format = format;
+            voice.bytes = lock.bytes;
+            voice.frequency = v.frequency;
+            voice.volume = v.volume;
+            voice.pan = v.pan;
+            voice.looping = v.looping;
+            voice.position = static_cast<uint64_t>(v.startFrame) << 32;
+            plain.push_back(voice);
+            buffers.push_back(std::move(buffer));
+        }
+        int mixed = 0;
+        for (size_t b = 0; b < std::size(blocks); ++b) {
+            if (b == 3)
+                for (size_t k = 0; k < c.voices.size(); ++k)
+                    if (c.voices[k].laterFrequency) {
+                        ASSERT_TRUE(buffers[k]->SetFrequency(c.voices[k].laterFrequency));
+                        plain[k].frequency = c.voices[k].laterFrequency;
+                    }
+            std::vector<int16_t> out(static_cast<size_t>(blocks[b]) * 2);
+            device.Mixer().Mix(out.data(), blocks[b]);
+            std::vector<int16_t> expected = PlainMix(plain, c.outputRate, blocks[b]);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], expected[i])
+                    << "frame " << mixed + static_cast<int>(i / 2) << " side " << i % 2;
+            mixed += blocks[b];
+        }
+        for (size_t k = 0; k < plain.size(); ++k) {
+            EXPECT_EQ(buffers[k]->IsPlaying(), plain[k].playing) << "voice " << k;
+            EXPECT_EQ(buffers[k]->GetPosition(), static_cast<uint32_t>(plain[k].position >> 32) *
+                                                     static_cast<uint32_t>(plain[k].format.BlockSize()))
+                << "voice " << k;
+        }
+    }
 }
 
 } // namespace

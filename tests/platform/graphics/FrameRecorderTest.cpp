@@ -1,11 +1,14 @@
 // The frame recorder around the recording device: calls passed on, one frame's draws kept with their states,
 // vertices, rebased indices and texture pictures.
 #include "platform/graphics/FrameRecorder.h"
+#include "platform/graphics/MemoryTexture.h"
 #include "platform/headless/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -134,6 +137,38 @@ TEST_F(FrameRecorderTest, RecordsOneFrameOfDrawsWithTheirStatesAndPassesEveryCal
     ASSERT_EQ(recorded.textures.size(), 1u);
     ASSERT_EQ(recorded.textures[0].levels.size(), 1u);
     EXPECT_EQ(recorded.textures[0].levels[0].bgra, (std::vector<uint8_t>{0, 0, 255, 255, 0, 255, 0, 255}));
+}
+
+// A device whose textures let their levels go after the upload, as the OpenGL device's do.
+class LevelDroppingDevice : public headless::RecordingDevice {
+public:
+    using RecordingDevice::RecordingDevice;
+    std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, int levels, PixelFormat format,
+                                                 MemoryPool pool) override {
+        auto texture = RecordingDevice::CreateTexture(width, height, levels, format, pool);
+        static_cast<MemoryTexture*>(texture.get())->SetKeepLevels(false);
+        return texture;
+    }
+};
+
+TEST(FrameRecorderLevels, TexturesMadeThroughTheRecorderKeepTheirLevels) {
+    const std::vector<uint8_t> texels = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto upload = [&](DeviceTexture& texture) {
+        LockedRect rect;
+        ASSERT_TRUE(texture.LockLevel(0, rect));
+        std::memcpy(rect.bits, texels.data(), texels.size());
+        texture.UnlockLevel(0);
+    };
+    auto inner = std::make_unique<LevelDroppingDevice>(Params());
+    LevelDroppingDevice* device = inner.get();
+    auto direct = device->CreateTexture(2, 1, 1, PixelFormat::A8R8G8B8, MemoryPool::Managed);
+    upload(*direct);
+    EXPECT_TRUE(static_cast<MemoryTexture*>(direct.get())->LevelBytes(0).empty())
+        << "let go after the upload";
+    FrameRecorder recorder(std::move(inner));
+    auto kept = recorder.CreateTexture(2, 1, 1, PixelFormat::A8R8G8B8, MemoryPool::Managed);
+    upload(*kept);
+    EXPECT_EQ(static_cast<MemoryTexture*>(kept.get())->LevelBytes(0), texels);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The TGA reader over every image type, depth and origin, and over files that break it.
 #include "platform/image/TgaDecoder.h"
+#include "platform/headless/RecordingDevice.h"
 #include "platform/image/TextureLoader.h"
 #include "tests/support/process/AddressSpaceLimit.h"
 #include "tests/support/writers/TgaBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+using platform::Argb;
 using platform::DecodedImage;
 using platform::PixelFormat;
+using platform::PresentParams;
 
 namespace {
 
@@ -91,6 +97,29 @@ TEST(TgaDecoderTest, ColourMappedAndGreyscaleStayPaletted) {
         EXPECT_TRUE(image.paletted);
         EXPECT_EQ(image.fileFormat, PixelFormat::L8);
         EXPECT_EQ(image.At(2, 1), 0xFFFAFAFAu);
+    }
+}
+
+// An 8-bit colour-mapped file whose map is longer than 256 entries keeps colours instead of indices; its
+// pixels are still one byte each.
+TEST(TgaDecoderTest, EightBitIndicesIntoALongMapBecomeColours) {
+    for (int type : {1, 9}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        tga_bytes::Spec spec;
+        spec.type = type;
+        spec.width = 3;
+        spec.height = 2;
+        spec.depth = 8;
+        for (uint32_t i = 0; i < 300; ++i)
+            spec.colourMap.push_back(0xFF000000u | i * 0x010203u);
+        const std::vector<uint32_t> indices = {0, 1, 255, 7, 128, 2};
+        DecodedImage image = Decode(tga_bytes::Build(spec, indices));
+        EXPECT_FALSE(image.paletted);
+        EXPECT_EQ(image.fileFormat, PixelFormat::P8);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(image.At(x, y), spec.colourMap[indices[static_cast<size_t>(y * 3 + x)]])
+                    << x << "," << y;
     }
 }
 
@@ -275,6 +304,131 @@ TEST(TextureLoaderTest, BoxFilterAveragesBlocks) {
     // blue: (0 + 255 + 255 + 0 + 255 + 255) / 6 = 170; red and green: 510 / 6 = 85; alpha: 1275 / 6 = 212.5,
     // rounded
     EXPECT_EQ(half.pixels[0], 0xD55555AAu);
+}
+
+// The box filter written plainly: each target pixel is the rounded mean of the source pixels it covers.
+DecodedImage PlainBoxFilter(const DecodedImage& image, int width, int height) {
+    DecodedImage out = image;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int x0 = x * image.width / width, x1 = std::max(x0 + 1, (x + 1) * image.width / width);
+            int y0 = y * image.height / height, y1 = std::max(y0 + 1, (y + 1) * image.height / height);
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                unsigned sum = 0, n = 0;
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx, ++n)
+                        sum += (image.At(sx, sy) >> shift) & 0xFF;
+                result |= ((sum + n / 2) / n) << shift;
+            }
+            out.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = result;
+        }
+    return out;
+}
+
+DecodedImage Noise(int width, int height, std::mt19937& random) {
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.fileFormat = PixelFormat::A8R8G8B8;
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (uint32_t& pixel : image.pixels)
+        pixel = static_cast<uint32_t>(random());
+    return image;
+}
+
+TEST(TextureLoaderTest, ResizeEqualsThePlainBoxFilter) {
+    struct Case {
+        int sw, sh, w, h;
+    } cases[] = {
+        {8, 8, 4, 4}, {16, 4, 8, 2}, {8, 2, 4, 1}, {2, 8, 1, 4},     {8, 1, 4, 1},   {1, 8, 1, 4},
+        {6, 4, 3, 4}, {3, 6, 3, 3},  {5, 3, 2, 1}, {7, 7, 3, 3},     {9, 4, 4, 2},   {4, 4, 8, 8},
+        {3, 2, 1, 1}, {1, 1, 1, 1},  {2, 2, 1, 1}, {16, 16, 16, 16}, {12, 10, 5, 7},
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        DecodedImage image = Noise(c.sw, c.sh, random);
+        EXPECT_EQ(platform::ResizeImage(image, c.w, c.h).pixels, PlainBoxFilter(image, c.w, c.h).pixels);
+    }
+}
+
+// Every level of a made texture is the box filter of the level above it (level 0 of the picture), in the
+// texture's format.
+TEST(TextureLoaderTest, MipLevelsAreTheBoxFilterOfTheLevelAbove) {
+    struct Case {
+        int sw, sh, w, h;
+        PixelFormat format;
+        bool paletted;
+    } cases[] = {
+        {64, 32, 64, 32, PixelFormat::A8R8G8B8, false}, {40, 12, 20, 6, PixelFormat::X8R8G8B8, false},
+        {13, 7, 13, 7, PixelFormat::R5G6B5, false},     {32, 32, 16, 16, PixelFormat::A4R4G4B4, false},
+        {1, 16, 1, 16, PixelFormat::A1R5G5B5, false},   {24, 24, 24, 24, PixelFormat::R8G8B8, false},
+        {16, 8, 16, 8, PixelFormat::A8R8G8B8, true},    {16, 8, 16, 8, PixelFormat::P8, true},
+    };
+    PresentParams params;
+    params.backBufferWidth = 8;
+    params.backBufferHeight = 8;
+    params.backBufferFormat = PixelFormat::X8R8G8B8;
+    platform::headless::RecordingDevice device(
+        params, {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, PixelFormat::R8G8B8, PixelFormat::R5G6B5,
+                 PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4, PixelFormat::P8});
+    std::mt19937 random(9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " " +
+                     platform::PixelFormatName(c.format));
+        DecodedImage image = Noise(c.sw, c.sh, random);
+        if (c.paletted) {
+            image.paletted = true;
+            image.fileFormat = PixelFormat::P8;
+            for (Argb& colour : image.palette)
+                colour = static_cast<Argb>(random());
+            image.indices.resize(image.pixels.size());
+            for (uint8_t& index : image.indices)
+                index = static_cast<uint8_t>(random());
+            image.pixels.clear();
+        }
+        platform::TextureFromFile made;
+        std::string error;
+        ASSERT_TRUE(platform::CreateTextureFromImage(device, image, c.w, c.h, c.format, made, error))
+            << error;
+        auto* texture = dynamic_cast<platform::MemoryTexture*>(made.texture.get());
+        ASSERT_TRUE(texture);
+        int bytes = platform::PixelFormatBytes(c.format);
+        // The paletted levels keep the first index of each block; the others are box-filtered colours.
+        DecodedImage level = image;
+        for (int i = 0; i < texture->LevelCount(); ++i) {
+            SCOPED_TRACE("level " + std::to_string(i));
+            int w = texture->Width(i), h = texture->Height(i);
+            if (c.paletted) {
+                DecodedImage smaller = level;
+                smaller.width = w;
+                smaller.height = h;
+                smaller.indices.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        smaller.indices[static_cast<size_t>(y * w + x)] = level.indices[static_cast<size_t>(
+                            y * level.height / h * level.width + x * level.width / w)];
+                level = smaller;
+            } else if (level.width != w || level.height != h) {
+                level = PlainBoxFilter(level, w, h);
+            }
+            std::vector<uint8_t> expected(static_cast<size_t>(w * h * bytes));
+            for (int p = 0; p < w * h; ++p) {
+                if (c.format == PixelFormat::P8) {
+                    expected[static_cast<size_t>(p)] = level.indices[static_cast<size_t>(p)];
+                    continue;
+                }
+                Argb colour = level.At(p % w, p / w);
+                platform::ConvertPixels(&colour, 1, c.format, expected.data() + p * bytes);
+            }
+            EXPECT_EQ(texture->LevelBytes(i), expected);
+        }
+    }
 }
 
 } // namespace
