@@ -220,6 +220,11 @@ void MissionFileReader::ReadWave(IniFile& ini, MissionWave& wave) {
                 group->carrierAirplane = Find(airplaneName, "Airplane", true);
                 IniCheck(group->carrierAirplane != nullptr, "failed to load carrier airplane %s, see file %s",
                          Text(airplaneName), path);
+                // A wave rides on the launch nodes, one plane on each: more would never be launched.
+                const int launchNodes = m_battlefield.CarrierLaunchNodes(*boat);
+                IniCheck(group->planesPerCarrierWave <= launchNodes,
+                         "carrierWaves gives %s %d planes a wave, but it has %d launch nodes, see file %s",
+                         boat->GetName().c_str(), group->planesPerCarrierWave, launchNodes, path);
             }
         }
         wave.boatGroups.Add(group);

@@ -232,6 +232,22 @@ TEST_F(MissionFileReaderTest, WaveGroupsQuotasAndCarrierPayloads) {
                       }));
 }
 
+TEST_F(MissionFileReaderTest, ACarrierWaveMustFitOnTheCarriersLaunchNodes) {
+    // The fixture's carrier has six launch nodes.
+    for (const int planes : {1, 6, 7}) {
+        SCOPED_TRACE(planes);
+        Read(RequiredMissionKeys("Deck") + Wave("boatType = 1, 0, Carrier\r\ncarrierWaves = 2, " +
+                                                std::to_string(planes) + ", Fighter\r\n"));
+        ASSERT_EQ(missions.Count(), 1);
+        EXPECT_EQ(missions[0]->waves[0]->boatGroups[0]->planesPerCarrierWave, planes);
+        const std::vector<std::string> expected =
+            planes <= 6 ? std::vector<std::string>{}
+                        : std::vector<std::string>{"carrierWaves gives Carrier 7 planes a wave, but it has 6 "
+                                                   "launch nodes, see file Missions/MissionsRecruit.ini"};
+        EXPECT_EQ(errors, expected);
+    }
+}
+
 TEST_F(MissionFileReaderTest, AWaveBoatThatDoesNotExistIsFatal) {
     try {
         Read(RequiredMissionKeys("Ghosts") + Wave("boatType = 1, 0, Ghost Ship\r\n"));
