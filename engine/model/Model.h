@@ -148,8 +148,11 @@ public:
     Texture* GetNodeTexture(int node) const;
     // Replaces the texture of the node's textured material (for every instance); false when the node has
     // no textured material, model textures are off (the material is then left untextured) or loading
-    // fails.
+    // fails. A material the file gave a texture stays textured in this sense when its texture was cleared.
     bool SetNodeTexture(int node, const char* file);
+    // Leaves the node's textured material without a texture (drawn untextured, for every instance), under
+    // the name of the file it lacks; false when the node has no textured material.
+    bool ClearNodeTexture(int node, const char* file);
     void SetNodeAdditive(int node, bool additive);
     // The last slot of the node's subtree plus one: slots after the node up to the first empty slot or the
     // first slot whose parent is above the node.
