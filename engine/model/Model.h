@@ -121,6 +121,9 @@ public:
     void Clear();
 
     int GetAnimationCount() const { return m_animationCount; }
+    // The animation read from the file (the path as given, compared without regard to case); -1 when none
+    // was. Lets records that share a model find the animations another record read into it.
+    int FindAnimation(const char* path) const;
     float GetAnimationStart(int animation) const;
     float GetAnimationEnd(int animation) const;
 
@@ -200,6 +203,8 @@ private:
     std::vector<ModelMaterial> m_materials;
     std::vector<float> m_animationStart;
     std::vector<float> m_animationEnd;
+    // The file each animation was read from, by animation.
+    std::vector<std::string> m_animationFiles;
     int m_animationCount = 0;
     int m_refCount = 1;
 };
