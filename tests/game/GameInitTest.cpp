@@ -16,6 +16,7 @@
 #include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
+#include "engine/core/GameText.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Shell.h"
@@ -360,6 +361,19 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
     // Emptied again, so that these errors are not taken for a later test's.
     OpenIniErrorLog();
     CloseIniErrorLog();
+}
+
+TEST_F(GameInitTest, AJoinThatFailsStopsWithTheTextTablesLineNamingTheAddressAndTheFailure) {
+    // The failure's own text stands where the line's second %s does (here no network peer can be made).
+    char filled[256];
+    std::snprintf(filled, sizeof filled, GetGameText(GameTextId::kJoinFailed), "999.1.2.3", "\x01");
+    const std::string line = filled;
+    const std::string before = line.substr(0, line.find('\x01'));
+    const std::string after = line.substr(line.find('\x01') + 1);
+    const std::string fatal = Init({"-Join", "Ann", "999.1.2.3"});
+    ASSERT_GT(fatal.size(), before.size() + after.size()) << fatal;
+    EXPECT_EQ(fatal.substr(0, before.size()), before);
+    EXPECT_EQ(fatal.substr(fatal.size() - after.size()), after);
 }
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {

@@ -4,6 +4,7 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/environment/IslandModel.h"
 #include "battlefield/environment/Ocean.h"
+#include "engine/core/GameText.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
@@ -103,6 +104,9 @@ TEST_F(SkyTest, ThePresetTable) {
         EXPECT_EQ(g_fogEnd, row.end);
         EXPECT_EQ(sky->IsDaytime(), row.daytime) << "7 is the last daytime preset";
         EXPECT_STREQ(Sky::Name(preset), row.name);
+        // The names are the texts of the game's own table, in preset order.
+        EXPECT_EQ(Sky::Name(preset),
+                  GetGameText(static_cast<GameTextId>(static_cast<int>(GameTextId::kSkyPreset0) + preset)));
     }
     EXPECT_TRUE(LogLines().end() ==
                 std::find_if(LogLines().begin(), LogLines().end(), [](const std::string& l) {
