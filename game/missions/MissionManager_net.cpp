@@ -134,6 +134,7 @@ void MissionManager::HandleNetMessage(NetMessage* message) {
             return;
         }
         m_wave = wave;
+        m_waveTime = 0;
         m_refreshObjectives = true;
         const MissionWave& started = *m_current->waves[wave];
         if (started.dialogueLine >= 0 && m_dialogueChannel)

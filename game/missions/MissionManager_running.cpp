@@ -29,6 +29,10 @@ void MissionManager::UpdateRunning(float dt) {
     ShowDebugOverlay();
     if (!m_wavesDone && !m_failed && !IsNetClient())
         RunWaveScheduler(dt, objectivesMet);
+    // A client runs no scheduler: its wave time runs on its own clock from the host's MSG_MISSION_WAVE,
+    // so that its countdowns count down as the host's do.
+    if (IsNetClient() && m_wave >= 0 && !m_wavesDone && !m_failed)
+        m_waveTime += dt;
     if (!IsNetClient() && !wavesDoneAtStart && m_wavesDone && objectivesMet) {
         SetMessageLine(GetGameText(GameTextId::kMissionComplete), 0);
         if (m_completeSound)
