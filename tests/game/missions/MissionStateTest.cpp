@@ -477,9 +477,8 @@ TEST_F(MissionStateTest, AnEmptyDifficultyStartsNothing) {
     WriteText(kMissionFiles[0], MissionHeader("Only recruits") + Wave());
     WriteText(kMissionFiles[1], "");
     WriteText(kMissionFiles[2], "");
-    BuildManagers(false);
-    // Two empty files are data errors; the run goes on here to show what the manager does with no missions.
-    EXPECT_TRUE(IniErrorsLogged());
+    // Two empty files are two campaigns without missions, which is no error.
+    BuildManagers(true);
     missions->SetDifficulty(1);
     EXPECT_EQ(missions->GetMissionCount(), 0);
     missions->StartSinglePlayerMission(0, 0, 0);
