@@ -332,7 +332,7 @@ TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFi
     EXPECT_EQ(missions->GetParent(), game.get());
     EXPECT_EQ(missions->GetState(), MissionState::Idle);
     EXPECT_EQ(missions->GetDifficulty(), 1);
-    // A game folder without its "Missions" folder has no missions.
+    // The fixture's campaign files hold no mission.
     EXPECT_EQ(missions->GetMissionCount(), 0);
     EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), "Started loading mission manager"), 2);
     EXPECT_FALSE(LoggedLine("CancelMission()"));
@@ -361,6 +361,28 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
     // Emptied again, so that these errors are not taken for a later test's.
     OpenIniErrorLog();
     CloseIniErrorLog();
+}
+
+TEST_F(GameInitTest, EachOfTheSixCampaignFilesMustExist) {
+    std::vector<std::string> files;
+    for (const char* difficulty : {"Recruit", "Soldier", "Veteran"})
+        for (const char* kind : {"Missions", "SpecialMissions"})
+            files.push_back(std::string("Missions/") + kind + difficulty + ".ini");
+    // Without the folder the first of them is missing; then each one alone.
+    std::vector<std::string> missing = {"Missions"};
+    missing.insert(missing.end(), files.begin(), files.end());
+    for (const std::string& gone : missing) {
+        SCOPED_TRACE(gone);
+        WorkFolder::WriteEmptyCampaignsTo(".");
+        std::filesystem::remove_all(gone);
+        game->Shutdown();
+        game = MakeGame();
+        g_engine = game.get();
+        g_game = game.get();
+        ASSERT_TRUE(game->PreInit());
+        const std::string& file = gone == "Missions" ? files[0] : gone;
+        EXPECT_EQ(Init({}), "Can't open ini file '" + file + "'");
+    }
 }
 
 TEST_F(GameInitTest, AJoinThatFailsStopsWithTheTextTablesLineNamingTheAddressAndTheFailure) {
