@@ -21,6 +21,7 @@
 #include "tests/support/writers/WaveFixtures.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -236,6 +237,16 @@ TEST_F(PlayerDamageTest, WithoutALocalPlayerReadsGiveNothingAndWritesChangeNothi
     EXPECT_EQ(players->AmmoCount(kAmmo30cal), 0);
     EXPECT_EQ(players->GetStats().healthStart, 0.0f);
     EXPECT_EQ(players->GetStats().ammoUsed[kAmmo30cal], 0);
+}
+
+TEST_F(PlayerDamageTest, AMissingScoringFileStopsTheProgramNamingIt) {
+    std::filesystem::remove("Scoring.ini");
+    try {
+        players->LoadScoringGroups();
+        FAIL() << "no fatal error";
+    } catch (const FatalErrorThrown& fatal) {
+        EXPECT_STREQ(fatal.what(), "Can't open ini file 'Scoring.ini'");
+    }
 }
 
 TEST_F(PlayerDamageTest, ScoringHoldsAtMost64Groups) {
