@@ -1,8 +1,8 @@
 // The mission messages 0x0501-0x0508 on a client and on the host: a table of id, length, sender and state
 // against the effect (host messages only from the host, READY only on the host, SCORING only from a player,
 // GO only while waiting, bad difficulty and wave dropped, the abort screen bounded and checked, the
-// waves-done line only with the objectives met); a client's countdown on its own clock from the host's
-// waves; what the host sends, with its lengths and flags; the go sent once.
+// waves-done line and sound at once); a client's countdown on its own clock from the host's waves; what the
+// host sends, with its lengths and flags; the go sent once.
 #include "tests/game/missions/MissionTestBase.h"
 
 #include "platform/input/KeyCodes.h"
@@ -124,7 +124,8 @@ TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
          [](MissionMessageTest& t) { EXPECT_STREQ(t.missions->GetAbortScreen(), "Staging"); }},
         {"abort cut short", MissionState::Running, MSG_MISSION_ABORT, kHostId, text("Staging"), 69,
          MissionState::Running, none},
-        {"waves done with an objective unmet",
+        // The host's word ends the waves, whatever this machine counted of the objective.
+        {"waves done with the objective unmet here",
          MissionState::Running,
          MSG_MISSION_WAVES_DONE,
          kHostId,
@@ -133,8 +134,8 @@ TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
          MissionState::Running,
          [](MissionMessageTest& t) {
              EXPECT_TRUE(t.missions->AreWavesDone());
-             EXPECT_NE(t.CentreLine(), GetGameText(GameTextId::kMissionComplete));
-             EXPECT_FALSE(t.missions->GetCompleteSound()->PlayingFlag());
+             EXPECT_EQ(t.CentreLine(), GetGameText(GameTextId::kMissionComplete));
+             EXPECT_TRUE(t.missions->GetCompleteSound()->PlayingFlag());
          }},
         {"waves done from a client",
          MissionState::Running,
