@@ -105,12 +105,10 @@ void MissionManager::RunWaveScheduler(float dt, bool& objectivesMet) {
         }
     }
     if (objectivesMet && m_wave == mission.mustKillEverythingWave && !AllEnemiesDead()) {
-        if (advance) {
-            // The wave ended with an enemy alive: the mission fails, and no further wave starts.
+        // The wave ended with an enemy alive: the mission fails. The scheduler still finishes this frame
+        // (the next wave, its message, the resupply); from the next frame on it stands still.
+        if (advance)
             Fail();
-            objectivesMet = false;
-            return;
-        }
         objectivesMet = false;
     }
     if (advance) {
