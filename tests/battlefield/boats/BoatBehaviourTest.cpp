@@ -32,23 +32,14 @@ std::string Records() {
                       sink + "slowDownRange = 100000\r\nslowDownSpeed = 120\r\n");
 }
 
-// A sink animation of 5 s (the fixture's is 2 s).
-const char* const kLongSinkAnimation = R"(
-time 0 5
-node boat
-key 0 0 0 0 0 0 0 1 1
-node body parent boat
-turn 0 0 0 0 0 1 0 0 1
-turn 5 0 0 -300 0 1 0 60 1
-)";
-
 } // namespace
 
 class BoatBehaviourTest : public BoatsTest {
 protected:
     void SetUp() override {
         BoatsTest::SetUp();
-        modeltest::WriteDescription("Models/SinkLong.zk3", kLongSinkAnimation);
+        // A sink animation of 5 s (the fixture's is 2 s).
+        modeltest::WriteDescription("Models/SinkLong.zk3", boattest::SinkAnimation(5));
         LoadBoats(Records());
         ASSERT_EQ(Errors(), std::vector<std::string>{});
         for (const char* name : {"Patrol", "Eager", "Unarmed", "Tough", "Higgins", "Craft", "Flattop",
