@@ -370,8 +370,9 @@ bool Game::Init() {
     m_missionManager = new MissionManager;
     WireMissions();
     m_missionManager->Load();
+    // The start position stands 120 above the surface at the centre of the island.
     m_playerManager->Init(Hands("PlayerManager", "gunfire") ? &s_gunfire : nullptr,
-                          platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f)});
+                          platform::Vec3{0.0f, 0.0f, GetTerrainHeight(0.0f, 0.0f) + 120.0f});
     WirePlayers();
     SetCamera(m_playerManager);
     // The unit managers: made in the viewer too, where they never join the tree.
@@ -465,7 +466,7 @@ bool Game::Init() {
         std::snprintf(g_joinAddress, sizeof g_joinAddress, "%s", m_commandLine.address.c_str());
         ErrorResult result = session->Connect(g_joinAddress, NetSession::kTcpIpPort);
         if (result.Failed())
-            FatalError("Unable to join the game at '%s': '%s'", g_joinAddress, result.text.c_str());
+            FatalError(GetGameText(GameTextId::kJoinFailed), g_joinAddress, result.text.c_str());
         m_uiManager->ActivateDialog("Connecting", false);
         break;
     }

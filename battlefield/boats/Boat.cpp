@@ -674,11 +674,15 @@ bool Boat::OnPathEnd() {
     if (type.slowDown && path.GetCount() > 0)
         path.Values().speed =
             std::fabs(path.PointFromEnd(0).y) <= type.slowDownRange ? type.slowDownSpeed : type.speed;
-    if (m_state == BoatState::Sinking || m_state == BoatState::LandingRun)
+    if (m_state == BoatState::Sinking)
         return path.GetCount() > 0 && path.AddControlPoint(path.PointFromEnd(0), false);
+    // A last point that failed its test is left with a forward step first, also by a landing craft, which
+    // would otherwise stay on it.
     if (m_state == BoatState::Cruise || path.LastPointFailures() > 0)
         return path.AddForwardStep(true, true);
     switch (m_state) {
+    case BoatState::LandingRun:
+        return path.GetCount() > 0 && path.AddControlPoint(path.PointFromEnd(0), false);
     case BoatState::BroadsideRun:
         return path.AddStepToward({0, -1, 0}, 0.0f, true, true, true);
     case BoatState::SailHome:
@@ -689,13 +693,15 @@ bool Boat::OnPathEnd() {
         const int before = path.GetCount();
         const float duration = Uniform(type.pauseTime[0], type.pauseTime[1]);
         bool ok = true;
+        // The speed in force (the slow-down's near the coast) comes back after the pause.
+        const float inForce = path.Values().speed;
         path.Values().speed = type.pauseSpeed;
         for (float covered = 0; ok && covered < duration; covered += type.pathSegmentTime) {
             ok = path.AddTurnStep(0, 0, true, true, true);
             if (type.pathSegmentTime <= 0)
                 break;
         }
-        path.Values().speed = type.speed;
+        path.Values().speed = inForce;
         ok = ok && path.AddTurnStep(0, 0, true, true, true);
         if (!ok) {
             path.Truncate(before);

@@ -22,6 +22,9 @@ enum BoatGunKind : int {
     ANTI_AIRCRAFT = 1,
 };
 
+// The kind of a definition whose `type` text names none of the kinds above.
+constexpr BoatKind kNoBoatKind = static_cast<BoatKind>(-1);
+
 // The kind of a `type` text (case-insensitive); false for any other text.
 bool ParseBoatKind(const char* text, BoatKind& kind);
 bool ParseBoatGunKind(const char* text, BoatGunKind& kind);

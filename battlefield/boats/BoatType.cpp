@@ -72,8 +72,11 @@ void PutNumbered(std::vector<int>& list, int number, int node) {
 BoatType::BoatType(IniFile& ini, TypeDatabase& database) : TypeInfo(ini) {
     Log("Started to load %s in %s", GetName().c_str(), GetIniPath());
     const char* text = nullptr;
-    if (ini.GetString("type", text) && !ParseBoatKind(text, kind))
+    if (ini.GetString("type", text) && !ParseBoatKind(text, kind)) {
         ReportDefinitionError("invalid boat type", *this);
+        // No kind's keys are asked for: the kind keys report the type instead.
+        kind = kNoBoatKind;
+    }
     if (ini.HasEntry("unitValue"))
         ini.GetFloat("unitValue", unitValue);
     if (ini.GetString("scoringGroup", text)) {
@@ -267,8 +270,10 @@ void BoatType::ReadSinkAnimationKeys(IniFile& ini, TypeDatabase& database) {
             acceptAnimation);
         if (index < 0)
             ReportDefinitionError("failed to load an animation", *this);
-        for (int slot : slots)
+        for (int slot : slots) {
             sinkAnimations[slot] = index;
+            m_sinkFile[slot] = static_cast<int>(position);
+        }
     };
     if (!HasStern()) {
         if (ini.HasEntry("animSink")) {
@@ -492,10 +497,28 @@ void BoatType::LoadModel() {
         model->Load();
     }
     FatalCondition(model != nullptr, "failed to load model %s, see file %s", modelFile, GetIniPath());
-    // A model shared with another record may hold the animations already.
-    if (model->GetAnimationCount() <= 1)
-        for (const std::string& file : sinkAnimationFiles)
-            model->LoadAnimation(file.c_str());
+    // A model of this record alone takes every file in list order, so the indices are the stored ones. A
+    // model shared with another record may hold animations already: that record's files, which this
+    // record's boats must not play, and perhaps this record's own from an earlier load.
+    const bool fresh = model->GetAnimationCount() <= 1;
+    std::vector<int> loaded;
+    for (const std::string& file : sinkAnimationFiles) {
+        int index = fresh ? -1 : model->FindAnimation(file.c_str());
+        if (index < 1)
+            index = model->LoadAnimation(file.c_str());
+        loaded.push_back(index);
+    }
+    for (int slot = 0; slot < 5; ++slot) {
+        const int file = m_sinkFile[slot];
+        const bool known = sinkAnimations[slot] >= 1 && file >= 0 && file < static_cast<int>(loaded.size());
+        m_loadedSinkAnimations[slot] = known ? loaded[static_cast<size_t>(file)] : sinkAnimations[slot];
+    }
+}
+
+int BoatType::SinkAnimation(int slot) const {
+    if (slot < 0 || slot >= 5)
+        return -1;
+    return model ? m_loadedSinkAnimations[slot] : sinkAnimations[slot];
 }
 
 void BoatType::UnloadModel() {

@@ -43,13 +43,18 @@ public:
     // Releases the model, then the links.
     void Unload() override;
     // When no model is loaded: the model from the model cache, then every sink animation file in list
-    // order (so that the animation indices match the stored ones). A second call while loaded does
-    // nothing; UnloadModel gives the model back.
+    // order that the model does not hold yet (a model shared with another record may hold some). A second
+    // call while loaded does nothing; UnloadModel gives the model back.
     void LoadModel();
     void UnloadModel();
+    // The animation of the loaded model that plays the sink slot: the stored index where the model is this
+    // record's alone, the index of the same file where another record read animations into it first.
+    // -1 when the slot has none.
+    int SinkAnimation(int slot) const;
 
     bool HasStern() const { return sternCollisionNode >= 0; }
 
+    // kNoBoatKind when the `type` text names no kind (a data error).
     BoatKind kind = PATROL_BOAT;
     float unitValue = 1.0f;
     ScoringGroup* scoringGroup = nullptr;
@@ -127,6 +132,10 @@ private:
 
     Model* m_cacheModel = nullptr;
     int m_cachedNodeCount = 0;
+    // Per sink slot: the position of its file in sinkAnimationFiles (-1: none), and the animation that
+    // file is in the loaded model.
+    int m_sinkFile[5] = {-1, -1, -1, -1, -1};
+    int m_loadedSinkAnimations[5] = {-1, -1, -1, -1, -1};
 };
 
 // Registers "Boat Gun" and "Boat" with the database.

@@ -308,14 +308,14 @@ void Boat::UpdateSinkAnimation(float dt) {
     const Model* model = type.model;
     const bool rampLength = model && model->GetAnimationEnd(0) > model->GetAnimationStart(0);
     int animation = -1;
-    if (type.sinkAnimations[kSinkShore] >= 0 && rampLength && atEnd) {
-        animation = type.sinkAnimations[kSinkShore];
+    if (type.SinkAnimation(kSinkShore) >= 0 && rampLength && atEnd) {
+        animation = type.SinkAnimation(kSinkShore);
     } else {
         const bool left = platform::Cross(m_direction, m_position).z < 0;
         if (m_hullHealth <= 0)
-            animation = type.sinkAnimations[left ? kSinkHullLeft : kSinkHullRight];
+            animation = type.SinkAnimation(left ? kSinkHullLeft : kSinkHullRight);
         else
-            animation = type.sinkAnimations[left ? kSinkSternLeft : kSinkSternRight];
+            animation = type.SinkAnimation(left ? kSinkSternLeft : kSinkSternRight);
     }
     if (animation < 1)
         return;

@@ -7,7 +7,10 @@
 #include "engine/core/SettingsTable.h"
 #include "engine/sound/SoundManager.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -16,6 +19,32 @@ constexpr float kWeightSumTolerance = 1e-5f;
 
 void CopyFileName(char (&out)[260], const char* file) {
     std::snprintf(out, sizeof out, "%s", file ? file : "");
+}
+
+// Positions of the `range` entries in the current category, in file order.
+std::vector<size_t> RangeEntries(const IniFile& ini) {
+    std::vector<size_t> positions;
+    const int current = ini.GetCurrentCategoryIndex();
+    if (current < 0 || current >= ini.GetCategoryCount())
+        return positions;
+    const std::vector<IniEntry>& entries = ini.GetCategories()[static_cast<size_t>(current)].entries;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (strcasecmp(entries[i].key, "range") == 0)
+            positions.push_back(i);
+    return positions;
+}
+
+// Whether the first unread entry of the name stands before the entry at position end: the one a getter
+// of the name reads next then belongs to the band that ends there.
+bool NextUnreadBefore(const IniFile& ini, const char* name, size_t end) {
+    const int current = ini.GetCurrentCategoryIndex();
+    if (current < 0 || current >= ini.GetCategoryCount())
+        return false;
+    const std::vector<IniEntry>& entries = ini.GetCategories()[static_cast<size_t>(current)].entries;
+    for (size_t i = 0; i < entries.size() && i < end; ++i)
+        if (!entries[i].used && strcasecmp(entries[i].key, name) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -69,29 +98,39 @@ SoundEffectType::SoundEffectType(IniFile& ini) : TypeInfo(ini) {
         ini.GetBool("dieWithPE", dieWithParticleEffect);
 
     const bool loadSounds = GetSettingInt("", "LoadSounds", SettingDefault("LoadSounds")) != 0;
-    const int rangeCount = ini.CountEntries("range") > 1 ? ini.CountEntries("range") : 1;
+    const std::vector<size_t> rangeEntries = RangeEntries(ini);
+    const int rangeCount = rangeEntries.size() > 1 ? static_cast<int>(rangeEntries.size()) : 1;
     ranges.resize(static_cast<size_t>(rangeCount));
-    for (SoundRange& range : ranges) {
+    for (size_t band = 0; band < ranges.size(); ++band) {
+        SoundRange& range = ranges[band];
+        // A band's volume and pitch are the next unread ones, written before or after its `range` line,
+        // but never past the next band's `range` line (those belong to a later band).
+        const size_t end = band + 1 < rangeEntries.size() ? rangeEntries[band + 1] : SIZE_MAX;
+        if (NextUnreadBefore(ini, "volume", end))
+            ini.GetRange("volume", range.volume);
+        if (NextUnreadBefore(ini, "pitch", end))
+            ini.GetRange("pitch", range.pitch);
+        // The range is read last: the band's sounds are the unread ones that follow it up to the next
+        // band's. Without any `range` line the one band takes every sound line.
         if (ini.HasEntry("range"))
             ini.GetPair("range", range.minDistance, range.maxDistance);
-        // A band's lines are those before the next `range` entry.
-        if (ini.HasEntryBefore("volume", "range"))
-            ini.GetRange("volume", range.volume);
-        if (ini.HasEntryBefore("pitch", "range"))
-            ini.GetRange("pitch", range.pitch);
+        const bool withRanges = !rangeEntries.empty();
+        auto moreSounds = [&ini, withRanges] {
+            return withRanges ? ini.HasEntryBefore("sound", "range") : ini.HasEntry("sound");
+        };
         if (!loadSounds) {
             // The entries are taken, so that they do not count as unread, but no file is kept.
-            while (ini.HasEntryBefore("sound", "range")) {
+            while (moreSounds()) {
                 const char* ignored = nullptr;
                 ini.GetString("sound", ignored);
             }
             continue;
         }
-        if (!ini.HasEntryBefore("sound", "range"))
+        if (!moreSounds())
             continue;
         if (ini.IsListValue("sound")) {
             float sum = 0;
-            while (ini.HasEntryBefore("sound", "range")) {
+            while (moreSounds()) {
                 float percent = 0;
                 const char* file = nullptr;
                 if (!ini.GetFloatString("sound", percent, file))
@@ -105,7 +144,7 @@ SoundEffectType::SoundEffectType(IniFile& ini) : TypeInfo(ini) {
             IniCheck(sum <= 1.0f + kWeightSumTolerance, "percents for the sounds exceeds 100%%, see %s : %s",
                      GetName().c_str(), GetIniPath());
         } else {
-            while (ini.HasEntryBefore("sound", "range")) {
+            while (moreSounds()) {
                 const char* file = nullptr;
                 if (!ini.GetString("sound", file))
                     continue;

@@ -85,6 +85,12 @@ void IslandModel::ReplaceWaterTexture(int index, const char* name) {
         return;
     if (m_waterTextures[index])
         m_waterTextures[index]->Release();
+    m_waterTextures[index] = nullptr;
+    // A missing file would be fatal in the texture manager: the water is drawn untextured instead.
+    if (!FileReadable(name)) {
+        Log("IslandModel: no water texture '%s'; the water is drawn untextured with it", name);
+        return;
+    }
     m_waterTextures[index] = g_engine ? g_engine->LoadTexture(name, false) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "battlefield/environment/HeightGrid.h"
 #include "battlefield/environment/IslandModel.h"
+#include "engine/core/Log.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
 #include "platform/math/VectorMath.h"
@@ -175,7 +176,13 @@ void Ocean::ApplySkyTextures(int preset) {
         if (node < 0)
             continue;
         std::snprintf(name, sizeof name, "Sky%02d\\Island %d_Sky%02d.tga", preset, i, preset);
-        m_islandModel->SetNodeTexture(node, name);
+        // A missing file would be fatal in the texture manager: the island is drawn untextured instead.
+        if (FileReadable(name)) {
+            m_islandModel->SetNodeTexture(node, name);
+        } else {
+            Log("Ocean: no texture '%s'; island %d is drawn untextured", name, i);
+            m_islandModel->ClearNodeTexture(node, name);
+        }
     }
     for (int j = 1; j <= IslandModel::kWaterTextureCount; ++j) {
         std::snprintf(name, sizeof name, "Sky%02d\\Water%d_Sky%02d.tga", preset, j, preset);

@@ -4,6 +4,7 @@
 
 #include "battlefield/environment/Ocean.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsTable.h"
@@ -24,16 +25,11 @@ namespace {
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 constexpr SkyPreset kPresets[Sky::kPresetCount] = {
-    {0xFFBAD6E3, 0xFF8EA3AD, 8000, 36000, true, "Morning Haze"},
-    {0xFF7EB8D8, 0xFF608CA4, 15000, 36000, true, "Clear Day"},
-    {0xFF6B96B9, 0xFF6B96B9, 8000, 36000, true, "Overcast"},
-    {0xFF9AE1D6, 0xFF75ABA3, 2000, 36000, true, "Sea Fog"},
-    {0xFFE1CB7A, 0xFFA29563, 4000, 36000, true, "Hazy Noon"},
-    {0xFFFDB549, 0xFFB28543, 8000, 36000, true, "Afternoon"},
-    {0xFFFFA67A, 0xFFB78065, 2000, 36000, true, "Dusk Mist"},
-    {0xFFFF8041, 0xFFB3643E, 4000, 36000, true, "Sunset"},
-    {0xFF274284, 0xFF40408C, 15000, 36000, false, "Moonlight"},
-    {0xFF18437C, 0xFF1D1D5A, 35000, 36000, false, "Dark Night"},
+    {0xFFBAD6E3, 0xFF8EA3AD, 8000, 36000, true},   {0xFF7EB8D8, 0xFF608CA4, 15000, 36000, true},
+    {0xFF6B96B9, 0xFF6B96B9, 8000, 36000, true},   {0xFF9AE1D6, 0xFF75ABA3, 2000, 36000, true},
+    {0xFFE1CB7A, 0xFFA29563, 4000, 36000, true},   {0xFFFDB549, 0xFFB28543, 8000, 36000, true},
+    {0xFFFFA67A, 0xFFB78065, 2000, 36000, true},   {0xFFFF8041, 0xFFB3643E, 4000, 36000, true},
+    {0xFF274284, 0xFF40408C, 15000, 36000, false}, {0xFF18437C, 0xFF1D1D5A, 35000, 36000, false},
 };
 
 int ClampPreset(int preset, const char* caller) {
@@ -80,7 +76,9 @@ const SkyPreset& Sky::GetPreset(int preset) {
 }
 
 const char* Sky::Name(int preset) {
-    return kPresets[ClampPreset(preset, "Sky::Name")].name;
+    // The names are texts of the game's own table, in preset order.
+    const int index = static_cast<int>(GameTextId::kSkyPreset0) + ClampPreset(preset, "Sky::Name");
+    return GetGameText(static_cast<GameTextId>(index));
 }
 
 bool Sky::IsDaytime() const {

@@ -21,7 +21,6 @@ struct SkyPreset {
     float fogStart;
     float fogEnd;
     bool daytime;
-    const char* name;
 };
 
 class Sky : public SceneNode {

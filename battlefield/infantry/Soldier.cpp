@@ -354,7 +354,10 @@ void Soldier::UpdateBody(float dt) {
     m_position += m_heading * dt;
     const float ground = Ground(m_position.x, m_position.y);
     if (m_position.z <= ground) {
+        // The landing is the body's one thud: the fall clock of a shot body must not play the soft one
+        // after it.
         m_thrown = false;
+        m_fallTime = 0;
         m_position.z = ground;
         PlaySound(m_type->hardThudSoundEffect, m_position);
     }

@@ -197,10 +197,11 @@ bool Tank::Kill(bool credited) {
             g_effectManager->StartEffectOnNode(m_type->engineDying, m_velocity, m_instance, 0, {0, 0, 0});
     }
     m_idleChannel.Release();
-    // Every tank that leaves play is reported once: destroyed by the player, or lost otherwise (with its
-    // craft, or far out on a client).
-    if (MissionLink* mission = m_manager.GetMissionLink())
-        mission->OnUnitKilled(m_type, credited, false, 1);
+    // Only a destroyed tank counts for the mission. One removed without credit (lost with its craft, or
+    // far out on a client, where the host's copy drives on) is not reported: a client would otherwise
+    // count a tank the host never counts.
+    if (MissionLink* mission = m_manager.GetMissionLink(); mission && credited)
+        mission->OnUnitKilled(m_type, true, false, 1);
     return true;
 }
 

@@ -52,6 +52,17 @@ const char* const kGameTexts[] = {
     "Removed from the game",
     "The game has ended",
     "%s left the game",
+    "Unable to join the game at '%s': '%s'",
+    "Morning Haze",
+    "Clear Day",
+    "Overcast",
+    "Sea Fog",
+    "Hazy Noon",
+    "Afternoon",
+    "Dusk Mist",
+    "Sunset",
+    "Moonlight",
+    "Dark Night",
 };
 static_assert(sizeof kGameTexts / sizeof kGameTexts[0] == static_cast<int>(GameTextId::kCount),
               "one text per GameTextId");

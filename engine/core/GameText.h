@@ -79,6 +79,19 @@ enum class GameTextId {
     kSessionEndedCaption,
     // The message line of a player who left a networked game.
     kPlayerLeft,
+    // The fatal text of a "-Join" whose connection failed: the address, then the failure text.
+    kJoinFailed,
+    // The display names of the ten sky presets, in preset order (kSkyPreset0 + preset).
+    kSkyPreset0,
+    kSkyPreset1,
+    kSkyPreset2,
+    kSkyPreset3,
+    kSkyPreset4,
+    kSkyPreset5,
+    kSkyPreset6,
+    kSkyPreset7,
+    kSkyPreset8,
+    kSkyPreset9,
     kCount
 };
 

@@ -55,6 +55,7 @@ void Model::Clear() {
     m_materials.clear();
     m_animationStart.clear();
     m_animationEnd.clear();
+    m_animationFiles.clear();
     m_animationCount = 0;
 }
 

@@ -123,6 +123,9 @@ public:
     void Clear();
 
     int GetAnimationCount() const { return m_animationCount; }
+    // The animation read from the file (the path as given, compared without regard to case); -1 when none
+    // was. Lets records that share a model find the animations another record read into it.
+    int FindAnimation(const char* path) const;
     float GetAnimationStart(int animation) const;
     float GetAnimationEnd(int animation) const;
 
@@ -150,8 +153,11 @@ public:
     Texture* GetNodeTexture(int node) const;
     // Replaces the texture of the node's textured material (for every instance); false when the node has
     // no textured material, model textures are off (the material is then left untextured) or loading
-    // fails.
+    // fails. A material the file gave a texture stays textured in this sense when its texture was cleared.
     bool SetNodeTexture(int node, const char* file);
+    // Leaves the node's textured material without a texture (drawn untextured, for every instance), under
+    // the name of the file it lacks; false when the node has no textured material.
+    bool ClearNodeTexture(int node, const char* file);
     void SetNodeAdditive(int node, bool additive);
     // The last slot of the node's subtree plus one: slots after the node up to the first empty slot or the
     // first slot whose parent is above the node.
@@ -199,6 +205,8 @@ private:
     std::vector<ModelMaterial> m_materials;
     std::vector<float> m_animationStart;
     std::vector<float> m_animationEnd;
+    // The file each animation was read from, by animation.
+    std::vector<std::string> m_animationFiles;
     int m_animationCount = 0;
     int m_refCount = 1;
 };

@@ -80,7 +80,7 @@ void Model::LoadMaterialTexture(ModelMaterial& material) {
 
 bool Model::SetNodeTexture(int node, const char* file) {
     MeshNode* n = GetNode(node);
-    if (!n || !n->material || !n->material->texture || !file)
+    if (!n || !n->material || !(n->material->texture || n->material->hasTexturePath) || !file)
         return false;
     ModelMaterial& m = *n->material;
     if (!g_loadModelTextures) {
@@ -94,6 +94,16 @@ bool Model::SetNodeTexture(int node, const char* file) {
     ReleaseMaterialTexture(m);
     m.texture = texture;
     m.texturePath = file;
+    return true;
+}
+
+bool Model::ClearNodeTexture(int node, const char* file) {
+    MeshNode* n = GetNode(node);
+    if (!n || !n->material || !(n->material->texture || n->material->hasTexturePath))
+        return false;
+    ReleaseMaterialTexture(*n->material);
+    if (file)
+        n->material->texturePath = file;
     return true;
 }
 

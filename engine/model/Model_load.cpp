@@ -117,6 +117,13 @@ int Model::LoadAnimation(const char* path) {
     return m_animationCount - 1;
 }
 
+int Model::FindAnimation(const char* path) const {
+    for (size_t i = 0; path && i < m_animationFiles.size(); ++i)
+        if (strcasecmp(m_animationFiles[i].c_str(), path) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool Model::ReadFile(const char* path) {
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(path, bytes)) {
@@ -153,6 +160,7 @@ bool Model::ReadFile(const char* path) {
         m_nodes = std::move(nodes);
         m_animationStart.push_back(start);
         m_animationEnd.push_back(end);
+        m_animationFiles.emplace_back(path);
         m_animationCount = 1;
         if (g_weldNormals)
             WeldNormals();
@@ -167,6 +175,7 @@ bool Model::ReadFile(const char* path) {
         MergeAnimationKeys(nodes);
         m_animationStart.push_back(start);
         m_animationEnd.push_back(end);
+        m_animationFiles.emplace_back(path);
         ++m_animationCount;
     }
     return true;

@@ -121,6 +121,11 @@ bool GameMissionBattlefield::IsCarrier(const TypeInfo& boat) const {
     return type && type->kind == CARRIER;
 }
 
+int GameMissionBattlefield::CarrierLaunchNodes(const TypeInfo& carrier) const {
+    const auto* type = dynamic_cast<const BoatType*>(&carrier);
+    return type ? static_cast<int>(type->launchNodes.size()) : 0;
+}
+
 bool GameMissionBattlefield::AllBoatsDone() {
     return !g_boatManager || g_boatManager->AllBoatsDone();
 }

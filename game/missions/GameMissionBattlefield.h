@@ -21,6 +21,7 @@ public:
     bool AllInfantryDead() override;
     void ClearInfantry() override;
     bool IsCarrier(const TypeInfo& boat) const override;
+    int CarrierLaunchNodes(const TypeInfo& carrier) const override;
     bool AllBoatsDone() override;
     int AddBoats(int count, TypeInfo* boat) override;
     void SetCarrierPayload(int boat, int waves, int planesPerWave, TypeInfo* airplane) override;

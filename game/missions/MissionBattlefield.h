@@ -12,8 +12,10 @@ public:
     virtual ~MissionBattlefield() = default;
 
     // Definitions.
-    // Whether a Boat definition is of kind CARRIER (it takes a carrierWaves payload).
+    // Whether a Boat definition is of kind CARRIER (it takes a carrierWaves payload), and how many planes
+    // its model's launch nodes hold at once.
     virtual bool IsCarrier(const TypeInfo& /*boat*/) const { return false; }
+    virtual int CarrierLaunchNodes(const TypeInfo& /*carrier*/) const { return 0; }
     // Whether an Infantry definition is of kind GUN_GUY, or MORTAR_GUY.
     virtual bool IsGunGuy(const TypeInfo& /*infantry*/) const { return false; }
     virtual bool IsMortarGuy(const TypeInfo& /*infantry*/) const { return false; }

@@ -58,8 +58,9 @@ void MissionFileReader::Read(IniFile& missionFile, IniFile& specialFile, PtrArra
         ReadWaves(missionFile, *mission);
         ReadSpecial(specialFile, *mission, number);
     }
-    IniCheck(number > 0, "no Mission category found, see file %s", missionFile.GetPath());
-    ReportStrayCategories(missionFile);
+    // What no mission reads (a file without missions, a category of no mission, a second special category
+    // of one number) is left alone: only the unread entries of the categories read are reported, when the
+    // readers go.
 }
 
 TypeInfo* MissionFileReader::Find(const char* name, const char* category, bool report) const {
@@ -220,6 +221,11 @@ void MissionFileReader::ReadWave(IniFile& ini, MissionWave& wave) {
                 group->carrierAirplane = Find(airplaneName, "Airplane", true);
                 IniCheck(group->carrierAirplane != nullptr, "failed to load carrier airplane %s, see file %s",
                          Text(airplaneName), path);
+                // A wave rides on the launch nodes, one plane on each: more would never be launched.
+                const int launchNodes = m_battlefield.CarrierLaunchNodes(*boat);
+                IniCheck(group->planesPerCarrierWave <= launchNodes,
+                         "carrierWaves gives %s %d planes a wave, but it has %d launch nodes, see file %s",
+                         boat->GetName().c_str(), group->planesPerCarrierWave, launchNodes, path);
             }
         }
         wave.boatGroups.Add(group);
@@ -255,15 +261,12 @@ void MissionFileReader::ReadSpecial(IniFile& special, Mission& mission, int numb
 
     ReadObjectives(special, mission, category);
     if (special.HasEntry("mustKillEverythingWave")) {
+        // A number past the waves names a wave that never runs (the scheduler compares it with the running
+        // wave's index and reads no wave by it). One below 1 is none: as -1 it would be the index of the
+        // frame before the first wave.
         int wave = 0;
-        if (special.GetInt("mustKillEverythingWave", wave)) {
-            bool inRange = wave >= 1 && wave <= mission.waves.Count();
-            IniCheck(inRange,
-                     "mustKillEverythingWave = %d is not a wave of the mission (1 to %d), see %s : %s", wave,
-                     mission.waves.Count(), category, path);
-            if (inRange)
-                mission.mustKillEverythingWave = wave - 1;
-        }
+        if (special.GetInt("mustKillEverythingWave", wave))
+            mission.mustKillEverythingWave = wave >= 1 ? wave - 1 : -10;
     }
     while (special.HasEntry("objectiveTimeText")) {
         int wave = 0;
@@ -277,17 +280,16 @@ void MissionFileReader::ReadSpecial(IniFile& special, Mission& mission, int numb
     }
     ReadDialogue(special, mission, category);
     if (special.HasEntry("ProvinceTaken")) {
+        // 0 (or less) wins no province; a number past the provinces would index past the war map's.
         int province = 0;
         if (special.GetInt("ProvinceTaken", province)) {
-            bool inRange = province >= 1 && province <= kProvinceCount;
-            IniCheck(inRange, "ProvinceTaken = %d is not a province (1 to %d), see %s : %s", province,
-                     kProvinceCount, category, path);
-            if (inRange)
+            IniCheck(province <= kProvinceCount,
+                     "ProvinceTaken = %d is not a province (1 to %d), see %s : %s", province, kProvinceCount,
+                     category, path);
+            if (province >= 1 && province <= kProvinceCount)
                 mission.provinceTaken = province - 1;
         }
     }
-    // Only the first category of a number is ever read; a second one would lose its keys without a word.
-    IniCheck(!special.HasCategory(category), "a second category %s is never read, see %s", category, path);
 }
 
 void MissionFileReader::ReadObjectives(IniFile& special, Mission& mission, const char* category) {
@@ -348,10 +350,4 @@ void MissionFileReader::ReadDialogue(IniFile& special, Mission& mission, const c
         target.dialogueLine = lineExists ? line - 1 : -1;
         target.dialogueDelay = lineExists ? delay : 0;
     }
-}
-
-void MissionFileReader::ReportStrayCategories(IniFile& ini) const {
-    for (const IniCategory& category : ini.GetCategories())
-        IniCheck(category.visited, "category %s belongs to no mission, see file %s", category.name,
-                 ini.GetPath());
 }

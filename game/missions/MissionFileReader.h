@@ -48,7 +48,6 @@ private:
     void ReadSpecial(IniFile& special, Mission& mission, int number);
     void ReadObjectives(IniFile& special, Mission& mission, const char* category);
     void ReadDialogue(IniFile& special, Mission& mission, const char* category);
-    void ReportStrayCategories(IniFile& ini) const;
     // A copy of text cut to at most limit characters; a cut is reported with what and where.
     static std::string Bounded(const char* text, size_t limit, const char* what, const char* where,
                                const char* path);

@@ -35,7 +35,6 @@ MissionScreens s_noScreens;
 
 constexpr const char* kCompleteSoundFile = "Sounds\\MissionComplete.wav";
 constexpr const char* kFailedSoundFile = "Sounds\\MissionFailed.wav";
-constexpr const char* kMissionsFolder = "Missions";
 } // namespace
 
 MissionManager::MissionManager()
@@ -104,18 +103,11 @@ bool MissionManager::Load() {
                             : nullptr;
     m_refreshObjectives = true;
 
-    // The campaign files name the unit definitions; a game folder without its "Missions" folder has no
-    // missions to play.
-    if (platform::IsDirectory(kMissionsFolder)) {
-        DialogueGroup* group =
-            g_dialogueManager ? g_dialogueManager->FindGroup(kCommanderSpecialGroup) : nullptr;
-        MissionFileReader reader(GetTypeDatabase(), *m_battlefield, *m_players,
-                                 group ? group->lines.Count() : 0);
-        for (int d = 0; d < kDifficultyCount; ++d)
-            reader.Read(kMissionFiles[d], kSpecialMissionFiles[d], m_missions[d]);
-    } else {
-        Log("No %s folder: no missions to play", kMissionsFolder);
-    }
+    // The six campaign files must exist: the reader stops the program at a missing one.
+    DialogueGroup* group = g_dialogueManager ? g_dialogueManager->FindGroup(kCommanderSpecialGroup) : nullptr;
+    MissionFileReader reader(GetTypeDatabase(), *m_battlefield, *m_players, group ? group->lines.Count() : 0);
+    for (int d = 0; d < kDifficultyCount; ++d)
+        reader.Read(kMissionFiles[d], kSpecialMissionFiles[d], m_missions[d]);
 
     m_difficulty = 1;
     m_missionIndex = -1;

@@ -106,13 +106,11 @@ void MissionManager::HandleNetMessage(NetMessage* message) {
         break;
     }
     case MSG_MISSION_WAVES_DONE:
+        // The host's word ends the waves: the line and the sound at once.
         m_wavesDone = true;
-        // The host withholds the line and sound while an objective is unmet; so does a client.
-        if (AllObjectivesKilled()) {
-            SetMessageLine(GetGameText(GameTextId::kMissionComplete), 0);
-            if (m_completeSound)
-                m_completeSound->Play();
-        }
+        SetMessageLine(GetGameText(GameTextId::kMissionComplete), 0);
+        if (m_completeSound)
+            m_completeSound->Play();
         break;
     case MSG_MISSION_SCORING:
         GoToScoring();
@@ -134,6 +132,7 @@ void MissionManager::HandleNetMessage(NetMessage* message) {
             return;
         }
         m_wave = wave;
+        m_waveTime = 0;
         m_refreshObjectives = true;
         const MissionWave& started = *m_current->waves[wave];
         if (started.dialogueLine >= 0 && m_dialogueChannel)

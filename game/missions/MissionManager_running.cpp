@@ -29,6 +29,10 @@ void MissionManager::UpdateRunning(float dt) {
     ShowDebugOverlay();
     if (!m_wavesDone && !m_failed && !IsNetClient())
         RunWaveScheduler(dt, objectivesMet);
+    // A client runs no scheduler: its wave time runs on its own clock from the host's MSG_MISSION_WAVE,
+    // so that its countdowns count down as the host's do.
+    if (IsNetClient() && m_wave >= 0 && !m_wavesDone && !m_failed)
+        m_waveTime += dt;
     if (!IsNetClient() && !wavesDoneAtStart && m_wavesDone && objectivesMet) {
         SetMessageLine(GetGameText(GameTextId::kMissionComplete), 0);
         if (m_completeSound)
@@ -41,16 +45,15 @@ void MissionManager::UpdateRunning(float dt) {
 }
 
 void MissionManager::CheckObjectives(bool& objectivesMet) {
-    if (!m_current || m_failed)
+    // The host judges the objectives; a client follows its word (MSG_MISSION_FAILED, the waves-done line
+    // of MSG_MISSION_WAVES_DONE).
+    if (!m_current || m_failed || IsNetClient())
         return;
-    // A client never fails by itself, but it counts kills as the host does (every machine hears of every
-    // unit that leaves play), so its finish key waits for the same objectives.
-    bool client = IsNetClient();
     size_t count = std::min(m_objectiveCounters.size(), static_cast<size_t>(m_current->objectives.Count()));
     for (size_t i = 0; i < count; ++i) {
         const MustKillCounter& counter = m_objectiveCounters[i];
         int required = m_current->objectives[static_cast<int>(i)]->required;
-        if (!client && counter.escaped > counter.available - required)
+        if (counter.escaped > counter.available - required)
             Fail();
         if (counter.killed < required)
             objectivesMet = false;
@@ -102,12 +105,10 @@ void MissionManager::RunWaveScheduler(float dt, bool& objectivesMet) {
         }
     }
     if (objectivesMet && m_wave == mission.mustKillEverythingWave && !AllEnemiesDead()) {
-        if (advance) {
-            // The wave ended with an enemy alive: the mission fails, and no further wave starts.
+        // The wave ended with an enemy alive: the mission fails. The scheduler still finishes this frame
+        // (the next wave, its message, the resupply); from the next frame on it stands still.
+        if (advance)
             Fail();
-            objectivesMet = false;
-            return;
-        }
         objectivesMet = false;
     }
     if (advance) {
@@ -190,6 +191,10 @@ void MissionManager::SendResupplyUnit() {
 
 void MissionManager::CheckFinishKey(bool objectivesMet) {
     if (!m_wavesDone || !objectivesMet || !g_engine || g_engine->IsUIActive())
+        return;
+    // The key ends the mission for everyone: a client's waits, as the host's does, for the objectives
+    // (it hears of every unit that leaves play, so it counts the kills as the host does).
+    if (IsNetClient() && !AllObjectivesKilled())
         return;
     if (!(g_engine->IsKeyDown(kKeyN) & 0x80))
         return;

@@ -86,11 +86,8 @@ GunInfo::GunInfo(IniFile& ini, TypeDatabase& database) : TypeInfo(ini) {
     IniCheck(ammoType >= 0, "invalid ammo type, see %s : %s", GetName().c_str(), ini.GetPath());
     ammoType = std::max(ammoType, 0);
 
+    // The HUD shows "Crosshair%d.tga" of the pictures it preloaded, 1-12, and hides any other number.
     ini.GetInt("crosshair", crosshair);
-    // The HUD shows "Crosshair%d.tga" of the pictures it preloaded, 1-12.
-    IniCheck(crosshair >= 0 && crosshair <= kMaxCrosshair, "crosshair %d is not in 0-%d, see %s : %s",
-             crosshair, kMaxCrosshair, GetName().c_str(), ini.GetPath());
-    crosshair = std::clamp(crosshair, 0, kMaxCrosshair);
 
     if (ini.GetString("bulletType", text))
         AddLink(bullet, text, "Bullet");
@@ -134,8 +131,7 @@ GunInfo::GunInfo(IniFile& ini, TypeDatabase& database) : TypeInfo(ini) {
                 database.CacheInt([this, &expenderName] { return LookUpNode(expenderName.c_str()); });
             IniCheck(shellNode >= 0, "failed to find shell node %s, see %s : %s", shellName.c_str(),
                      GetName().c_str(), ini.GetPath());
-            IniCheck(shellExpenderNode >= 0, "failed to find shell expender node %s, see %s : %s",
-                     expenderName.c_str(), GetName().c_str(), ini.GetPath());
+            // An expender naming no node leaves the gun without casings (no node to eject them from).
         }
         ini.GetFloat("maxPitchShake", maxPitchShake);
         ini.GetFloat("shakeVariance", shakeVariance);
@@ -272,7 +268,7 @@ void GunInfo::Load() {
                 model->SetNodeAdditive(barrels[i].subFlash, true);
         }
         if (kind == MACHINE_GUN && hasShellNode) {
-            FatalCondition(shellNode >= 0 && shellNode < model->GetNodeCount() && shellExpenderNode >= 0 &&
+            FatalCondition(shellNode >= 0 && shellNode < model->GetNodeCount() && shellExpenderNode >= -1 &&
                                shellExpenderNode < model->GetNodeCount(),
                            "delete ExtraData.dat, it is corrupt");
             if (modelInstance)

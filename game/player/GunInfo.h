@@ -30,7 +30,7 @@ class GunInfo : public TypeInfo {
 public:
     static constexpr const char* kCategory = "Gun";
     static constexpr int kMaxBarrels = 11;
-    // Crosshair pictures "Crosshair1.tga" ... "Crosshair12.tga"; 0 shows none.
+    // Crosshair pictures "Crosshair1.tga" ... "Crosshair12.tga"; any other number shows none.
     static constexpr int kMaxCrosshair = 12;
 
     // Reads the category's keys in order, takes the node indices through the database's cache (loading

@@ -62,6 +62,8 @@ PlayerManager::~PlayerManager() {
         if (slot.gun)
             slot.gun->Unload();
     m_guns.clear();
+    if (m_grenade && m_grenadeLoaded)
+        m_grenade->Unload();
     for (PlayerSeat& seat : m_seats) {
         DeleteTrackedInstance(seat.firstPersonTurret);
         DeleteTrackedInstance(seat.otherTurret);
@@ -109,6 +111,7 @@ bool PlayerManager::Init(PlayerGunfire* gunfire, const platform::Vec3& /*startPo
         }
     }
     m_grenade = nullptr;
+    m_grenadeLoaded = false;
     if (g_game && g_game->GetTypeDatabase()) {
         TypeInfo* grenade = g_game->GetTypeDatabase()->Find("Grenade", GunInfo::kCategory, true);
         m_grenade = dynamic_cast<GunInfo*>(grenade);

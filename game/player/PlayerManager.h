@@ -147,7 +147,8 @@ public:
     void ResetPlayersAndSeats();
     platform::Vec3 PickEnemyAimPoint() override;
 
-    // Guns. AddGun takes a "Gun" record (a grenade, or any other kind of record, is not put in the hands).
+    // Guns. AddGun takes a "Gun" record (a grenade, or any other kind of record, is not put in the hands);
+    // the first gun loads the grenade as well, and RemoveAllGuns unloads it with the guns.
     void AddGun(TypeInfo* gun) override;
     void RemoveAllGuns() override;
     void SelectGun(int index);
@@ -351,6 +352,8 @@ private:
     bool m_zoomed = false;
     DialogueChannel* m_chatter = nullptr;
     GunInfo* m_grenade = nullptr;
+    // Loaded by the first AddGun, unloaded by RemoveAllGuns.
+    bool m_grenadeLoaded = false;
     float m_grenadeCooldown = 0;
     bool m_grenadeHeld = false;
     bool m_aimingGrenade = false;

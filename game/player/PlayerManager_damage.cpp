@@ -138,8 +138,8 @@ void PlayerManager::AssignColours() {
 
 void PlayerManager::LoadScoringGroups() {
     m_scoringGroups.Clear();
-    if (!FileExists("Scoring.ini"))
-        return;
+    // Opened as every ini file is: a missing file stops the program naming it, not at the first definition
+    // that names a group.
     IniFile ini("Scoring.ini");
     while (ini.HasCategory("ScoringGroup") && ini.FindCategory("ScoringGroup")) {
         // The players' kill counts hold 64 groups.

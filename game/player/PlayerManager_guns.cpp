@@ -85,7 +85,15 @@ GunInfo* PlayerManager::GetCurrentGun() const {
 
 void PlayerManager::AddGun(TypeInfo* record) {
     GunInfo* gun = dynamic_cast<GunInfo*>(record);
-    if (!gun || gun->kind == GRENADE)
+    if (!gun)
+        return;
+    // The grenade is thrown beside the guns in the hands, and nothing else loads its round and throw
+    // sound (a mission loads its unit types): it loads with the player's guns and unloads with them.
+    if (m_grenade && !m_grenadeLoaded) {
+        m_grenade->Load();
+        m_grenadeLoaded = true;
+    }
+    if (gun->kind == GRENADE)
         return;
     gun->Load();
     m_guns.push_back({gun, 0.0f});
@@ -106,6 +114,9 @@ void PlayerManager::RemoveAllGuns() {
         slot.gun->Unload();
     }
     m_guns.clear();
+    if (m_grenade && m_grenadeLoaded)
+        m_grenade->Unload();
+    m_grenadeLoaded = false;
     RemoveAllCasings();
     m_currentGun = 0;
 }

@@ -16,6 +16,7 @@
 #include "battlefield/tanks/Tank.h"
 #include "battlefield/tanks/TankManager.h"
 #include "battlefield/tanks/TankType.h"
+#include "engine/core/GameText.h"
 #include "engine/core/MemoryManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Shell.h"
@@ -331,7 +332,7 @@ TEST_F(GameInitTest, TheMissionManagerLoadsAtStartAndShutdownCancelsItsMissionFi
     EXPECT_EQ(missions->GetParent(), game.get());
     EXPECT_EQ(missions->GetState(), MissionState::Idle);
     EXPECT_EQ(missions->GetDifficulty(), 1);
-    // A game folder without its "Missions" folder has no missions.
+    // The fixture's campaign files hold no mission.
     EXPECT_EQ(missions->GetMissionCount(), 0);
     EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), "Started loading mission manager"), 2);
     EXPECT_FALSE(LoggedLine("CancelMission()"));
@@ -360,6 +361,41 @@ TEST_F(GameInitTest, MissionFilesNamingUnitsTheGameDoesNotKnowStopTheStartWithTh
     // Emptied again, so that these errors are not taken for a later test's.
     OpenIniErrorLog();
     CloseIniErrorLog();
+}
+
+TEST_F(GameInitTest, EachOfTheSixCampaignFilesMustExist) {
+    std::vector<std::string> files;
+    for (const char* difficulty : {"Recruit", "Soldier", "Veteran"})
+        for (const char* kind : {"Missions", "SpecialMissions"})
+            files.push_back(std::string("Missions/") + kind + difficulty + ".ini");
+    // Without the folder the first of them is missing; then each one alone.
+    std::vector<std::string> missing = {"Missions"};
+    missing.insert(missing.end(), files.begin(), files.end());
+    for (const std::string& gone : missing) {
+        SCOPED_TRACE(gone);
+        WorkFolder::WriteEmptyCampaignsTo(".");
+        std::filesystem::remove_all(gone);
+        game->Shutdown();
+        game = MakeGame();
+        g_engine = game.get();
+        g_game = game.get();
+        ASSERT_TRUE(game->PreInit());
+        const std::string& file = gone == "Missions" ? files[0] : gone;
+        EXPECT_EQ(Init({}), "Can't open ini file '" + file + "'");
+    }
+}
+
+TEST_F(GameInitTest, AJoinThatFailsStopsWithTheTextTablesLineNamingTheAddressAndTheFailure) {
+    // The failure's own text stands where the line's second %s does (here no network peer can be made).
+    char filled[256];
+    std::snprintf(filled, sizeof filled, GetGameText(GameTextId::kJoinFailed), "999.1.2.3", "\x01");
+    const std::string line = filled;
+    const std::string before = line.substr(0, line.find('\x01'));
+    const std::string after = line.substr(line.find('\x01') + 1);
+    const std::string fatal = Init({"-Join", "Ann", "999.1.2.3"});
+    ASSERT_GT(fatal.size(), before.size() + after.size()) << fatal;
+    EXPECT_EQ(fatal.substr(0, before.size()), before);
+    EXPECT_EQ(fatal.substr(fatal.size() - after.size()), after);
 }
 
 TEST_F(GameInitTest, ARefusedArgumentStopsOnceTheManagersExist) {

@@ -24,7 +24,12 @@ std::string Records() {
            BoatRecord("Higgins", "HIGGINS", "Models/Lct.zk3", sink + "lifeTime = 5\r\nnumTroops = 10\r\n") +
            BoatRecord("Craft", "LCT", "Models/Lct.zk3", sink) +
            BoatRecord("Flattop", "CARRIER", "Models/Carrier.zk3", sink) +
-           BoatRecord("Freighter", "CARGO_BOAT", "Models/TwoPart.zk3", twoPartSink);
+           BoatRecord("Freighter", "CARGO_BOAT", "Models/TwoPart.zk3", twoPartSink) +
+           // The patrol boat's model with a sink animation of its own.
+           BoatRecord("Sharer", "PATROL_BOAT", "Models/Patrol.zk3", "animSink = Models/SinkLong.zk3\r\n") +
+           // Slowed down to 120 everywhere.
+           BoatRecord("Coastal", "PATROL_BOAT", "Models/Patrol.zk3",
+                      sink + "slowDownRange = 100000\r\nslowDownSpeed = 120\r\n");
 }
 
 } // namespace
@@ -33,10 +38,12 @@ class BoatBehaviourTest : public BoatsTest {
 protected:
     void SetUp() override {
         BoatsTest::SetUp();
+        // A sink animation of 5 s (the fixture's is 2 s).
+        modeltest::WriteDescription("Models/SinkLong.zk3", boattest::SinkAnimation(5));
         LoadBoats(Records());
         ASSERT_EQ(Errors(), std::vector<std::string>{});
-        for (const char* name :
-             {"Patrol", "Eager", "Unarmed", "Tough", "Higgins", "Craft", "Flattop", "Freighter"})
+        for (const char* name : {"Patrol", "Eager", "Unarmed", "Tough", "Higgins", "Craft", "Flattop",
+                                 "Freighter", "Sharer", "Coastal"})
             ASSERT_NE(LoadedType(name), nullptr) << name;
         MakeBoats();
         platform::GameSeed(5);
@@ -173,6 +180,81 @@ TEST_F(BoatBehaviourTest, ADestroyedBoatSinksIsCreditedOnceAndLeavesPlay) {
     EXPECT_FALSE(boat.IsActive());
     EXPECT_EQ(CreditsOf("Boats"), 1);
     EXPECT_EQ(KilledCount(Type("Patrol")), 1);
+}
+
+TEST_F(BoatBehaviourTest, TypesSharingAModelEachPlayTheirOwnSinkAnimation) {
+    BoatType& patrol = *Type("Patrol");
+    BoatType& sharer = *Type("Sharer");
+    ASSERT_EQ(patrol.model, sharer.model);
+    const Model& model = *patrol.model;
+    for (BoatType* type : {&patrol, &sharer}) {
+        SCOPED_TRACE(type->GetName());
+        const int animation = type->SinkAnimation(kSinkHullLeft);
+        ASSERT_GE(animation, 1);
+        EXPECT_EQ(type->SinkAnimation(kSinkHullRight), animation);
+        EXPECT_EQ(model.GetAnimationEnd(animation) - model.GetAnimationStart(animation),
+                  type == &sharer ? 5.0f : 2.0f);
+    }
+    // Loaded again (the next mission), the shared model keeps one copy of each file.
+    const int animations = model.GetAnimationCount();
+    sharer.Unload();
+    sharer.Load();
+    EXPECT_EQ(model.GetAnimationCount(), animations);
+    EXPECT_EQ(model.GetAnimationEnd(sharer.SinkAnimation(kSinkHullLeft)), 5.0f);
+
+    // A sharer's boat sinks with its own animation.
+    Boat& boat = Add("Sharer");
+    Step(0.05f);
+    boat.TakeDamage(11, {}, 60, true);
+    ASSERT_TRUE(boat.TakeDamage(11, {}, 60, true));
+    Run(boat.GetSinkTimer() + 0.5f);
+    EXPECT_EQ(boat.GetModel()->GetAnimation(), sharer.SinkAnimation(kSinkHullLeft));
+}
+
+TEST_F(BoatBehaviourTest, ALandingCraftLeavesALastPointThatFailedItsTestWithAForwardStep) {
+    // Crafts on courses 6000 units apart.
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "failed last point" : "clear last point");
+        const platform::Vec3 start{failed ? 3000.0f : -3000.0f, 28000, 0};
+        Boat& craft = Add("Higgins", start);
+        ASSERT_EQ(craft.GetState(), BoatState::LandingRun);
+        SplinePath& path = *craft.GetPath();
+        if (failed) {
+            // Another craft waiting at the end of the same course refuses the tested step beyond the last
+            // point, which takes the failures; then that craft leaves play and the way is clear.
+            Boat& other = Add("Higgins", start);
+            for (int i = 0; i < 3; ++i)
+                other.GetPath()->AddControlPoint(other.GetPath()->PointFromEnd(0), false);
+            EXPECT_FALSE(path.AddControlPoint(path.PointFromEnd(0) + platform::Vec3{0, -1200, 0}, true));
+            ASSERT_GT(path.LastPointFailures(), 0);
+            other.SetActive(false);
+        }
+        const platform::Vec3 last = path.PointFromEnd(0);
+        const int count = path.GetCount();
+        ASSERT_TRUE(craft.OnPathEnd());
+        ASSERT_EQ(path.GetCount(), count + 1);
+        // A clear last point is repeated (the craft waits on it); a failed one is left a step forward.
+        EXPECT_NEAR(platform::Length(path.PointFromEnd(0) - last), failed ? 1200.0f : 0.0f, 1.0f);
+    }
+}
+
+TEST_F(BoatBehaviourTest, APauseGivesBackTheSpeedInForce) {
+    // On courses 3000 units apart, clear of each other.
+    for (const char* type : {"Patrol", "Coastal"}) {
+        SCOPED_TRACE(type);
+        Boat& boat = Add(type, {type == std::string("Coastal") ? -3000.0f : 0.0f, 8000, 0});
+        SplinePath& path = *boat.GetPath();
+        boat.SetState(BoatState::Pause);
+        const int count = path.GetCount();
+        ASSERT_TRUE(boat.OnPathEnd());
+        EXPECT_EQ(boat.GetState(), BoatState::Cruise);
+        ASSERT_GE(path.GetCount(), count + 2);
+        // The pause's steps at its speed (50 a second, 4 s a step), the last at the speed before it.
+        const float inForce = type == std::string("Coastal") ? 120.0f : 300.0f;
+        EXPECT_FLOAT_EQ(path.Values().speed, inForce);
+        EXPECT_NEAR(platform::Length(path.PointFromEnd(1) - path.PointFromEnd(2)), 200.0f, 0.5f);
+        EXPECT_NEAR(platform::Length(path.PointFromEnd(0) - path.PointFromEnd(1)), inForce * 4, 0.5f);
+    }
 }
 
 TEST_F(BoatBehaviourTest, ASpecialDeathCountsTheKillAndTheBoatSailsOn) {

@@ -297,6 +297,14 @@ TEST_F(BoatDefinitionsTest, BadModelsAndValuesAreDataErrors) {
     }
 }
 
+TEST_F(BoatDefinitionsTest, AnUnknownTypeAsksForNoKindsKeysAndIsReportedByThem) {
+    // A record of no kind's keys: none is asked for, and the kind keys name the file.
+    LoadBoats(Guns() + std::string(kBoomEffect) +
+              BoatRecord("Raft", "RAFT", "Models/Patrol.zk3", "animSink = Models/Sink.zk3\r\n"));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"invalid boat type Raft, see Boats.ini",
+                                                  "invalid boat type, see file Boats.ini"}));
+}
+
 TEST_F(BoatDefinitionsTest, TheCacheServesASecondStartWithoutTheModel) {
     const std::string text = Guns() + std::string(kBoomEffect) + PatrolRecord("Patrol") +
                              BoatRecord("Craft", "LCT", "Models/Lct.zk3",

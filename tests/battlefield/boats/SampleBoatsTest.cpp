@@ -103,7 +103,8 @@ TEST_F(SampleBoatsTest, EachKindShowsItsKeysAndNodes) {
     }
     EXPECT_EQ(lct->tankSlotNodes.size(), 4u);
     EXPECT_GE(lct->tankExitNode, 0);
-    EXPECT_EQ(carrier->launchNodes.size(), 4u);
+    // Room for the largest carrier wave of the campaigns (six planes on Veteran).
+    EXPECT_EQ(carrier->launchNodes.size(), 6u);
     EXPECT_GE(battleship->gunMounts.Count(), 3);
     EXPECT_EQ(RecordingPlayerLink::NameOf(freighter->scoringGroup), "None");
 }

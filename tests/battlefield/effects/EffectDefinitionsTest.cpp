@@ -245,6 +245,67 @@ TEST_F(EffectDefinitionsTest, ParticleEffectsKeepTheirOrderWithNullForUnknownNam
     EXPECT_EQ(sparks->systems, (std::vector<ParticleSystemDef*>{other, nullptr, known}));
 }
 
+TEST_F(EffectDefinitionsTest, ABandsVolumeAndPitchMayStandBeforeOrAfterItsRangeLine) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        // Per band: volume min and max, pitch min and max, the files of its choices.
+        std::vector<std::vector<float>> values;
+        std::vector<std::vector<std::string>> files;
+    };
+    const std::vector<Case> cases = {
+        {"After",
+         "range = 0, 1000\nvolume = 0.2, 0.9\npitch = 0.8, 1.2\nsound = Sounds\\Shot.wav\n"
+         "range = 1000, 30000\nvolume = 0.1, 0.5\npitch = 0.6, 0.9\nsound = Sounds\\Far.wav\n",
+         {{0.2f, 0.9f, 0.8f, 1.2f}, {0.1f, 0.5f, 0.6f, 0.9f}},
+         {{"Sounds\\Shot.wav"}, {"Sounds\\Far.wav"}}},
+        {"Before",
+         "volume = 0.2, 0.9\npitch = 0.8, 1.2\nrange = 0, 1000\nsound = Sounds\\Shot.wav\n"
+         "volume = 0.1, 0.5\npitch = 0.6, 0.9\nrange = 1000, 30000\nsound = Sounds\\Far.wav\n",
+         {{0.2f, 0.9f, 0.8f, 1.2f}, {0.1f, 0.5f, 0.6f, 0.9f}},
+         {{"Sounds\\Shot.wav"}, {"Sounds\\Far.wav"}}},
+        // Each band in its own order; the first band's sound lines follow its range line.
+        {"Mixed",
+         "pitch = 0.8, 1.2\nrange = 0, 1000\nvolume = 0.2, 0.9\nsound = Sounds\\Shot.wav\n"
+         "sound = Sounds\\Other.wav\nrange = 1000, 30000\nvolume = 0.1, 0.5\nsound = Sounds\\Far.wav\n",
+         {{0.2f, 0.9f, 0.8f, 1.2f}, {0.1f, 0.5f, 1, 1}},
+         {{"Sounds\\Shot.wav", "Sounds\\Other.wav"}, {"Sounds\\Far.wav"}}},
+        // A band's lines after the next range line stay that band's: the first keeps the defaults.
+        {"Second only",
+         "range = 0, 1000\nsound = Sounds\\Shot.wav\n"
+         "range = 1000, 30000\npitch = 0.6, 0.9\nvolume = 0.1, 0.5\nsound = Sounds\\Far.wav\n",
+         {{0, 1, 1, 1}, {0.1f, 0.5f, 0.6f, 0.9f}},
+         {{"Sounds\\Shot.wav"}, {"Sounds\\Far.wav"}}},
+        // Without a range line the one band takes every line, the sounds before the volume too.
+        {"No range",
+         "sound = Sounds\\Shot.wav\nvolume = 0.3, 0.7\nsound = Sounds\\Far.wav\n",
+         {{0.3f, 0.7f, 1, 1}},
+         {{"Sounds\\Shot.wav", "Sounds\\Far.wav"}}},
+    };
+    std::string text;
+    for (const Case& c : cases)
+        text += std::string("[Sound Effect]\nname = ") + c.name + "\n" + c.lines;
+    Load(text);
+    EXPECT_EQ(folder.ErrorLines(), std::vector<std::string>{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundEffectType* effect = Find<SoundEffectType>(c.name);
+        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(effect->ranges.size(), c.values.size());
+        for (size_t band = 0; band < c.values.size(); ++band) {
+            const SoundRange& range = effect->ranges[band];
+            EXPECT_EQ(
+                (std::vector<float>{range.volume.min, range.volume.max, range.pitch.min, range.pitch.max}),
+                c.values[band])
+                << "band " << band;
+            std::vector<std::string> files;
+            for (const SoundChoice& choice : range.choices)
+                files.push_back(choice.file);
+            EXPECT_EQ(files, c.files[band]) << "band " << band;
+        }
+    }
+}
+
 TEST_F(EffectDefinitionsTest, WithoutLoadSoundsTheSoundLinesAreTakenButNoFileIsKept) {
     SetSettingInt("", "LoadSounds", 0);
     Load("[Sound Effect]\n"

@@ -4,6 +4,7 @@
 #include "battlefield/environment/Sky.h"
 #include "battlefield/environment/IslandModel.h"
 #include "battlefield/environment/Ocean.h"
+#include "engine/core/GameText.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/render/RenderItem.h"
 #include "engine/render/Texture.h"
@@ -103,6 +104,9 @@ TEST_F(SkyTest, ThePresetTable) {
         EXPECT_EQ(g_fogEnd, row.end);
         EXPECT_EQ(sky->IsDaytime(), row.daytime) << "7 is the last daytime preset";
         EXPECT_STREQ(Sky::Name(preset), row.name);
+        // The names are the texts of the game's own table, in preset order.
+        EXPECT_EQ(Sky::Name(preset),
+                  GetGameText(static_cast<GameTextId>(static_cast<int>(GameTextId::kSkyPreset0) + preset)));
     }
     EXPECT_TRUE(LogLines().end() ==
                 std::find_if(LogLines().begin(), LogLines().end(), [](const std::string& l) {
@@ -301,6 +305,37 @@ TEST_F(SkyTest, ApplySkyTexturesAsksForThePresetsIslandAndWaterTexturesAndSkipsA
         EXPECT_EQ(model->GetWaterTexture(j)->GetName(), name);
     }
     EXPECT_EQ(CountLogged("-Attempting to load texture 'water1.tga'"), 0) << "the root textures were let go";
+}
+
+TEST_F(SkyTest, AMissingIslandOrWaterTextureIsLoggedAndDrawnUntexturedUntilAPresetHasIt) {
+    WriteFixtureIsland();
+    // Preset 3 has every texture; preset 5 lacks island 3's and its second water texture.
+    for (const char* name : {"Sky03/Island 1_Sky03.tga", "Sky03/Island 3_Sky03.tga", "Sky03/Water1_Sky03.tga",
+                             "Sky03/Water2_Sky03.tga", "Sky03/Water3_Sky03.tga", "Sky03/Water4_Sky03.tga",
+                             "Sky05/Island 1_Sky05.tga", "Sky05/Water1_Sky05.tga", "Sky05/Water3_Sky05.tga",
+                             "Sky05/Water4_Sky05.tga"})
+        WriteTexture(name);
+    ocean = std::make_unique<Ocean>();
+    IslandModel* model = ocean->GetIslandModel();
+    auto islandTexture = [model](const char* island) {
+        return model->GetNode(model->FindNode(island, -1, false))->material->texture;
+    };
+    LogLines().clear();
+    ASSERT_TRUE(sky->Load(5, 1));
+    EXPECT_TRUE(Logged("Ocean: no texture 'Sky05\\Island 3_Sky05.tga'; island 3 is drawn untextured"));
+    EXPECT_TRUE(Logged(
+        "IslandModel: no water texture 'Sky05\\Water2_Sky05.tga'; the water is drawn untextured with it"));
+    EXPECT_NE(islandTexture("island 1"), nullptr);
+    EXPECT_EQ(islandTexture("island 3"), nullptr);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(model->GetWaterTexture(j) == nullptr, j == 1) << "water " << j + 1;
+
+    // A preset that has them gives them back.
+    ASSERT_TRUE(sky->Load(3, 1));
+    ASSERT_NE(islandTexture("island 3"), nullptr);
+    EXPECT_EQ(islandTexture("island 3")->GetName(), "Sky03\\Island 3_Sky03.tga");
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NE(model->GetWaterTexture(j), nullptr) << "water " << j + 1;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/battlefield/InfantryFixtures.h"
 #include "tests/support/files/Files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -189,6 +190,7 @@ TEST_F(SoldierTest, AMortarManBlownUpWhileSetUpIsThrownAwayAndLandsWithTheHardTh
     EXPECT_NEAR(soldier->GetHeading().z, 0.4f * 150, 1e-3f);
     EXPECT_EQ(ChannelsOf("Sounds\\Shot.wav"), screams + 1);
     const int thuds = ChannelsOf("Sounds\\Far.wav");
+    const int softThuds = ChannelsOf("Sounds\\Other.wav");
     float flight = 0;
     while (soldier->IsThrown() && flight < 5) {
         Step(1.0f / 60.0f);
@@ -200,6 +202,14 @@ TEST_F(SoldierTest, AMortarManBlownUpWhileSetUpIsThrownAwayAndLandsWithTheHardTh
     // 20 units up at 60 units a second under 300 of gravity: down after 0.617 s.
     EXPECT_NEAR(flight, 0.617f, 0.02f);
     EXPECT_EQ(ChannelsOf("Sounds\\Far.wav"), thuds + 1);
+    // The landing was the body's only thud: lying on (past the strip's landing frame, 0.4 s), it never
+    // plays the soft one.
+    int softThudsLater = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step(1.0f / 30.0f);
+        softThudsLater = std::max(softThudsLater, ChannelsOf("Sounds\\Other.wav") - softThuds);
+    }
+    EXPECT_EQ(softThudsLater, 0);
 }
 
 TEST_F(SoldierTest, ASoldierAtOuterRangeIsInRangeAndAtInnerRangeWalksExactlySideways) {

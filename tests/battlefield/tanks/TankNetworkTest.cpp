@@ -243,8 +243,8 @@ TEST_F(TankNetworkTest, AClientRemovesATankBeyond7000UnitsWithoutCredit) {
     EXPECT_FALSE(far->IsAlive());
     EXPECT_TRUE(near->IsActive());
     EXPECT_TRUE(players.credits.empty());
-    ASSERT_EQ(missionReports.killed.size(), 1u);
-    EXPECT_FALSE(missionReports.killed[0].killedByPlayer);
+    // The host's copy drives on: the client's mission does not count it.
+    EXPECT_TRUE(missionReports.killed.empty());
 }
 
 TEST_F(TankNetworkTest, AClientDropsMalformedAndForeignPackets) {

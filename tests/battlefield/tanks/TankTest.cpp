@@ -237,17 +237,26 @@ TEST_F(TankBattleTest, SplashDamagesEveryZoneItTouches) {
     static_cast<void>(type);
 }
 
-TEST_F(TankBattleTest, AnUncreditedKillIsReportedOnceAsEscaped) {
+TEST_F(TankBattleTest, AKillHappensOnceAndOnlyACreditedOneIsCreditedAndReported) {
     TankType& type = Prepare();
-    Tank& tank = Standing(type, {0, 2000, 0});
-    EXPECT_TRUE(tank.Kill(false));
-    EXPECT_FALSE(tank.Kill(false));
-    EXPECT_FALSE(tank.Kill(true));
-    EXPECT_TRUE(players.credits.empty());
-    ASSERT_EQ(missionReports.killed.size(), 1u);
-    EXPECT_EQ(missionReports.killed[0].definition, &type);
-    EXPECT_FALSE(missionReports.killed[0].killedByPlayer);
-    EXPECT_FALSE(missionReports.killed[0].isResupplyUnit);
+    for (const bool credited : {true, false}) {
+        SCOPED_TRACE(credited ? "credited" : "not credited");
+        players.credits.clear();
+        missionReports.killed.clear();
+        Tank& tank = Standing(type, {0, 2000, 0});
+        EXPECT_TRUE(tank.Kill(credited));
+        EXPECT_FALSE(tank.Kill(false));
+        EXPECT_FALSE(tank.Kill(true));
+        EXPECT_FALSE(tank.IsAlive());
+        EXPECT_EQ(players.credits.size(), credited ? 1u : 0u);
+        ASSERT_EQ(missionReports.killed.size(), credited ? 1u : 0u);
+        if (credited) {
+            EXPECT_EQ(missionReports.killed[0].definition, &type);
+            EXPECT_TRUE(missionReports.killed[0].killedByPlayer);
+            EXPECT_FALSE(missionReports.killed[0].isResupplyUnit);
+            EXPECT_EQ(missionReports.killed[0].count, 1);
+        }
+    }
     EXPECT_TRUE(tanks->AllDead());
 }
 

@@ -232,6 +232,22 @@ TEST_F(MissionFileReaderTest, WaveGroupsQuotasAndCarrierPayloads) {
                       }));
 }
 
+TEST_F(MissionFileReaderTest, ACarrierWaveMustFitOnTheCarriersLaunchNodes) {
+    // The fixture's carrier has six launch nodes.
+    for (const int planes : {1, 6, 7}) {
+        SCOPED_TRACE(planes);
+        Read(RequiredMissionKeys("Deck") + Wave("boatType = 1, 0, Carrier\r\ncarrierWaves = 2, " +
+                                                std::to_string(planes) + ", Fighter\r\n"));
+        ASSERT_EQ(missions.Count(), 1);
+        EXPECT_EQ(missions[0]->waves[0]->boatGroups[0]->planesPerCarrierWave, planes);
+        const std::vector<std::string> expected =
+            planes <= 6 ? std::vector<std::string>{}
+                        : std::vector<std::string>{"carrierWaves gives Carrier 7 planes a wave, but it has 6 "
+                                                   "launch nodes, see file Missions/MissionsRecruit.ini"};
+        EXPECT_EQ(errors, expected);
+    }
+}
+
 TEST_F(MissionFileReaderTest, AWaveBoatThatDoesNotExistIsFatal) {
     try {
         Read(RequiredMissionKeys("Ghosts") + Wave("boatType = 1, 0, Ghost Ship\r\n"));
@@ -332,7 +348,7 @@ TEST_F(MissionFileReaderTest, WaveDialogueEntries) {
     }
 }
 
-TEST_F(MissionFileReaderTest, OutOfRangeNumbersAreDataErrorsThatKeepTheDefault) {
+TEST_F(MissionFileReaderTest, ProvincesPastTheTwelveAreDataErrorsAndOtherNumbersAreTakenAsGiven) {
     struct Case {
         std::string entry;
         int province;
@@ -342,13 +358,15 @@ TEST_F(MissionFileReaderTest, OutOfRangeNumbersAreDataErrorsThatKeepTheDefault) 
     const std::string where = ", see Mission 1 : Missions/SpecialMissionsRecruit.ini";
     const std::vector<Case> cases = {
         {"ProvinceTaken = 12", 11, -10, ""},
-        {"ProvinceTaken = 0", -1, -10, "ProvinceTaken = 0 is not a province (1 to 12)" + where},
+        // 0 wins no province.
+        {"ProvinceTaken = 0", -1, -10, ""},
+        {"ProvinceTaken = -3", -1, -10, ""},
+        // Past the twelve provinces of the war map.
         {"ProvinceTaken = 13", -1, -10, "ProvinceTaken = 13 is not a province (1 to 12)" + where},
         {"mustKillEverythingWave = 1", -1, 0, ""},
-        {"mustKillEverythingWave = 0", -1, -10,
-         "mustKillEverythingWave = 0 is not a wave of the mission (1 to 3)" + where},
-        {"mustKillEverythingWave = 4", -1, -10,
-         "mustKillEverythingWave = 4 is not a wave of the mission (1 to 3)" + where},
+        // Numbers of no wave of the mission: no wave is ever the one.
+        {"mustKillEverythingWave = 0", -1, -10, ""},
+        {"mustKillEverythingWave = 4", -1, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -359,27 +377,24 @@ TEST_F(MissionFileReaderTest, OutOfRangeNumbersAreDataErrorsThatKeepTheDefault) 
     }
 }
 
-TEST_F(MissionFileReaderTest, DataThatWouldBeLostIsReported) {
-    // No mission at all.
+TEST_F(MissionFileReaderTest, OnlyTheUnreadEntriesOfTheCategoriesReadAreReported) {
+    // No mission at all: an empty campaign.
     Read("// nothing here\r\n");
     EXPECT_EQ(missions.Count(), 0);
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{"no Mission category found, see file Missions/MissionsRecruit.ini"}));
+    EXPECT_EQ(errors, std::vector<std::string>{});
 
-    // A second special category of one number, and a wave that follows no mission.
-    Read(Wave("time = 5\r\n") + RequiredMissionKeys("Only") + Wave("time = 9\r\n") +
+    // A second special category of one number, a special category of no mission, and waves that follow
+    // no mission are never read, and never reported; a misspelt key of a category read is.
+    Read(Wave("time = 5\r\n") + RequiredMissionKeys("Only") + Wave("time = 9\r\ntiem = 4\r\n") +
              "[Mision Wave]\r\ntime = 3\r\n",
-         "[Mission 1]\r\nProvinceTaken = 2\r\n[mission 1]\r\nProvinceTaken = 3\r\n");
+         "[Mission 1]\r\nProvinceTaken = 2\r\n[mission 1]\r\nProvinceTaken = 3\r\n"
+         "[Mission 7]\r\nProvinceTaken = 4\r\n");
     ASSERT_EQ(missions.Count(), 1);
     ASSERT_EQ(missions[0]->waves.Count(), 1);
     EXPECT_EQ(missions[0]->waves[0]->time, 9.0f);
     EXPECT_EQ(missions[0]->provinceTaken, 1);
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{
-                  "a second category Mission 1 is never read, see Missions/SpecialMissionsRecruit.ini",
-                  "category Mission Wave belongs to no mission, see file Missions/MissionsRecruit.ini",
-                  "category Mision Wave belongs to no mission, see file Missions/MissionsRecruit.ini",
-              }));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "entry tiem=4 is not used by Mission Wave, see Missions/MissionsRecruit.ini"}));
 }
 
 TEST_F(MissionFileReaderTest, OverlongNamesAndTextsAreCutAndReported) {

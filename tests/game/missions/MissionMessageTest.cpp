@@ -1,8 +1,8 @@
 // The mission messages 0x0501-0x0508 on a client and on the host: a table of id, length, sender and state
 // against the effect (host messages only from the host, READY only on the host, SCORING only from a player,
 // GO only while waiting, bad difficulty and wave dropped, the abort screen bounded and checked, the
-// waves-done line only with the objectives met); what the host sends, with its lengths and flags; the go sent
-// once.
+// waves-done line and sound at once); a client's countdown on its own clock from the host's waves; what the
+// host sends, with its lengths and flags; the go sent once.
 #include "tests/game/missions/MissionTestBase.h"
 
 #include "platform/input/KeyCodes.h"
@@ -124,7 +124,8 @@ TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
          [](MissionMessageTest& t) { EXPECT_STREQ(t.missions->GetAbortScreen(), "Staging"); }},
         {"abort cut short", MissionState::Running, MSG_MISSION_ABORT, kHostId, text("Staging"), 69,
          MissionState::Running, none},
-        {"waves done with an objective unmet",
+        // The host's word ends the waves, whatever this machine counted of the objective.
+        {"waves done with the objective unmet here",
          MissionState::Running,
          MSG_MISSION_WAVES_DONE,
          kHostId,
@@ -133,8 +134,8 @@ TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
          MissionState::Running,
          [](MissionMessageTest& t) {
              EXPECT_TRUE(t.missions->AreWavesDone());
-             EXPECT_NE(t.CentreLine(), GetGameText(GameTextId::kMissionComplete));
-             EXPECT_FALSE(t.missions->GetCompleteSound()->PlayingFlag());
+             EXPECT_EQ(t.CentreLine(), GetGameText(GameTextId::kMissionComplete));
+             EXPECT_TRUE(t.missions->GetCompleteSound()->PlayingFlag());
          }},
         {"waves done from a client",
          MissionState::Running,
@@ -246,6 +247,37 @@ TEST_F(MissionMessageTest, AClientNeverRunsTheWavesAndItsFinishKeyWaitsForTheObj
     EXPECT_EQ(SentTo(0, MSG_MISSION_SCORING), 1);
     Frame();
     EXPECT_EQ(missions->GetState(), MissionState::Scoring);
+}
+
+TEST_F(MissionMessageTest, AClientsCountdownRunsOnItsOwnClockFromEachOfTheHostsWaves) {
+    Join();
+    Build(MissionHeader("Timed") + Wave("time = 100\r\n") + Wave("time = 100\r\n"),
+          "[Mission 1]\r\nmustKillEverythingWave = 2\r\nobjectiveTimeText = 2, Left %d:%02d\r\n");
+    battlefield.SetAllGone(false);
+    ClientInto(MissionState::Running);
+    float seconds = 0;
+    EXPECT_FALSE(missions->GetObjectiveCountdown(seconds)) << "no wave yet";
+    // The host starts the second wave, a 100 s must-kill-everything wave with its timed text.
+    Deliver(MSG_MISSION_WAVE, kHostId, Ints({1}));
+    RunFor(30.0f);
+    ASSERT_TRUE(missions->GetObjectiveCountdown(seconds));
+    EXPECT_NEAR(seconds, 70.0f, 0.2f);
+    EXPECT_EQ(screens.objectiveLines, std::vector<std::string>{"Left 1:10"});
+    RunFor(40.0f);
+    ASSERT_TRUE(missions->GetObjectiveCountdown(seconds));
+    EXPECT_NEAR(seconds, 30.0f, 0.2f);
+    // The client never ends a wave itself: past the limit the host's word is awaited.
+    RunFor(40.0f);
+    EXPECT_EQ(missions->GetWave(), 1);
+    // A wave message of the host starts the wave's clock again.
+    Deliver(MSG_MISSION_WAVE, kHostId, Ints({1}));
+    ASSERT_TRUE(missions->GetObjectiveCountdown(seconds));
+    EXPECT_EQ(seconds, 100.0f);
+    // Once the host ends the waves the clock stands.
+    Deliver(MSG_MISSION_WAVES_DONE, kHostId, {});
+    RunFor(5.0f);
+    ASSERT_TRUE(missions->GetObjectiveCountdown(seconds));
+    EXPECT_EQ(seconds, 100.0f);
 }
 
 TEST_F(MissionMessageTest, TheHostLeadsTheMissionWithItsMessages) {

@@ -203,18 +203,28 @@ TEST_F(MissionStateTest, EscapesBeyondWhatTheObjectiveCanSpareFailTheMissionOnce
     EXPECT_EQ(SentTo(kClientId, MSG_MISSION_FAILED), 1);
 }
 
-TEST_F(MissionStateTest, TheMustKillEverythingWaveFailsWhenItEndsWithAnEnemyAliveAndStartsNoOtherWave) {
-    Build(MissionHeader("Everything") + Wave("time = 10\r\nairplaneType = 3, 0, Fighter\r\n") +
-              Wave("time = 10\r\nairplaneType = 1, 0, Bomber\r\n"),
+TEST_F(MissionStateTest, TheMustKillEverythingWaveFailsWhenItEndsWithAnEnemyAliveAndTheSchedulerThenStops) {
+    // The resupply falls due in the frame the first wave's 10 s are up.
+    Build(MissionHeader("Everything", "resupplyMaxUnits = -1\r\nresupplyFreq = [10.125, 10.125]\r\n") +
+              Wave("time = 10\r\nairplaneType = 3, 0, Fighter\r\n") +
+              Wave("time = 10\r\nairplaneType = 1, 0, Bomber\r\n") + Wave("time = 10\r\n"),
           "[Mission 1]\r\nmustKillEverythingWave = 1\r\n");
     battlefield.SetAllGone(false);
     StartRunning();
+    const int resupplies = CountPrefix("airplanes 1 Junkers") + CountPrefix("boats 1 Cargo Ship");
     RunFor(10.0f);
     EXPECT_TRUE(missions->IsFailed());
-    EXPECT_EQ(missions->GetWave(), 0);
-    EXPECT_EQ(CountPrefix("airplanes 1 Bomber"), 0);
-    EXPECT_FALSE(missions->AreWavesDone());
     EXPECT_EQ(ActiveDialog(), "MissionFailed");
+    // The frame of the failure still runs the scheduler to its end: the next wave and the resupply due
+    // then.
+    EXPECT_EQ(missions->GetWave(), 1);
+    EXPECT_EQ(CountPrefix("airplanes 1 Bomber"), 1);
+    EXPECT_EQ(CountPrefix("airplanes 1 Junkers") + CountPrefix("boats 1 Cargo Ship"), resupplies + 1);
+    // From then on it stands still.
+    RunFor(20.0f);
+    EXPECT_EQ(missions->GetWave(), 1);
+    EXPECT_EQ(CountPrefix("airplanes 1 Junkers") + CountPrefix("boats 1 Cargo Ship"), resupplies + 1);
+    EXPECT_FALSE(missions->AreWavesDone());
 }
 
 TEST_F(MissionStateTest, TheMustKillEverythingWaveEndsWhenEverythingIsDeadOrWithholdsTheEndOtherwise) {
@@ -477,9 +487,8 @@ TEST_F(MissionStateTest, AnEmptyDifficultyStartsNothing) {
     WriteText(kMissionFiles[0], MissionHeader("Only recruits") + Wave());
     WriteText(kMissionFiles[1], "");
     WriteText(kMissionFiles[2], "");
-    BuildManagers(false);
-    // Two empty files are data errors; the run goes on here to show what the manager does with no missions.
-    EXPECT_TRUE(IniErrorsLogged());
+    // Two empty files are two campaigns without missions, which is no error.
+    BuildManagers(true);
     missions->SetDifficulty(1);
     EXPECT_EQ(missions->GetMissionCount(), 0);
     missions->StartSinglePlayerMission(0, 0, 0);

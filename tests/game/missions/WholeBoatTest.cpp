@@ -1,6 +1,7 @@
 // The boats in the whole game, played by the scripted gunner (tests/support/game/ScriptedGunner.h). The first
-// Recruit mission with a carrier: the carrier launches its waves one at a time, each once the planes of the
-// one before are gone, every wave of its payload's size. A mission whose U-boats' courses cross the islands
+// Recruit mission with a carrier, and the Veteran one whose carrier sends six planes a wave: the carrier
+// launches its waves one at a time, each once the planes of the one before are gone, every wave of its
+// payload's size. A mission whose U-boats' courses cross the islands
 // off the coast (islands 2 and 3, the paths' obstacle boxes): the boats come close by both and steer round
 // them; no boat sails into one.
 #include "battlefield/paths/PathManager.h"
@@ -27,10 +28,28 @@ float DistanceFromIsland(const ObstacleBox& box, const Vec3& point) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATime) {
-    MissionRun run(31,
-                   [](const MissionManager& missions) { return FirstMissionWithBoat(missions, 0, CARRIER); });
-    ASSERT_GE(run.missionIndex, 0) << "no Recruit mission sends a carrier";
+// The planes a wave of the mission's carrier, 0 when it sends none.
+int CarrierWavePlanes(const Mission& mission) {
+    int planes = 0;
+    for (int w = 0; w < mission.waves.Count(); ++w)
+        for (int g = 0; g < mission.waves[w]->boatGroups.Count(); ++g)
+            planes = std::max(planes, mission.waves[w]->boatGroups[g]->planesPerCarrierWave);
+    return planes;
+}
+
+// The first mission of the campaign whose carrier sends the campaign's largest waves.
+int MissionWithTheLargestCarrierWaves(const MissionManager& missions, int difficulty) {
+    const PtrArray<Mission>& list = missions.GetMissions(difficulty);
+    int best = -1;
+    for (int m = 0; m < list.Count(); ++m)
+        if (CarrierWavePlanes(*list.Get(m)) > (best < 0 ? 0 : CarrierWavePlanes(*list.Get(best))))
+            best = m;
+    return best;
+}
+
+// The carrier of the started mission launches every wave of its payload, each once the planes of the one
+// before are gone, and every wave of the payload's size.
+void ExpectTheCarrierLaunchesItsWavesOneAtATime(MissionRun& run) {
     Game& game = run.game.GetGame();
     BoatManager& boats = *game.GetBoatManager();
     game.GetPlayerManager()->SetGodMode(true);
@@ -90,6 +109,22 @@ TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATime) {
     EXPECT_TRUE(done) << launched.size() << " waves launched\n" << Joined(run.EventLog());
     EXPECT_EQ(static_cast<int>(launched.size()), payloadWaves);
     EXPECT_EQ(overlapCount, 0) << overlaps.str();
+}
+
+TEST(WholeBoats, ACarrierLaunchesItsWavesOneAtATime) {
+    MissionRun run(31,
+                   [](const MissionManager& missions) { return FirstMissionWithBoat(missions, 0, CARRIER); });
+    ASSERT_GE(run.missionIndex, 0) << "no Recruit mission sends a carrier";
+    ExpectTheCarrierLaunchesItsWavesOneAtATime(run);
+}
+
+// The Veteran campaign's carriers send six planes a wave: the carrier has a launch node for each.
+TEST(WholeBoats, AVeteranCarrierLaunchesItsSixPlanesAWave) {
+    MissionRun run(
+        31, [](const MissionManager& missions) { return MissionWithTheLargestCarrierWaves(missions, 2); }, 2);
+    ASSERT_GE(run.missionIndex, 0) << "no Veteran mission sends a carrier";
+    ASSERT_EQ(CarrierWavePlanes(*run.missions->GetCurrentMission()), 6);
+    ExpectTheCarrierLaunchesItsWavesOneAtATime(run);
 }
 
 // "Wolf Pack" sends U-boats whose courses cross both islands: without the paths' clearance tests they sail

@@ -1,6 +1,9 @@
 // Recruit mission 1 of the sample campaigns played in the whole game by the scripted gunner
 // (tests/support/game/ScriptedGunner.h): through to the next briefing, one event log per seed, and a gunner
-// who holds fire failing the objective.
+// who holds fire failing the objective; and a mission under a sky that lacks a water and an island texture.
+#include "battlefield/environment/IslandModel.h"
+#include "battlefield/environment/Ocean.h"
+#include "battlefield/environment/Sky.h"
 #include "engine/core/GameText.h"
 #include "engine/sound/Sound.h"
 #include "game/missions/MissionSelection.h"
@@ -8,6 +11,8 @@
 #include "tests/support/game/ScriptedGunner.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -158,6 +163,40 @@ TEST(WholeMission, HoldingFireFailsTheObjectiveBeforeThePlayerIsPutOutOfActionAn
     players.SetGodMode(true);
     run.Play(true, kMissionSeconds);
     EXPECT_TRUE(run.missions->AreWavesDone()) << Joined(run.EventLog());
+}
+
+// The game folder's "Sky03" without its second water texture and its first island's: the mission under
+// that sky starts and runs, the water and the island drawn untextured where those textures are missing.
+TEST(WholeMission, AMissionUnderASkyLackingAWaterAndAnIslandTextureRunsWithThemUntextured) {
+    InProcessGame game(5, [](const std::string& folder) {
+        const std::filesystem::path sky = std::filesystem::path(folder) / "Sky03";
+        const std::filesystem::path source = std::filesystem::read_symlink(sky);
+        std::filesystem::remove(sky);
+        std::filesystem::create_directory(sky);
+        for (const auto& entry : std::filesystem::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "Water2_Sky03.tga" && name != "Island 1_Sky03.tga")
+                std::filesystem::create_symlink(entry.path(), sky / name);
+        }
+    });
+    MissionManager& missions = *game->GetMissionManager();
+    missions.SetDifficulty(0);
+    missions.StartSinglePlayerMission(0, 3, 1);
+    for (int i = 0; i < 600 && missions.GetWave() != 0; ++i)
+        game.Frame();
+    ASSERT_EQ(missions.GetState(), MissionState::Running);
+    game.RunFor(2.0);
+    EXPECT_EQ(game->GetSky()->GetPresetIndex(), 3);
+    IslandModel* model = game->GetOcean()->GetIslandModel();
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(model->GetWaterTexture(j) == nullptr, j == 1) << "water " << j + 1;
+    const MeshNode* island = model->GetNode(model->FindNode("island 1", -1, false));
+    ASSERT_NE(island, nullptr);
+    ASSERT_NE(island->material, nullptr);
+    EXPECT_EQ(island->material->texture, nullptr);
+    EXPECT_TRUE(LoggedLine(
+        "IslandModel: no water texture 'Sky03\\Water2_Sky03.tga'; the water is drawn untextured with it"));
+    EXPECT_TRUE(LoggedLine("Ocean: no texture 'Sky03\\Island 1_Sky03.tga'; island 1 is drawn untextured"));
 }
 
 } // namespace

@@ -134,10 +134,6 @@ TEST_F(GunInfoTest, BadValuesAreDataErrorsAndAreClampedToWhatTheGameCanHold) {
          "numBarrels 0 is not in 1-11, see Bad MG : Guns.ini"},
         {"twelve barrels", Replace(base, "numBarrels = 3", "numBarrels = 12"),
          "numBarrels 12 is not in 1-11, see Bad MG : Guns.ini"},
-        {"crosshair 13", Replace(base, "crosshair = 2", "crosshair = 13"),
-         "crosshair 13 is not in 0-12, see Bad MG : Guns.ini"},
-        {"crosshair -1", Replace(base, "crosshair = 2", "crosshair = -1"),
-         "crosshair -1 is not in 0-12, see Bad MG : Guns.ini"},
         {"ammo", Replace(base, "ammoType = 30cal", "ammoType = 31cal"),
          "invalid ammo type, see Bad MG : Guns.ini"},
         {"flash", MachineGunRecord("Bad MG", "", one + "flashNodeName1 = glare\r\n"),
@@ -147,9 +143,6 @@ TEST_F(GunInfoTest, BadValuesAreDataErrorsAndAreClampedToWhatTheGameCanHold) {
         {"shell",
          MachineGunRecord("Bad MG", "shellNodeName = casing\r\nshellExpenderNodeName = ejector\r\n", one),
          "failed to find shell node casing, see Bad MG : Guns.ini"},
-        {"expender",
-         MachineGunRecord("Bad MG", "shellNodeName = shell\r\nshellExpenderNodeName = chute\r\n", one),
-         "failed to find shell expender node chute, see Bad MG : Guns.ini"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,9 +156,45 @@ TEST_F(GunInfoTest, BadValuesAreDataErrorsAndAreClampedToWhatTheGameCanHold) {
         ASSERT_NE(gun, nullptr);
         EXPECT_GE(gun->numBarrels, 1);
         EXPECT_LE(gun->numBarrels, GunInfo::kMaxBarrels);
-        EXPECT_GE(gun->crosshair, 0);
-        EXPECT_LE(gun->crosshair, GunInfo::kMaxCrosshair);
         EXPECT_GE(gun->ammoType, 0);
+    }
+}
+
+TEST_F(GunInfoTest, AnyCrosshairNumberAndAnExpenderNamingNoNodeAreTaken) {
+    // The HUD hides a crosshair it has no picture for; a gun without an expender node ejects no casings.
+    const std::string base = MachineGunRecord("Odd MG");
+    const std::string one = "numBarrels = 1\r\nendOfBarrelNodeName1 = muzzle1\r\n";
+    struct Case {
+        const char* name;
+        std::string record;
+        int crosshair;
+        bool expender;
+    };
+    const Case cases[] = {
+        {"crosshair 0", Replace(base, "crosshair = 2", "crosshair = 0"), 0, false},
+        {"crosshair 13", Replace(base, "crosshair = 2", "crosshair = 13"), 13, false},
+        {"crosshair -1", Replace(base, "crosshair = 2", "crosshair = -1"), -1, false},
+        {"expender",
+         MachineGunRecord("Odd MG", "shellNodeName = shell\r\nshellExpenderNodeName = ejector\r\n", one), 2,
+         true},
+        {"expender naming no node",
+         MachineGunRecord("Odd MG", "shellNodeName = shell\r\nshellExpenderNodeName = chute\r\n", one), 2,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("Guns.ini", c.record);
+        OpenIniErrorLog();
+        auto types = Restart();
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        auto* gun = dynamic_cast<GunInfo*>(types->Find("Odd MG", GunInfo::kCategory, false));
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->crosshair, c.crosshair);
+        EXPECT_EQ(gun->shellExpenderNode >= 0, c.expender);
+        // In the hands the gun loads (a cache that lacks only the expender is not taken for damaged).
+        gun->Load();
+        EXPECT_NE(gun->modelInstance, nullptr);
+        gun->Unload();
     }
 }
 

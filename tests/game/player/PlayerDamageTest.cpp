@@ -4,12 +4,14 @@
 #include "battlefield/bullets/BulletManager.h"
 #include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/bullets/BulletType.h"
+#include "battlefield/effects/SoundEffectType.h"
 #include "battlefield/mission/ScoringGroup.h"
 #include "engine/core/Settings.h"
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/IniFile.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/sound/DialogueManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/ui/UIManager.h"
 #include "game/player/GameGunfire.h"
@@ -19,6 +21,7 @@
 #include "tests/support/writers/WaveFixtures.h"
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -236,6 +239,16 @@ TEST_F(PlayerDamageTest, WithoutALocalPlayerReadsGiveNothingAndWritesChangeNothi
     EXPECT_EQ(players->GetStats().ammoUsed[kAmmo30cal], 0);
 }
 
+TEST_F(PlayerDamageTest, AMissingScoringFileStopsTheProgramNamingIt) {
+    std::filesystem::remove("Scoring.ini");
+    try {
+        players->LoadScoringGroups();
+        FAIL() << "no fatal error";
+    } catch (const FatalErrorThrown& fatal) {
+        EXPECT_STREQ(fatal.what(), "Can't open ini file 'Scoring.ini'");
+    }
+}
+
 TEST_F(PlayerDamageTest, ScoringHoldsAtMost64Groups) {
     std::string text;
     for (int i = 0; i < 65; ++i)
@@ -375,27 +388,29 @@ protected:
         WorkFolder::CopyGameFile("particle.dat", folder.Root());
         WorkFolder::CopyGameFile("Particles", folder.Root());
         PlayerGameTest::SetUp();
+        // The whole game folder, beside what the fixture wrote (into the folders it made, file by file);
+        // the campaigns stay out, since their briefings name lines of the game's dialogue, not the
+        // fixture's.
+        auto mirror = [](const std::filesystem::path& from, const std::filesystem::path& to,
+                         auto& self) -> void {
+            for (const auto& entry : std::filesystem::directory_iterator(from)) {
+                const std::string name = entry.path().filename().string();
+                const std::filesystem::path target = to / name;
+                if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
+                    name == "Viewer.ini" || name == "Missions")
+                    continue;
+                auto status = std::filesystem::symlink_status(target);
+                if (std::filesystem::is_directory(status) && entry.is_directory())
+                    self(entry.path(), target, self);
+                else if (!std::filesystem::exists(status))
+                    std::filesystem::create_symlink(entry.path(), target);
+            }
+        };
+        mirror(KORVANE_GAME_DIR, std::filesystem::current_path(), mirror);
     }
 };
 
 TEST_F(SampleGunsTest, TheSampleGunsLoadCleanWithTheirRoundsModelsAndSounds) {
-    // The whole game folder, beside what the fixture wrote (into the folders it made, file by file); the
-    // campaigns stay out, since their briefings name lines of the game's dialogue, not the fixture's.
-    auto mirror = [](const std::filesystem::path& from, const std::filesystem::path& to, auto& self) -> void {
-        for (const auto& entry : std::filesystem::directory_iterator(from)) {
-            const std::string name = entry.path().filename().string();
-            const std::filesystem::path target = to / name;
-            if (name == "Logs" || name == "screens" || name == "error.ini" || name == "ExtraData.dat" ||
-                name == "Viewer.ini" || name == "Missions")
-                continue;
-            auto status = std::filesystem::symlink_status(target);
-            if (std::filesystem::is_directory(status) && entry.is_directory())
-                self(entry.path(), target, self);
-            else if (!std::filesystem::exists(status))
-                std::filesystem::create_symlink(entry.path(), target);
-        }
-    };
-    mirror(KORVANE_GAME_DIR, std::filesystem::current_path(), mirror);
     try {
         game->Init();
     } catch (const FatalErrorThrown& fatal) {
@@ -466,6 +481,44 @@ TEST_F(SampleGunsTest, TheSampleGunsLoadCleanWithTheirRoundsModelsAndSounds) {
         players.RemoveAllGuns();
     }
     EXPECT_EQ(players.GetGrenade(), game->GetTypeDatabase()->Find("Grenade", GunInfo::kCategory, false));
+}
+
+TEST_F(SampleGunsTest, TheGrenadeLoadsWithTheGunsAndItsThrowIsHeard) {
+    ASSERT_NO_THROW(game->Init());
+    PlayerManager& players = Players();
+    GunInfo* grenade = players.GetGrenade();
+    ASSERT_NE(grenade, nullptr);
+    SoundEffectType* throwSound = grenade->fireSound;
+    ASSERT_NE(throwSound, nullptr);
+    ASSERT_FALSE(throwSound->ranges.empty());
+    ASSERT_FALSE(throwSound->ranges[0].choices.empty());
+    auto throwResource = [&] { return throwSound->ranges[0].choices[0].sound; };
+    auto throwsHeard = [&] {
+        int count = 0;
+        for (int i = 0; i < SoundManager::kChannelCount; ++i)
+            if (throwResource() && g_soundManager->GetChannel(i).GetResource() == throwResource())
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(throwResource(), nullptr) << "nothing loads it before the guns";
+
+    players.StartSinglePlayer();
+    players.SetLocalHealth(100);
+    players.SetLocalAmmo(kAmmoGrenade, 3);
+    players.AddGun(game->GetTypeDatabase()->Find("30cal Machine Gun", GunInfo::kCategory, false));
+    ASSERT_NE(throwResource(), nullptr) << "the grenade loads with the player's guns";
+    game->SetCamera(&players);
+    game->SetUIActive(false);
+    players.OnKey(0x22, true);
+    players.Update(0.05f);
+    ASSERT_TRUE(players.IsAimingGrenade());
+    players.OnKey(0x22, false);
+    players.Update(0.05f);
+    EXPECT_EQ(players.AmmoCount(kAmmoGrenade), 2);
+    EXPECT_EQ(throwsHeard(), 1);
+
+    players.RemoveAllGuns();
+    EXPECT_EQ(throwResource(), nullptr) << "and unloads with them";
 }
 
 } // namespace

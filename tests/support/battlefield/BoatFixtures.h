@@ -72,15 +72,14 @@ node *hull parent body mesh 1
 box 0 0 40 110 410 80 0xFFFFFFFF
 )";
 
-// A one-sided sink animation for any of these models: the body rolls and goes down in 2 s.
-inline const char* const kSinkAnimation = R"(
-time 0 2
-node boat
-key 0 0 0 0 0 0 0 1 1
-node body parent boat
-turn 0 0 0 0 0 1 0 0 1
-turn 2 0 0 -300 0 1 0 60 1
-)";
+// A one-sided sink animation for any of these models: the body rolls and goes down in the seconds given
+// ("Models/Sink.zk3" takes 2 s).
+inline std::string SinkAnimation(int seconds) {
+    const std::string end = std::to_string(seconds);
+    return "\ntime 0 " + end +
+           "\nnode boat\nkey 0 0 0 0 0 0 0 1 1\nnode body parent boat\nturn 0 0 0 0 0 1 0 0 1\nturn " + end +
+           " 0 0 -300 0 1 0 60 1\n";
+}
 
 // A hull of a bow and a stern part, without guns.
 inline const char* const kTwoPartModel = R"(
@@ -368,7 +367,7 @@ protected:
         engine->AddChild(paths);
         WriteText("WakeStrip.tga", tga_bytes::Build({}, {0xFFFFFFFF, 0x80FFFFFF, 0x80FFFFFF, 0xFFFFFFFF}));
         modeltest::WriteDescription("Models/Patrol.zk3", boattest::kPatrolModel);
-        modeltest::WriteDescription("Models/Sink.zk3", boattest::kSinkAnimation);
+        modeltest::WriteDescription("Models/Sink.zk3", boattest::SinkAnimation(2));
         modeltest::WriteDescription("Models/TwoPart.zk3", boattest::kTwoPartModel);
         modeltest::WriteDescription("Models/Lct.zk3", boattest::LctModel(boattest::FourTankSlots()));
         modeltest::WriteDescription("Models/Carrier.zk3", boattest::kCarrierModel);

@@ -4,6 +4,7 @@
 #include "engine/core/Settings.h"
 
 #include <cstdlib>
+#include <fstream>
 
 WorkFolder::WorkFolder(Settings settings) {
     m_previous = std::filesystem::current_path();
@@ -58,6 +59,15 @@ void WorkFolder::CopyPlayerFilesTo(const std::string& folder) {
     std::filesystem::create_directories(folder + "/Models");
     for (const char* file : {"Player.ini", "Scoring.ini", "Models/FpTurret.zk3", "Models/MpTurret.zk3"})
         CopyGameFile(file, folder);
+}
+
+void WorkFolder::WriteEmptyCampaignsTo(const std::string& folder) {
+    std::filesystem::create_directories(folder + "/Missions");
+    for (const char* difficulty : {"Recruit", "Soldier", "Veteran"})
+        for (const char* kind : {"Missions", "SpecialMissions"}) {
+            std::ofstream out(folder + "/Missions/" + kind + difficulty + ".ini", std::ios::binary);
+            out << "// no missions\r\n";
+        }
 }
 
 void WorkFolder::CopyGameFile(const std::string& name, const std::string& folder) {

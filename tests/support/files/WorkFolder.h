@@ -35,6 +35,9 @@ public:
     // Game::Init sets up the players: "Player.ini", "Scoring.ini" and the two turret models of the game
     // folder, copied into a folder.
     static void CopyPlayerFilesTo(const std::string& folder);
+    // Game::Init reads the six campaign files of "Missions", and a missing one stops it: the six, each
+    // without a mission, written into a folder (for tests that play no mission).
+    static void WriteEmptyCampaignsTo(const std::string& folder);
     // A file or folder of the built game folder, copied into a folder.
     static void CopyGameFile(const std::string& name, const std::string& folder);
 

@@ -45,6 +45,7 @@ protected:
         folder.CopyFontTextures();
         WorkFolder::CopyEnvironmentTo(folder.Root());
         WorkFolder::CopyPlayerFilesTo(folder.Root());
+        WorkFolder::WriteEmptyCampaignsTo(folder.Root());
         game = MakeGame();
         g_engine = game.get();
         g_game = game.get();

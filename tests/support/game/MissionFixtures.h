@@ -22,7 +22,8 @@
 namespace missionfixtures {
 
 // A definition of any of the mission kinds. Keys (all optional but name): kind (a kind text such as
-// "CARRIER", "GUN_GUY"), unitValue (float, default 1), ammoType (integer, default -1). Counts its loads.
+// "CARRIER", "GUN_GUY"), unitValue (float, default 1), ammoType (integer, default -1), launchNodes (a
+// carrier's, integer, default 0). Counts its loads.
 class FixtureType : public TypeInfo {
 public:
     FixtureType(IniFile& ini, TypeDatabase&) : TypeInfo(ini) {
@@ -32,6 +33,8 @@ public:
             ini.GetFloat("unitValue", unitValue);
         if (ini.HasEntry("ammoType"))
             ini.GetInt("ammoType", ammoType);
+        if (ini.HasEntry("launchNodes"))
+            ini.GetInt("launchNodes", launchNodes);
     }
     static TypeInfo* Create(IniFile& ini, TypeDatabase& database) { return new FixtureType(ini, database); }
 
@@ -49,6 +52,7 @@ public:
     std::string kind;
     float unitValue = 1.0f;
     int ammoType = -1;
+    int launchNodes = 0;
     int loads = 0;
     int unloads = 0;
 };
@@ -74,21 +78,22 @@ inline std::string NameOf(const TypeInfo* definition) {
 // The definitions most mission tests use (a CRLF ini file at the root of the working folder): guns of two
 // ammunition kinds, the boats and airplanes of the waves, the resupply units, the landing craft's cargo and
 // one sound effect.
-inline const char* const kFixtureUnits = "[Gun]\r\nname = Machine Gun\r\nammoType = 0\r\n"
-                                         "[Gun]\r\nname = Other Gun\r\nammoType = 0\r\n"
-                                         "[Gun]\r\nname = Big Gun\r\nammoType = 5\r\n"
-                                         "[Boat]\r\nname = Patrol Boat\r\nunitValue = 2\r\n"
-                                         "[Boat]\r\nname = Landing Boat\r\nkind = HIGGINS\r\n"
-                                         "[Boat]\r\nname = Carrier\r\nkind = CARRIER\r\nunitValue = 10\r\n"
-                                         "[Boat]\r\nname = Cargo Ship\r\nkind = CARGO_BOAT\r\n"
-                                         "[Airplane]\r\nname = Fighter\r\nkind = FIGHTER\r\nunitValue = 3\r\n"
-                                         "[Airplane]\r\nname = Bomber\r\nkind = BOMBER\r\nunitValue = 5\r\n"
-                                         "[Airplane]\r\nname = Junkers\r\nkind = TRANSPORT\r\n"
-                                         "[Airplane]\r\nname = Allied Fighter\r\nkind = FIGHTER\r\n"
-                                         "[Infantry]\r\nname = Rifleman\r\nkind = GUN_GUY\r\n"
-                                         "[Infantry]\r\nname = Mortar Man\r\nkind = MORTAR_GUY\r\n"
-                                         "[Tank]\r\nname = Medium Tank\r\n"
-                                         "[Sound Effect]\r\nname = Engine Sound\r\n";
+inline const char* const kFixtureUnits =
+    "[Gun]\r\nname = Machine Gun\r\nammoType = 0\r\n"
+    "[Gun]\r\nname = Other Gun\r\nammoType = 0\r\n"
+    "[Gun]\r\nname = Big Gun\r\nammoType = 5\r\n"
+    "[Boat]\r\nname = Patrol Boat\r\nunitValue = 2\r\n"
+    "[Boat]\r\nname = Landing Boat\r\nkind = HIGGINS\r\n"
+    "[Boat]\r\nname = Carrier\r\nkind = CARRIER\r\nunitValue = 10\r\nlaunchNodes = 6\r\n"
+    "[Boat]\r\nname = Cargo Ship\r\nkind = CARGO_BOAT\r\n"
+    "[Airplane]\r\nname = Fighter\r\nkind = FIGHTER\r\nunitValue = 3\r\n"
+    "[Airplane]\r\nname = Bomber\r\nkind = BOMBER\r\nunitValue = 5\r\n"
+    "[Airplane]\r\nname = Junkers\r\nkind = TRANSPORT\r\n"
+    "[Airplane]\r\nname = Allied Fighter\r\nkind = FIGHTER\r\n"
+    "[Infantry]\r\nname = Rifleman\r\nkind = GUN_GUY\r\n"
+    "[Infantry]\r\nname = Mortar Man\r\nkind = MORTAR_GUY\r\n"
+    "[Tank]\r\nname = Medium Tank\r\n"
+    "[Sound Effect]\r\nname = Engine Sound\r\n";
 
 // Stand-ins, under the sample data set's names, for the records the sample campaigns in content/Missions/
 // name: the guns (with their ammunition kinds), airplanes, boats, infantry and tanks, each with the kind the
@@ -119,7 +124,7 @@ inline const char* const kSampleCampaignUnits =
     "[Boat]\r\nname = Tank Landing Craft\r\nkind = LCT\r\n"
     "[Boat]\r\nname = Battleship\r\nkind = BATTLESHIP\r\n"
     "[Boat]\r\nname = Cargo Ship\r\nkind = CARGO_BOAT\r\n"
-    "[Boat]\r\nname = Carrier\r\nkind = CARRIER\r\n"
+    "[Boat]\r\nname = Carrier\r\nkind = CARRIER\r\nlaunchNodes = 6\r\n"
     "[Infantry]\r\nname = Rifleman\r\nkind = GUN_GUY\r\n"
     "[Infantry]\r\nname = Mortar Man\r\nkind = MORTAR_GUY\r\n"
     "[Infantry]\r\nname = Veteran Rifleman\r\nkind = GUN_GUY\r\n"
@@ -149,6 +154,10 @@ public:
     explicit RecordingBattlefield(EventLog& log) : m_log(log) {}
 
     bool IsCarrier(const TypeInfo& boat) const override { return HasKind(boat, "CARRIER"); }
+    int CarrierLaunchNodes(const TypeInfo& carrier) const override {
+        const FixtureType* fixture = AsFixture(carrier);
+        return fixture ? fixture->launchNodes : 0;
+    }
     bool IsGunGuy(const TypeInfo& infantry) const override { return HasKind(infantry, "GUN_GUY"); }
     bool IsMortarGuy(const TypeInfo& infantry) const override { return HasKind(infantry, "MORTAR_GUY"); }
     float UnitValue(const TypeInfo& unit) const override {

@@ -453,15 +453,16 @@ inline int FirstMissionWithBoat(const MissionManager& missions, int difficulty, 
     return -1;
 }
 
-// One run of the game with a mission of the Recruit campaign started from a new single player at
-// difficulty 0: the mission of that index, or the one the picker chooses from the loaded missions.
+// One run of the game with a mission started from a new single player: of the Recruit campaign at
+// difficulty 0 unless another is given; the mission of that index, or the one the picker chooses from the
+// loaded missions of that campaign.
 class MissionRun {
 public:
     using Picker = std::function<int(const MissionManager&)>;
 
     explicit MissionRun(unsigned seed, int mission = 0)
         : MissionRun(seed, [mission](const MissionManager&) { return mission; }) {}
-    MissionRun(unsigned seed, const Picker& pick) : game(seed), gunner(game) {
+    MissionRun(unsigned seed, const Picker& pick, int difficulty = 0) : game(seed), gunner(game) {
         Game& g = game.GetGame();
         missions = g.GetMissionManager();
         link = std::make_unique<RecordingMissionLink>(game, *missions);
@@ -469,7 +470,7 @@ public:
         g.GetBoatManager()->SetMissionLink(link.get());
         g.GetInfantryManager()->SetMissionLink(link.get());
         g.GetTankManager()->SetMissionLink(link.get());
-        missions->SetDifficulty(0);
+        missions->SetDifficulty(difficulty);
         missionIndex = pick(*missions);
         if (missionIndex >= 0)
             missions->StartSinglePlayerMission(missionIndex, 0, 0);
