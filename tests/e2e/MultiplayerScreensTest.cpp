@@ -33,14 +33,14 @@ constexpr uint32_t kSecondColour = 0xF3D900;
 // The screens' own text colour, drawn opaque.
 constexpr uint32_t kListOrange = 0xFFBA00;
 
-// The lobby's rows: the players list's text starts at (32, 70), the chat's at (32, 206), a row each 28
-// pixels.
-constexpr int kRowStep = 28;
+// The lobby's rows: the players list's text starts at (32, 70), the chat's at (32, 234), a row each 18
+// pixels (the caption font's height less two).
+constexpr int kRowStep = 18;
 int PlayerRowTop(int row) {
     return 70 + row * kRowStep;
 }
 int ChatRowTop(int row) {
-    return 206 + row * kRowStep;
+    return 234 + row * kRowStep;
 }
 // The share of a row's pixels in a colour: text of that colour fills a few per cent of its row.
 double RowColour(const Picture& picture, int top, int width, uint32_t colour) {
@@ -88,7 +88,7 @@ Picture LobbyFrame(Machine& m) {
 
 // A 24 x 24 check box's pixels that changed between two frames.
 int BoxChange(const Picture& before, const Picture& after, int x, int y) {
-    return ChangedPixels(before, after, x, y, x + 24, y + 24);
+    return ChangedPixels(before, after, x, y, x + 16, y + 16);
 }
 
 TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseReadyAndFight) {
@@ -130,9 +130,9 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
                   kTextShare / 4);
     }
 
-    // B chats twice (the chat bar at 20,442, 600 x 32): both chats show one "Bo:" line, then the two lines,
+    // B chats twice (the chat bar at 20,398, 600 x 32): both chats show one "Bo:" line, then the two lines,
     // all in B's colour, and nothing below (the rows' left parts: the Ready label beside them is gold too).
-    b.ClickAt(320, 458);
+    b.ClickAt(320, 414);
     ASSERT_TRUE(b.Logged("|UI: button 0 clicked editbox ChatBar\n")) << b.Log();
     b.Type("ahoy there");
     b.Key("Return");
@@ -148,7 +148,7 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
         EXPECT_LT(RowColour(*chat, ChatRowTop(0), kChatWidth, kSecondColour),
                   RowColour(*chat, ChatRowTop(1), kChatWidth, kSecondColour));
     }
-    EXPECT_LT(e2e::MeanDifference(aChat, 20, 204, bChat, 20, 204, 600, 112), 3.0) << "the two chats differ";
+    EXPECT_LT(e2e::MeanDifference(aChat, 20, 230, bChat, 20, 230, 600, 112), 3.0) << "the two chats differ";
 
     // A's Difficulty (300,162, 200 x 32) shows on B: B's caption changes to A's.
     Picture bBefore = LobbyFrame(b);
@@ -161,15 +161,15 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     EXPECT_LT(e2e::MeanDifference(aAfter, 300, 162, bAfter, 300, 162, 200, 32), 3.0)
         << "the difficulty captions differ";
 
-    // B ticks ready (the box at 300,198): Ready2 (228,98) ticks on both, Ready1 (228,70) does not. Fight
+    // B ticks ready (the box at 300,198): Ready2 (250,91) ticks on both, Ready1 (250,73) does not. Fight
     // (520,126, 100 x 32) is not yet enabled for A.
     Picture aUnready = LobbyFrame(a), bUnready = LobbyFrame(b);
     b.ClickAt(312, 210);
     ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
     Picture aOne = LobbyFrame(a), bOne = LobbyFrame(b);
     for (auto [before, after] : {std::pair{&aUnready, &aOne}, std::pair{&bUnready, &bOne}}) {
-        EXPECT_GT(BoxChange(*before, *after, 228, 98), 40) << "Ready2";
-        EXPECT_LT(BoxChange(*before, *after, 228, 70), 10) << "Ready1";
+        EXPECT_GT(BoxChange(*before, *after, 250, 91), 20) << "Ready2";
+        EXPECT_LT(BoxChange(*before, *after, 250, 73), 10) << "Ready1";
     }
     a.ClickAt(570, 142);
     Pause(2000);
@@ -180,7 +180,7 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
     Picture aTwo = LobbyFrame(a), bTwo = LobbyFrame(b);
     for (auto [before, after] : {std::pair{&aOne, &aTwo}, std::pair{&bOne, &bTwo}})
-        EXPECT_GT(BoxChange(*before, *after, 228, 70), 40) << "Ready1";
+        EXPECT_GT(BoxChange(*before, *after, 250, 73), 20) << "Ready1";
     ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
     int exitCode = -1;
     EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
@@ -476,7 +476,7 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
         EXPECT_EQ(Count(m->Log(), "|UI: Activating dialog "), screens) << m->Log();
         EXPECT_EQ(m->Log().find("Deleting player"), std::string::npos) << m->Log();
         EXPECT_EQ(m->Log().find("|UI ErrorMsg:"), std::string::npos) << m->Log();
-        EXPECT_LT(e2e::MeanDifference(*before, 20, 66, *after, 20, 66, 200, 128), 2.0) << "the players list";
+        EXPECT_LT(e2e::MeanDifference(*before, 20, 66, *after, 20, 66, 224, 88), 2.0) << "the players list";
         EXPECT_LT(e2e::MeanDifference(*before, 300, 66, *after, 300, 66, 200, 128), 2.0) << "the settings";
     }
     int exitCode = -1;
