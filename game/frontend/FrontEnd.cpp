@@ -69,6 +69,11 @@ bool FrontEndIsClient() {
     return g_netSession && g_netSession->IsClient();
 }
 
+void FrontEndLeaveSession() {
+    if (g_netSession)
+        g_netSession->Disconnect();
+}
+
 bool FrontEndNetworked() {
     return FrontEndIsHost() || FrontEndIsClient();
 }

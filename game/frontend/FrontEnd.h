@@ -44,6 +44,8 @@ FrontEndPlayers& GetFrontEndPlayers();
 bool FrontEndNetworked();
 bool FrontEndIsClient();
 bool FrontEndIsHost();
+// Leaves the networked game (nothing without a session).
+void FrontEndLeaveSession();
 
 // The UI manager's dialog factory: the screens of the front end by name, a plain dialog for the others.
 UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name);

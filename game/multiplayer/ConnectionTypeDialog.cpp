@@ -9,6 +9,10 @@
 
 uint8_t g_connectionIsIpx = 0;
 
+const char* ConnectionScreen() {
+    return g_connectionIsIpx ? "Ipx" : "TcpIp";
+}
+
 void ConnectionTypeDialog::OnActivate() {
     GetManager()->StartMenuMusic();
     OnHover(nullptr);
@@ -18,11 +22,8 @@ bool ConnectionTypeDialog::OnClick(UIControl* control, int /*button*/) {
     const char* name = control ? control->name : "";
     if (!strcasecmp(name, "CancelButton")) {
         OpenScreen(*this, "MainMenu");
-    } else if (!strcasecmp(name, "TcpipButton")) {
-        g_connectionIsIpx = 0;
-        OpenScreen(*this, "NetNameEntry");
-    } else if (!strcasecmp(name, "IpxButton")) {
-        g_connectionIsIpx = 1;
+    } else if (!strcasecmp(name, "TcpipButton") || !strcasecmp(name, "IpxButton")) {
+        g_connectionIsIpx = !strcasecmp(name, "IpxButton") ? 1 : 0;
         OpenScreen(*this, "NetNameEntry");
     }
     return true;

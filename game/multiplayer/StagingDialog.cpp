@@ -303,7 +303,7 @@ bool StagingDialog::OnClick(UIControl* control, int button) {
             missions->CancelMission();
         if (g_playerManager)
             g_playerManager->ResetPlayersAndSeats();
-        OpenScreen(*this, g_connectionIsIpx ? "Ipx" : "TcpIp");
+        OpenScreen(*this, ConnectionScreen());
         return true;
     }
     if (Named(control, "kickButton")) {
@@ -380,7 +380,7 @@ void StagingDialog::Leave(const char* caption, const char* message) {
         missions->CancelMission();
     if (g_playerManager)
         g_playerManager->ResetPlayersAndSeats();
-    ShowNetError(*this, g_connectionIsIpx ? "Ipx" : "TcpIp", caption, message);
+    ShowNetError(*this, ConnectionScreen(), caption, message);
 }
 
 void StagingDialog::CheckChecksum(const NetMessage& message) {

@@ -15,6 +15,7 @@
 #include "platform/input/KeyCodes.h"
 #include "tests/game/missions/MissionTestBase.h"
 #include "tests/support/files/Files.h"
+#include "tests/support/game/FrontEndFixtures.h"
 
 #include <cfloat>
 #include <sstream>
@@ -424,6 +425,43 @@ TEST_F(StagingDialogTest, TheChatBarSendsWhatWasTypedFromTheFirstLine) {
     ui->OnChar('x');
     Open("Staging");
     EXPECT_EQ(Caption("ChatBar"), "");
+}
+
+// A client that aborts a networked mission from the in-game menu leaves the session (the host's list loses
+// it), empties its player list and goes back to the screen of the connection it chose.
+TEST_F(StagingDialogTest, AClientThatAbortsItsMissionLeavesForTheScreenOfItsConnection) {
+    Make(false);
+    frontendtest::FakeFrontEndPlayers screensPlayers;
+    FrontEndLinks links;
+    links.missions = missions;
+    links.players = &screensPlayers;
+    SetFrontEndLinks(links);
+    struct Case {
+        uint8_t ipx;
+        const char* screen;
+    } cases[] = {{1, "Ipx"}, {0, "Tcpip"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        if (!g_netSession->IsClient()) {
+            // Joined again, as the connection screens do.
+            ASSERT_EQ(g_netSession->Connect("127.0.0.1", NetSession::kTcpIpPort).code, 0);
+            Peer()->handler.OnHostFound({7, "Coast", {0x7F000001, 52973}});
+            Peer()->handler.OnConnectComplete(platform::ConnectOutcome::Connected);
+        }
+        ASSERT_TRUE(g_netSession->IsClient());
+        g_connectionIsIpx = c.ipx;
+        screensPlayers.calls.clear();
+        Open("IngameMenu");
+        RunFor(0.25f);
+        Click("AbortMissionButton");
+        EXPECT_FALSE(g_netSession->IsClient());
+        EXPECT_EQ(screensPlayers.calls, (std::vector<std::string>{"ResetPlayersAndSeats"}));
+        // The fade out ends, then the return screen opens.
+        screens.fadeDone = true;
+        RunFor(0.25f);
+        EXPECT_EQ(ActiveDialog(), c.screen);
+    }
+    SetFrontEndLinks({});
 }
 
 TEST_F(StagingDialogTest, AJoinThatFailedIsPolledAgainWhenTheScreenOpensAgain) {
