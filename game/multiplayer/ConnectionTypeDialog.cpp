@@ -4,6 +4,7 @@
 #include "engine/ui/UIControl.h"
 #include "engine/ui/UIManager.h"
 #include "game/frontend/ScreenControls.h"
+#include "game/player/PlayerManager.h"
 
 #include <strings.h>
 
@@ -24,6 +25,10 @@ bool ConnectionTypeDialog::OnClick(UIControl* control, int /*button*/) {
         OpenScreen(*this, "MainMenu");
     } else if (!strcasecmp(name, "TcpipButton") || !strcasecmp(name, "IpxButton")) {
         g_connectionIsIpx = !strcasecmp(name, "IpxButton") ? 1 : 0;
+        // A networked game starts from an empty player list: a single-player game played before leaves
+        // its player behind, whom nobody could mark ready in the lobby.
+        if (g_playerManager)
+            g_playerManager->ResetPlayersAndSeats();
         OpenScreen(*this, "NetNameEntry");
     }
     return true;

@@ -427,6 +427,43 @@ TEST_F(StagingDialogTest, TheChatBarSendsWhatWasTypedFromTheFirstLine) {
     EXPECT_EQ(Caption("ChatBar"), "");
 }
 
+// A single-player game leaves its player in the list; choosing a connection empties it, so that the host's
+// lobby lists the players of the session alone and Fight enables once they are ready.
+TEST_F(StagingDialogTest, ANetworkedGameAfterASinglePlayerOneStartsFromAnEmptyList) {
+    Make(true);
+    // The player manager listens as its Load makes it listen: it lists the players who join.
+    g_netSession->AddListener(playerManager.get(), 0xFF00, PlayerManager::kNetBand, true);
+    g_netSession->Disconnect();
+    for (const char* button : {"IpxButton", "TcpipButton"}) {
+        SCOPED_TRACE(button);
+        playerManager->StartSinglePlayer();
+        ASSERT_EQ(playerManager->GetPlayerCount(), 1);
+        Open("ConnectionType");
+        Click(button);
+        EXPECT_EQ(playerManager->GetPlayerCount(), 0);
+        EXPECT_EQ(ActiveDialog(), "NetNameEntry");
+    }
+    Control("NameEdit")->text->SetText("Hana");
+    Click("OkButton");
+    ASSERT_EQ(ActiveDialog(), "Tcpip");
+    Click("CreateButton");
+    ASSERT_EQ(ActiveDialog(), "Staging");
+    ASSERT_TRUE(g_netSession->IsHost());
+    // The transport reports the host's own player, then the lobby lists it alone.
+    ScriptedSession::Peer()->AddPlayer(kStagingHostId, "Hana", "", true, true);
+    UpdateSession();
+    RunFor(0.5f);
+    ASSERT_EQ(playerManager->GetPlayerCount(), 1);
+    EXPECT_STREQ(playerManager->GetPlayer(0).name, "Hana");
+    EXPECT_FALSE(Control("fightButton")->enabled);
+    Click("readyButton");
+    UpdateSession();
+    RunFor(0.5f);
+    EXPECT_TRUE(Control("Ready1")->ticked);
+    EXPECT_TRUE(Control("fightButton")->enabled);
+    g_netSession->RemoveListener(playerManager.get());
+}
+
 // A client that aborts a networked mission from the in-game menu leaves the session (the host's list loses
 // it), empties its player list and goes back to the screen of the connection it chose.
 TEST_F(StagingDialogTest, AClientThatAbortsItsMissionLeavesForTheScreenOfItsConnection) {
