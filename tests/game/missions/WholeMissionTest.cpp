@@ -3,6 +3,7 @@
 // who holds fire failing the objective.
 #include "engine/core/GameText.h"
 #include "engine/sound/Sound.h"
+#include "game/hud/Hud.h"
 #include "game/missions/MissionSelection.h"
 #include "game/newspaper/NewspaperSplash.h"
 #include "tests/support/game/ScriptedGunner.h"
@@ -158,6 +159,33 @@ TEST(WholeMission, HoldingFireFailsTheObjectiveBeforeThePlayerIsPutOutOfActionAn
     players.SetGodMode(true);
     run.Play(true, kMissionSeconds);
     EXPECT_TRUE(run.missions->AreWavesDone()) << Joined(run.EventLog());
+}
+
+} // namespace
+
+namespace {
+
+using namespace wholegame;
+
+// The Enter that ends the typing line is the line's: after "hop wagon" it does not also press the score
+// screen's Enter hotkey, which stays until the next key.
+TEST(WholeMission, TheScoreScreenThatTheTypedPhraseOpensStaysUntilTheNextKey) {
+    MissionRun run(77);
+    Game& game = run.game.GetGame();
+    for (int i = 0; i < 1200 && run.missions->GetState() != MissionState::Running; ++i)
+        run.game.Frame();
+    ASSERT_EQ(run.missions->GetState(), MissionState::Running);
+    run.game.TypeChar(kEnter);
+    ASSERT_TRUE(game.GetHud()->IsTyping());
+    for (const char* c = "hop wagon"; *c; ++c)
+        run.game.TypeChar(*c);
+    run.game.TypeChar(kEnter);
+    EXPECT_FALSE(game.GetHud()->IsTyping());
+    EXPECT_EQ(ActiveDialog(game), "Scoring");
+    run.game.RunFor(1.0);
+    EXPECT_EQ(ActiveDialog(game), "Scoring") << "the score screen waits for a key of its own";
+    run.game.TypeChar(kEnter);
+    EXPECT_NE(ActiveDialog(game), "Scoring");
 }
 
 } // namespace
