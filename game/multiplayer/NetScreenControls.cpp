@@ -1,19 +1,10 @@
 #include "game/multiplayer/NetScreenControls.h"
 
-#include "engine/text/TextObject.h"
-#include "engine/ui/UIControl.h"
 #include "engine/ui/UIDialog.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ScreenControls.h"
 
 #include <cstdio>
-
-std::string EditText(const UIControl& edit) {
-    std::string text = edit.text ? edit.text->GetText() : "";
-    if (!text.empty() && text.back() == '_')
-        text.pop_back();
-    return text;
-}
 
 void ShowNetError(UIDialog& dialog, const char* returnTo, const char* caption, const char* message) {
     std::snprintf(g_errorReturnDialog, sizeof g_errorReturnDialog, "%s", returnTo);

@@ -241,9 +241,8 @@ void StagingDialog::OnKey(int key, bool down) {
             bar->text->SetText("_");
             bar->text->Refresh();
         } else if (key == kKeyEnter) {
-            std::string text = EditText(*bar);
-            if (!text.empty())
-                SendChat(text.c_str());
+            // An empty line is sent as well: every player sees that someone pressed Enter.
+            SendChat(GetManager()->TypedText(*bar).c_str());
             bar->text->SetText("_");
             bar->text->Refresh();
         }

@@ -427,6 +427,53 @@ TEST_F(StagingDialogTest, TheChatBarSendsWhatWasTypedFromTheFirstLine) {
     EXPECT_EQ(Caption("ChatBar"), "");
 }
 
+// Enter sends the chat bar's line as typed: an empty line too, and a line ending in the caret's character
+// keeps it.
+TEST_F(StagingDialogTest, EnterSendsTheChatLineAsTypedAnEmptyOneToo) {
+    Make(true);
+    Open("Staging");
+    Click("ChatBar");
+    for (const char* line : {"", "ahoy_", "__", ""}) {
+        SCOPED_TRACE(std::string("'") + line + "'");
+        const size_t before = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT).size();
+        for (const char* c = line; *c; ++c)
+            ui->OnChar(*c);
+        staging->OnKey(kKeyEnter, true);
+        UpdateSession();
+        const auto sent = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sent.back().data() + 6), line);
+        EXPECT_EQ(Caption("ChatBar"), "_");
+    }
+}
+
+// A network name is what the name box shows, a trailing "_" included, whether the box still has the focus
+// (and its caret) or not.
+TEST_F(StagingDialogTest, ANetworkNameEndingInTheCaretsCharacterKeepsIt) {
+    Make(false);
+    g_netSession->Disconnect();
+    struct Case {
+        bool typed; // typed into the focused box, else shown by the screen
+        const char* name;
+    } cases[] = {{false, "Ada_"}, {true, "Bo_"}, {true, "Cy"}, {false, "__"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("NetNameEntry");
+        UIControl* edit = Control("NameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->text->SetText(c.typed ? "" : c.name);
+        if (c.typed) {
+            Click("NameEdit");
+            for (const char* ch = c.name; *ch; ++ch)
+                ui->OnChar(*ch);
+            ASSERT_EQ(ui->GetEditFocus(), edit);
+        }
+        Click("OkButton");
+        EXPECT_STREQ(g_playerName, c.name);
+        EXPECT_EQ(ActiveDialog(), "Tcpip");
+    }
+}
+
 // A single-player game leaves its player in the list; choosing a connection empties it, so that the host's
 // lobby lists the players of the session alone and Fight enables once they are ready.
 TEST_F(StagingDialogTest, ANetworkedGameAfterASinglePlayerOneStartsFromAnEmptyList) {
