@@ -484,4 +484,78 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
 }
 
+// A single-player mission first, then a networked game in the same run: the host's lobby lists the two
+// machines' players alone (no player left from the single-player game), both tick ready, Fight enables and
+// the mission starts on both. The client, which came through the local network screen, aborts its mission
+// from the in-game menu: it leaves the session for the local network screen (not the TCP/IP one), the host's
+// list loses it, and no status of it is refused afterwards.
+TEST(LocalNetworkGames, AfterASinglePlayerMissionTheLobbyFightsAndAnAbortingClientLeaves) {
+    platform::headless::EnterPrivateNetwork();
+    const int port = RandomTestPort();
+    Machine a;
+    ASSERT_FALSE(a.display.empty());
+    Machine b;
+    ASSERT_FALSE(b.display.empty());
+    for (Machine* m : {&a, &b}) {
+        m->run.SetText("LanBroadcastAddress", "127.255.255.255");
+        m->run.Set("LanDiscoveryPort", port);
+    }
+    ASSERT_TRUE(e2e::StartAtMainMenu({&a, &b}));
+
+    // A: a new profile, its first level, a few seconds of the mission, then the in-game menu's Abort (A) to
+    // the level list, Cancel to the profiles and Cancel to the main menu.
+    a.Use();
+    ASSERT_TRUE(e2e::ToTheLevelList(a.run, a.window, "Ada")) << a.Log();
+    ASSERT_TRUE(e2e::StartSelectedMission(a.run, a.window, 0)) << a.Log();
+    Pause(4000);
+    a.Key("Escape");
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog IngameMenu\n")) << a.Log();
+    a.Key("a");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog LevelSelect\n", 2)) << a.Log();
+    a.Key("Escape");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog NameEntry\n", 2)) << a.Log();
+    a.Key("Escape");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog MainMenu\n", 2)) << a.Log();
+
+    // B searches the local network, A creates a game there, B joins it.
+    ASSERT_TRUE(ToTheAddressScreen(b, "Bo", true)) << b.Log();
+    ASSERT_TRUE(ToTheAddressScreen(a, "Ada", true)) << a.Log();
+    ClickCreate(a);
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
+    Picture list;
+    ASSERT_GE(SecondsUntilListed(b, 1, Clock::now(), list), 0) << "B does not list A";
+    ClickJoin(b);
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog Staging\n")) << b.Log();
+    ASSERT_TRUE(a.Logged("|0: Ada\n")) << a.Log();
+    ASSERT_TRUE(a.Logged("|1: Bo\n")) << a.Log();
+    EXPECT_EQ(a.Log().find("|0: \n"), std::string::npos) << "an empty player in the host's list\n" << a.Log();
+
+    // Both ready (the box at 300,198); Fight starts the lobby's first mission on both.
+    b.ClickAt(312, 210);
+    ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
+    a.ClickAt(312, 210);
+    ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
+    ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
+    ASSERT_TRUE(a.LoggedTimes("|StartMission(mission=0,", 2)) << "the networked mission on A\n" << a.Log();
+    Pause(3000);
+
+    // B aborts: the local network screen again, and A's list loses B.
+    b.Key("Escape");
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog IngameMenu\n")) << b.Log();
+    b.Key("a");
+    ASSERT_TRUE(b.LoggedTimes("|UI: Activating dialog Ipx\n", 2)) << b.Log();
+    EXPECT_EQ(b.Log().find("|UI: Activating dialog Tcpip\n"), std::string::npos) << b.Log();
+    ASSERT_TRUE(a.Logged("|Deleting player 'Bo'\n")) << a.Log();
+    const size_t refusedB = Count(b.Log(), "refused"), refusedA = Count(a.Log(), "refused");
+    Pause(3000);
+    EXPECT_EQ(Count(b.Log(), "refused"), refusedB) << b.Log();
+    EXPECT_EQ(Count(a.Log(), "refused"), refusedA) << a.Log();
+    EXPECT_EQ(Count(b.Log(), "|UI: Activating dialog Staging\n"), 1u) << "B was pulled back into the lobby";
+    int exitCode = -1;
+    EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
+    EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
+    EXPECT_EQ(a.Log().find("Fatal"), std::string::npos);
+    EXPECT_EQ(b.Log().find("Fatal"), std::string::npos);
+}
+
 } // namespace
