@@ -569,6 +569,12 @@ void Game::OnChar(int character) {
     if (!m_initPending && character == kEscape && m_uiManager && !m_uiManager->GetActiveDialog() &&
         !IsWarMapActive() && !(m_newspaper && m_newspaper->IsActive()))
         m_uiManager->ActivateDialog("IngameMenu", false);
+    // An open typing line takes every key typed into it: the Enter that ends it must not also press the
+    // hotkey of a screen the finished line opened (the score screen after "hop wagon").
+    if (m_hud && m_hud->IsTyping() && m_hud->IsActive()) {
+        m_hud->OnChar(character);
+        return;
+    }
     Engine::OnChar(character);
 }
 

@@ -512,6 +512,13 @@ void UIManager::RemoveCaret(UIControl* control) {
         control->text->DeleteLastChar();
 }
 
+std::string UIManager::TypedText(const UIControl& edit) const {
+    std::string text = edit.text ? edit.text->GetText() : "";
+    if (m_editFocus == &edit && !text.empty() && text.back() == kCaret)
+        text.pop_back();
+    return text;
+}
+
 void UIManager::TypeIntoFocus(int character) {
     TextObject* text = m_editFocus->text;
     if (!text)

@@ -9,6 +9,8 @@
 #include "engine/core/PtrArray.h"
 #include "engine/core/SceneNode.h"
 
+#include <string>
+
 class Sound;
 class UIDialog;
 struct UIControl;
@@ -78,6 +80,9 @@ public:
     UIControl* GetHoveredControl() const { return m_hovered; }
     UIControl* GetPressedControl() const { return m_pressed; }
     UIControl* GetEditFocus() const { return m_editFocus; }
+    // What was typed into an edit box: its text without the caret, which only the box with the focus
+    // carries (a name that ends in the caret's character keeps it once the focus has gone).
+    std::string TypedText(const UIControl& edit) const;
     Sound* GetMenuMusic() const { return m_menuMusic; }
     Sound* GetClickSound() const { return m_clickSound; }
     Sound* GetRolloverSound() const { return m_rolloverSound; }

@@ -17,7 +17,6 @@
 
 namespace {
 const char* const kDifficultyButtons[3] = {"easyButton", "mediumButton", "hardButton"};
-constexpr char kCaret = '_';
 } // namespace
 
 AddPlayerDialog::AddPlayerDialog(UIManager* manager, const char* name) : UIDialog(manager, name) {
@@ -35,12 +34,7 @@ void AddPlayerDialog::OnActivate() {
 }
 
 std::string AddPlayerDialog::TypedName() const {
-    if (!m_nameEdit || !m_nameEdit->text)
-        return {};
-    std::string text = m_nameEdit->text->GetText();
-    if (GetManager() && GetManager()->GetEditFocus() == m_nameEdit && !text.empty() && text.back() == kCaret)
-        text.pop_back();
-    return text;
+    return m_nameEdit ? GetManager()->TypedText(*m_nameEdit) : std::string();
 }
 
 void AddPlayerDialog::CreateProfile(const std::string& name) {

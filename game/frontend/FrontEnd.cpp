@@ -61,6 +61,11 @@ FrontEndPlayers& GetFrontEndPlayers() {
     return s_links.players ? *s_links.players : s_noPlayers;
 }
 
+void FrontEndLeaveSession() {
+    if (g_netSession)
+        g_netSession->Disconnect();
+}
+
 UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name) {
     struct Maker {
         const char* name;

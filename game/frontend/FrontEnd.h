@@ -40,5 +40,8 @@ const FrontEndLinks& GetFrontEndLinks();
 // The links' player manager, or the stand-in for a game without one.
 FrontEndPlayers& GetFrontEndPlayers();
 
+// Leaves the networked game (nothing without a session).
+void FrontEndLeaveSession();
+
 // The UI manager's dialog factory: the screens of the front end by name, a plain dialog for the others.
 UIDialog* CreateFrontEndDialog(UIManager* manager, const char* name);

@@ -6,6 +6,7 @@
 #include "game/frontend/FrontEndPlayers.h"
 #include "game/frontend/ScreenControls.h"
 #include "game/missions/MissionManager.h"
+#include "game/multiplayer/ConnectionTypeDialog.h"
 #include "platform/system/Random.h"
 
 #include <cstdio>
@@ -33,11 +34,13 @@ bool IngameMenuDialog::OnClick(UIControl* control, int) {
         GetManager()->Hide();
         const char* screen = "LevelSelect";
         if (IsNetClient()) {
-            // Leaving the networked game belongs to the connection screens.
+            // The client leaves the session, so the host's list loses it, and goes back to the screen of
+            // the connection it chose.
+            FrontEndLeaveSession();
             if (missions)
                 missions->CancelMission();
             GetFrontEndPlayers().ResetPlayersAndSeats();
-            screen = "TcpIp";
+            screen = ConnectionScreen();
         } else if (IsNetHost()) {
             screen = "Staging";
         }

@@ -7,6 +7,8 @@
 
 // 1 when IPX was chosen, 0 for TCP/IP; read by the name screen, the lobby and its error paths.
 extern uint8_t g_connectionIsIpx;
+// The screen a player who leaves a networked game returns to: "Ipx" or "TcpIp" by the connection chosen.
+const char* ConnectionScreen();
 
 class ConnectionTypeDialog : public UIDialog {
 public:

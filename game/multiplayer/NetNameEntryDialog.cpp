@@ -26,7 +26,7 @@ bool NetNameEntryDialog::SaveName() {
     UIControl* edit = FindControl("NameEdit");
     if (!edit || !edit->text)
         return false;
-    std::string name = EditText(*edit);
+    std::string name = GetManager()->TypedText(*edit);
     if (name.empty())
         return false;
     std::strncpy(g_playerName, name.c_str(), kFrontEndNameSize - 1);

@@ -228,9 +228,8 @@ void StagingDialog::OnKey(int key, bool down) {
             bar->text->SetText("_");
             bar->text->Refresh();
         } else if (key == kKeyEnter) {
-            std::string text = EditText(*bar);
-            if (!text.empty())
-                SendChat(text.c_str());
+            // An empty line is sent as well: every player sees that someone pressed Enter.
+            SendChat(GetManager()->TypedText(*bar).c_str());
             bar->text->SetText("_");
             bar->text->Refresh();
         }
@@ -290,7 +289,7 @@ bool StagingDialog::OnClick(UIControl* control, int button) {
             missions->CancelMission();
         if (g_playerManager)
             g_playerManager->ResetPlayersAndSeats();
-        OpenScreen(*this, g_connectionIsIpx ? "Ipx" : "TcpIp");
+        OpenScreen(*this, ConnectionScreen());
         return true;
     }
     if (Named(control, "kickButton")) {
@@ -367,7 +366,7 @@ void StagingDialog::Leave(const char* caption, const char* message) {
         missions->CancelMission();
     if (g_playerManager)
         g_playerManager->ResetPlayersAndSeats();
-    ShowNetError(*this, g_connectionIsIpx ? "Ipx" : "TcpIp", caption, message);
+    ShowNetError(*this, ConnectionScreen(), caption, message);
 }
 
 void StagingDialog::CheckChecksum(const NetMessage& message) {

@@ -47,7 +47,7 @@ bool TcpipDialog::OnClick(UIControl* control, int /*button*/) {
     } else if (!strcasecmp(name, "JoinButton")) {
         GetManager()->StopMenuMusic();
         UIControl* edit = FindControl("HostIP");
-        std::string address = edit ? EditText(*edit) : "";
+        std::string address = edit ? GetManager()->TypedText(*edit) : "";
         if (address.size() >= kHostIpSize)
             address.resize(kHostIpSize - 1);
         SetSettingString("", "HostIP", address.c_str());

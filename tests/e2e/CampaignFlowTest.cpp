@@ -163,10 +163,11 @@ TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     std::string window = e2e::ReachMainMenu(run);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
-    // Down the list a page at a time (LevelDown at 490, 316), then a click below its rows takes the last.
+    // Down the list a page at a time (LevelDown at 490, 240), then a click below its rows (the list's box
+    // ends at 264, its eight rows at 248) takes the last.
     ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
-        e2e::ClickAt(window, 502, 328);
-        e2e::ClickAt(window, 310, 320);
+        e2e::ClickAt(window, 502, 252);
+        e2e::ClickAt(window, 310, 256);
         return run.LoggedCount("clicked listbox LevelList item 17\n") > 0;
     })) << run.Log();
     ASSERT_TRUE(e2e::StartSelectedMission(run, window, 17)) << run.Log();

@@ -4,6 +4,7 @@
 // Exit, which ends the run with code 0. The cursor is driven as a hand does
 // (tests/support/program/GameHand.h).
 #include "platform/system/SettingsStore.h"
+#include "tests/support/process/WaitUntil.h"
 #include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,30 @@ TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGu
     ASSERT_TRUE(e2e::WaitUntil(20000, [&] { return run.LoggedCount("StartMission(mission=0") == 2; }))
         << run.Log();
     EXPECT_EQ(run.LoggedCount("|UI: Activating dialog MissionFailed\n"), 1);
+}
+
+// The typed phrase "hop wagon" and Enter end the mission: the score screen opens and stays, since the Enter
+// that ended the typing line is the line's, until the next key closes it.
+TEST(MissionFlow, TheScoreScreenAfterTheTypedPhraseStaysUntilTheNextKey) {
+    e2e::HandRun run;
+    e2e::ChildProcess game = run.Start();
+    ASSERT_TRUE(game.Started());
+    std::string window = e2e::ReachMainMenu(run);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
+    ASSERT_TRUE(e2e::StartSelectedMission(run, window, 0)) << run.Log();
+    ASSERT_TRUE(e2e::FinishMissionByPhrase(run, window)) << run.Log();
+    Pause(3000);
+    const std::string log = run.Log();
+    const size_t opened = log.find("|UI: Activating dialog Scoring\n");
+    ASSERT_NE(opened, std::string::npos);
+    EXPECT_EQ(log.find("clicked OkButton", opened), std::string::npos) << log.substr(opened);
+    EXPECT_EQ(log.find("|UI: Hiding\n", opened), std::string::npos) << log.substr(opened);
+    e2e::Key(window, "Return");
+    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.Log().find("|UI: button 0 clicked OkButton\n", opened) != std::string::npos;
+    })) << run.Log().substr(opened);
+    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog Scoring\n"), 1);
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     MoveFromCentre(window, 0, 0);
 
     // The menu: sky at the top, sand at the bottom, four buttons; the cursor starts at the centre, on the
-    // Multiplayer button (200..440 x 230..270), which is lit; Single Player (170..210) is not.
+    // Multiplayer button (200..440 x 230..270), which is lit (deep blue under a gold frame, so that the gold
+    // caption stands out); Single Player (170..210) is not.
     e2e::Picture first;
     ASSERT_TRUE(Shoot(run, window, 1, first)) << run.Log();
     ASSERT_EQ(first.width, 640);
@@ -113,7 +114,7 @@ TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     Rgb singleBefore = PixelAt(first, 210, 190), multiBefore = PixelAt(first, 210, 250);
     Rgb exitButton = PixelAt(first, 210, 370);
     EXPECT_EQ(singleBefore.b, exitButton.b) << "two buttons in their normal state look alike";
-    EXPECT_GT(multiBefore.b, singleBefore.b + 40) << "the hovered button is lit";
+    EXPECT_LT(multiBefore.b + 40, singleBefore.b) << "the hovered button is lit";
     std::pair<int, int> cursor = FindCursor(first);
     EXPECT_NEAR(cursor.first, 320, 3);
     EXPECT_NEAR(cursor.second, 240, 3);
@@ -126,7 +127,7 @@ TEST(MainMenu, ShowsFollowsTheMouseLightsTheHoveredButtonAndClicks) {
     EXPECT_NEAR(moved.first, cursor.first, 3);
     EXPECT_NEAR(moved.second, cursor.second - 45, 6);
     Rgb singleAfter = PixelAt(second, 210, 190), multiAfter = PixelAt(second, 210, 250);
-    EXPECT_GT(singleAfter.b, singleBefore.b + 40);
+    EXPECT_LT(singleAfter.b + 40, singleBefore.b);
     EXPECT_EQ(multiAfter.b, exitButton.b);
 
     // A click: silence before it, the click sound after it, and the click reaches the dialog.

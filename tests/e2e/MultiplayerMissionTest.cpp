@@ -272,7 +272,7 @@ TEST(MultiplayerLobby, FourMachinesMeetTheHostKicksOneAndItsLeavingEndsTheGameFo
         ASSERT_TRUE(m->Logged("|3: Di\n")) << m->Log();
     // The lobby's players list (20,66, rows from 70, one a line of the list's font): D's row is the fourth.
     Machine& d = *machines[3];
-    a.ClickAt(100, 70 + 3 * 28 + 12);
+    a.ClickAt(100, 70 + 3 * 18 + 9);
     ASSERT_TRUE(a.Logged("|UI: button 0 clicked listbox PlayersList item 3\n")) << a.Log();
     // Kick (520,90, 100 x 32).
     a.ClickAt(570, 106);

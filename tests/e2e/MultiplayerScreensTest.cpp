@@ -33,14 +33,14 @@ constexpr uint32_t kSecondColour = 0xF3D900;
 // The screens' own text colour, drawn opaque.
 constexpr uint32_t kListOrange = 0xFFBA00;
 
-// The lobby's rows: the players list's text starts at (32, 70), the chat's at (32, 206), a row each 28
-// pixels.
-constexpr int kRowStep = 28;
+// The lobby's rows: the players list's text starts at (32, 70), the chat's at (32, 234), a row each 18
+// pixels (the caption font's height less two).
+constexpr int kRowStep = 18;
 int PlayerRowTop(int row) {
     return 70 + row * kRowStep;
 }
 int ChatRowTop(int row) {
-    return 206 + row * kRowStep;
+    return 234 + row * kRowStep;
 }
 // The share of a row's pixels in a colour: text of that colour fills a few per cent of its row.
 double RowColour(const Picture& picture, int top, int width, uint32_t colour) {
@@ -88,7 +88,7 @@ Picture LobbyFrame(Machine& m) {
 
 // A 24 x 24 check box's pixels that changed between two frames.
 int BoxChange(const Picture& before, const Picture& after, int x, int y) {
-    return ChangedPixels(before, after, x, y, x + 24, y + 24);
+    return ChangedPixels(before, after, x, y, x + 16, y + 16);
 }
 
 TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseReadyAndFight) {
@@ -130,9 +130,9 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
                   kTextShare / 4);
     }
 
-    // B chats twice (the chat bar at 20,442, 600 x 32): both chats show one "Bo:" line, then the two lines,
+    // B chats twice (the chat bar at 20,398, 600 x 32): both chats show one "Bo:" line, then the two lines,
     // all in B's colour, and nothing below (the rows' left parts: the Ready label beside them is gold too).
-    b.ClickAt(320, 458);
+    b.ClickAt(320, 414);
     ASSERT_TRUE(b.Logged("|UI: button 0 clicked editbox ChatBar\n")) << b.Log();
     b.Type("ahoy there");
     b.Key("Return");
@@ -148,7 +148,7 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
         EXPECT_LT(RowColour(*chat, ChatRowTop(0), kChatWidth, kSecondColour),
                   RowColour(*chat, ChatRowTop(1), kChatWidth, kSecondColour));
     }
-    EXPECT_LT(e2e::MeanDifference(aChat, 20, 204, bChat, 20, 204, 600, 112), 3.0) << "the two chats differ";
+    EXPECT_LT(e2e::MeanDifference(aChat, 20, 230, bChat, 20, 230, 600, 112), 3.0) << "the two chats differ";
 
     // A's Difficulty (300,162, 200 x 32) shows on B: B's caption changes to A's.
     Picture bBefore = LobbyFrame(b);
@@ -161,15 +161,15 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     EXPECT_LT(e2e::MeanDifference(aAfter, 300, 162, bAfter, 300, 162, 200, 32), 3.0)
         << "the difficulty captions differ";
 
-    // B ticks ready (the box at 300,198): Ready2 (228,98) ticks on both, Ready1 (228,70) does not. Fight
+    // B ticks ready (the box at 300,198): Ready2 (250,91) ticks on both, Ready1 (250,73) does not. Fight
     // (520,126, 100 x 32) is not yet enabled for A.
     Picture aUnready = LobbyFrame(a), bUnready = LobbyFrame(b);
     b.ClickAt(312, 210);
     ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
     Picture aOne = LobbyFrame(a), bOne = LobbyFrame(b);
     for (auto [before, after] : {std::pair{&aUnready, &aOne}, std::pair{&bUnready, &bOne}}) {
-        EXPECT_GT(BoxChange(*before, *after, 228, 98), 40) << "Ready2";
-        EXPECT_LT(BoxChange(*before, *after, 228, 70), 10) << "Ready1";
+        EXPECT_GT(BoxChange(*before, *after, 250, 91), 20) << "Ready2";
+        EXPECT_LT(BoxChange(*before, *after, 250, 73), 10) << "Ready1";
     }
     a.ClickAt(570, 142);
     Pause(2000);
@@ -180,7 +180,7 @@ TEST(MultiplayerScreens, TwoPlayersMeetThroughTheConnectionScreensChatChooseRead
     ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
     Picture aTwo = LobbyFrame(a), bTwo = LobbyFrame(b);
     for (auto [before, after] : {std::pair{&aOne, &aTwo}, std::pair{&bOne, &bTwo}})
-        EXPECT_GT(BoxChange(*before, *after, 228, 70), 40) << "Ready1";
+        EXPECT_GT(BoxChange(*before, *after, 250, 73), 20) << "Ready1";
     ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
     int exitCode = -1;
     EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
@@ -476,12 +476,86 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
         EXPECT_EQ(Count(m->Log(), "|UI: Activating dialog "), screens) << m->Log();
         EXPECT_EQ(m->Log().find("Deleting player"), std::string::npos) << m->Log();
         EXPECT_EQ(m->Log().find("|UI ErrorMsg:"), std::string::npos) << m->Log();
-        EXPECT_LT(e2e::MeanDifference(*before, 20, 66, *after, 20, 66, 200, 128), 2.0) << "the players list";
+        EXPECT_LT(e2e::MeanDifference(*before, 20, 66, *after, 20, 66, 224, 88), 2.0) << "the players list";
         EXPECT_LT(e2e::MeanDifference(*before, 300, 66, *after, 300, 66, 200, 128), 2.0) << "the settings";
     }
     int exitCode = -1;
     EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
     EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
+}
+
+// A single-player mission first, then a networked game in the same run: the host's lobby lists the two
+// machines' players alone (no player left from the single-player game), both tick ready, Fight enables and
+// the mission starts on both. The client, which came through the local network screen, aborts its mission
+// from the in-game menu: it leaves the session for the local network screen (not the TCP/IP one), the host's
+// list loses it, and no status of it is refused afterwards.
+TEST(LocalNetworkGames, AfterASinglePlayerMissionTheLobbyFightsAndAnAbortingClientLeaves) {
+    platform::headless::EnterPrivateNetwork();
+    const int port = RandomTestPort();
+    Machine a;
+    ASSERT_FALSE(a.display.empty());
+    Machine b;
+    ASSERT_FALSE(b.display.empty());
+    for (Machine* m : {&a, &b}) {
+        m->run.SetText("LanBroadcastAddress", "127.255.255.255");
+        m->run.Set("LanDiscoveryPort", port);
+    }
+    ASSERT_TRUE(e2e::StartAtMainMenu({&a, &b}));
+
+    // A: a new profile, its first level, a few seconds of the mission, then the in-game menu's Abort (A) to
+    // the level list, Cancel to the profiles and Cancel to the main menu.
+    a.Use();
+    ASSERT_TRUE(e2e::ToTheLevelList(a.run, a.window, "Ada")) << a.Log();
+    ASSERT_TRUE(e2e::StartSelectedMission(a.run, a.window, 0)) << a.Log();
+    Pause(4000);
+    a.Key("Escape");
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog IngameMenu\n")) << a.Log();
+    a.Key("a");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog LevelSelect\n", 2)) << a.Log();
+    a.Key("Escape");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog NameEntry\n", 2)) << a.Log();
+    a.Key("Escape");
+    ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog MainMenu\n", 2)) << a.Log();
+
+    // B searches the local network, A creates a game there, B joins it.
+    ASSERT_TRUE(ToTheAddressScreen(b, "Bo", true)) << b.Log();
+    ASSERT_TRUE(ToTheAddressScreen(a, "Ada", true)) << a.Log();
+    ClickCreate(a);
+    ASSERT_TRUE(a.Logged("|UI: Activating dialog Staging\n")) << a.Log();
+    Picture list;
+    ASSERT_GE(SecondsUntilListed(b, 1, Clock::now(), list), 0) << "B does not list A";
+    ClickJoin(b);
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog Staging\n")) << b.Log();
+    ASSERT_TRUE(a.Logged("|0: Ada\n")) << a.Log();
+    ASSERT_TRUE(a.Logged("|1: Bo\n")) << a.Log();
+    EXPECT_EQ(a.Log().find("|0: \n"), std::string::npos) << "an empty player in the host's list\n" << a.Log();
+
+    // Both ready (the box at 300,198); Fight starts the lobby's first mission on both.
+    b.ClickAt(312, 210);
+    ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
+    a.ClickAt(312, 210);
+    ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
+    ASSERT_TRUE(e2e::FightFromTheLobby(a, {&a, &b}, 0));
+    ASSERT_TRUE(a.LoggedTimes("|StartMission(mission=0,", 2)) << "the networked mission on A\n" << a.Log();
+    Pause(3000);
+
+    // B aborts: the local network screen again, and A's list loses B.
+    b.Key("Escape");
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog IngameMenu\n")) << b.Log();
+    b.Key("a");
+    ASSERT_TRUE(b.LoggedTimes("|UI: Activating dialog Ipx\n", 2)) << b.Log();
+    EXPECT_EQ(b.Log().find("|UI: Activating dialog Tcpip\n"), std::string::npos) << b.Log();
+    ASSERT_TRUE(a.Logged("|Deleting player 'Bo'\n")) << a.Log();
+    const size_t refusedB = Count(b.Log(), "refused"), refusedA = Count(a.Log(), "refused");
+    Pause(3000);
+    EXPECT_EQ(Count(b.Log(), "refused"), refusedB) << b.Log();
+    EXPECT_EQ(Count(a.Log(), "refused"), refusedA) << a.Log();
+    EXPECT_EQ(Count(b.Log(), "|UI: Activating dialog Staging\n"), 1u) << "B was pulled back into the lobby";
+    int exitCode = -1;
+    EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
+    EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
+    EXPECT_EQ(a.Log().find("Fatal"), std::string::npos);
+    EXPECT_EQ(b.Log().find("Fatal"), std::string::npos);
 }
 
 } // namespace

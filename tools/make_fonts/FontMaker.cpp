@@ -3,7 +3,9 @@
 //
 // Each font is laid out from its description: glyphs of the 95 printable characters in character order,
 // left to right in rows, each cell as wide as the glyph's advance and followed by two spare texels (the
-// engine draws every glyph two texels wider than its advance); some cells are pinned to fixed places.
+// engine draws every glyph two texels wider than its advance); some cells are pinned to fixed places. The
+// fixed places are fractions of the texture, so on a small texture a pinned cell and the cell height may end
+// half-way through a texel (the glyph's ink stays on the whole texels inside).
 // Kerning comes from the rendered shapes: the pen moves closer where the facing outlines of two glyphs
 // leave more room than usual, and apart where they leave less.
 #include "tools/common/TgaWriter.h"
@@ -26,7 +28,7 @@ struct Pin {
     char character;
     int row;
     int x;
-    int width;
+    double width;
 };
 
 struct ForcedPair {
@@ -44,7 +46,7 @@ struct FontDescription {
     int monoWidth; // 0: proportional (each cell as wide as the advance)
     int firstRowY;
     int rowPitch;
-    int cellHeight;
+    double cellHeight;
     int rowWidth; // texels available in a row
     std::vector<Pin> pins;
     int kerningCount;
@@ -60,8 +62,9 @@ struct TextureDescription {
 const TextureDescription kTextures[] = {
     {"DebugFont.tga", 256, 256},
     {"TypewriterFont.tga", 512, 512},
-    {"ArialBlackFont.tga", 512, 512},
-    {"ArialSmallFont.tga", 512, 512},
+    // The menu fonts: captions 20 pixels high and list rows 15, so that they fit the dialogs' text boxes.
+    {"ArialBlackFont.tga", 256, 256},
+    {"ArialSmallFont.tga", 256, 256},
 };
 
 constexpr int kSpare = 2;     // texels after each cell
@@ -101,35 +104,39 @@ const std::vector<FontDescription>& Fonts() {
          "g_arialBlackFontKerning",
          2,
          "DejaVuSans-Bold.ttf",
-         30,
+         13,
          0,
          0,
-         48,
-         41,
-         512,
-         {{' ', 0, 0, 10}, {'A', 1, 204, 23}},
+         24,
+         20.5,
+         256,
+         {{' ', 0, 0, 5}, {'A', 1, 102, 11.5}},
          342,
          {{'A', 'V', -2}}},
         {"g_arialSmallFontGlyphs",
          "g_arialSmallFontKerning",
          3,
          "DejaVuSans.ttf",
-         19,
+         12,
          0,
          0,
-         40,
-         30,
-         512,
-         {{' ', 0, 0, 6}},
+         20,
+         15,
+         256,
+         {{' ', 0, 0, 3}},
          112,
-         {}},
+         // At this size the shapes alone leave A-V a pixel too far apart.
+         {{'A', 'V', -2}}},
     };
     return fonts;
 }
 
 struct Cell {
     int character = 0;
-    int x = 0, y = 0, width = 0;
+    int x = 0, y = 0;
+    double width = 0;
+    // The whole texels of the cell's width (the glyph's ink and the kerning profile stay on them).
+    int Texels() const { return static_cast<int>(width); }
 };
 
 struct Bitmap {
@@ -175,13 +182,14 @@ LaidOutFont LayOut(const FontDescription& description, FT_Face face) {
     LaidOutFont font;
     int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     int descent = static_cast<int>(-(face->size->metrics.descender >> 6));
+    const int cellHeight = static_cast<int>(description.cellHeight);
     // Centred in the cell when it is tall enough; otherwise the descenders keep their room.
-    font.baseline = std::max(0, (description.cellHeight - (ascent + descent)) / 2) + ascent;
-    font.baseline = std::min(font.baseline, description.cellHeight - descent);
+    font.baseline = std::max(0, (cellHeight - (ascent + descent)) / 2) + ascent;
+    font.baseline = std::min(font.baseline, cellHeight - descent);
     int row = 0, x = 0;
     for (int c = 32; c <= 126; ++c) {
         font.bitmaps[c] = Render(face, c);
-        int width = description.monoWidth ? description.monoWidth : font.bitmaps[c].advance;
+        double width = description.monoWidth ? description.monoWidth : font.bitmaps[c].advance;
         const Pin* pin = nullptr;
         for (const Pin& p : description.pins) {
             if (p.character == c)
@@ -195,8 +203,8 @@ LaidOutFont LayOut(const FontDescription& description, FT_Face face) {
         }
         if (pin) {
             if (row != pin->row || x > pin->x)
-                Fail(std::string("the pinned cell of '") + char(c) +
-                     "' cannot be placed: adjust the description");
+                Fail(std::string("the pinned cell of '") + char(c) + "' cannot be placed (row " +
+                     std::to_string(row) + ", x " + std::to_string(x) + "): adjust the description");
             x = pin->x;
         }
         Cell cell;
@@ -205,7 +213,7 @@ LaidOutFont LayOut(const FontDescription& description, FT_Face face) {
         cell.y = description.firstRowY + row * description.rowPitch;
         cell.width = width;
         font.cells.push_back(cell);
-        x += width + kSpare;
+        x = static_cast<int>(std::ceil(x + width + kSpare));
     }
     const TextureDescription& texture = kTextures[description.texture];
     if (font.cells.back().y + description.cellHeight > texture.height)
@@ -218,7 +226,7 @@ void Paint(const FontDescription& description, const LaidOutFont& font, std::vec
            int textureWidth) {
     for (const Cell& cell : font.cells) {
         const Bitmap& b = font.bitmaps.at(cell.character);
-        int originX = cell.x + font.xOffset(cell.character, cell.width);
+        int originX = cell.x + font.xOffset(cell.character, cell.Texels());
         int originY = cell.y + font.baseline;
         for (int y = 0; y < b.rows; ++y) {
             int ty = originY - b.top + y;
@@ -239,13 +247,14 @@ void Paint(const FontDescription& description, const LaidOutFont& font, std::vec
 // The ink extent of a glyph per row of the cell, relative to the cell's left edge; -1 where a row is empty.
 void Profile(const FontDescription& description, const LaidOutFont& font, const Cell& cell,
              std::vector<int>& left, std::vector<int>& right) {
-    left.assign(description.cellHeight, -1);
-    right.assign(description.cellHeight, -1);
+    const int cellHeight = static_cast<int>(description.cellHeight);
+    left.assign(cellHeight, -1);
+    right.assign(cellHeight, -1);
     const Bitmap& b = font.bitmaps.at(cell.character);
-    int originX = font.xOffset(cell.character, cell.width);
+    int originX = font.xOffset(cell.character, cell.Texels());
     for (int y = 0; y < b.rows; ++y) {
         int cy = font.baseline - b.top + y;
-        if (cy < 0 || cy >= description.cellHeight)
+        if (cy < 0 || cy >= cellHeight)
             continue;
         for (int x = 0; x < b.width; ++x) {
             if (b.pixels[static_cast<size_t>(y) * b.width + x] < 96)
@@ -291,7 +300,7 @@ std::vector<Pair> Kern(const FontDescription& description, const LaidOutFont& fo
     std::map<int, int> widths;
     for (const Cell& cell : font.cells) {
         Profile(description, font, cell, lefts[cell.character], rights[cell.character]);
-        widths[cell.character] = cell.width;
+        widths[cell.character] = cell.Texels();
     }
     // The usual gap: that of two plain upright letters.
     int usual = Gap(rights['n'], widths['n'], lefts['n']);

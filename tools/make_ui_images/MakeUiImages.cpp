@@ -53,9 +53,10 @@ Canvas PaintBackground() {
 // Button, check-box, edit-box and list-panel states at the places UI.ini names.
 Canvas PaintControls() {
     Canvas c(256, 256);
-    c.Box(0, 0, 240, 40, {30, 70, 170, 255}, {10, 25, 80, 255}, 3);      // normal
-    c.Box(0, 48, 240, 40, {15, 40, 110, 255}, {255, 255, 255, 255}, 3);  // pushed
-    c.Box(0, 96, 240, 40, {60, 140, 255, 255}, {255, 230, 60, 255}, 3);  // lit
+    c.Box(0, 0, 240, 40, {30, 70, 170, 255}, {10, 25, 80, 255}, 3);     // normal
+    c.Box(0, 48, 240, 40, {15, 40, 110, 255}, {255, 255, 255, 255}, 3); // pushed
+    // Lit: a deep blue under a gold frame, so that the gold caption stands out on it.
+    c.Box(0, 96, 240, 40, {15, 35, 100, 255}, {255, 230, 60, 255}, 3);   // lit
     c.Box(0, 144, 24, 24, {240, 240, 240, 255}, {30, 70, 170, 255}, 3);  // box off
     c.Box(32, 144, 24, 24, {240, 240, 240, 255}, {30, 70, 170, 255}, 3); // box on
     for (int i = 0; i < 12; ++i) {

@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "engine/text/TextObject.h"
 #include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/TextBounds.h"
 #include "tests/support/engine/TextTestFixture.h"
 
 #include <cstring>
@@ -254,6 +255,40 @@ TEST_F(TextManagerTest, LineBreaksReturnToTheLeftEdgeOneFontHeightLower) {
     EXPECT_FLOAT_EQ(quads[2].left, 100 - 9 + 1.5f);
     EXPECT_FLOAT_EQ(quads[2].top, 50 - 8 + 1.5f);
     delete object;
+}
+
+// The layout tests measure every screen's texts with DrawnTextBox instead of drawing them: its box is the
+// one the quads Render draws cover, with kerning, line breaks, centring and the shadow.
+TEST_F(TextManagerTest, TheDrawnTextBoxHoldsExactlyTheQuadsRenderDraws) {
+    struct Case {
+        int font;
+        const char* text;
+        float x, y;
+        bool centred;
+        bool shadow;
+    } cases[] = {
+        {fixtureFont, "AB", 10, 20, false, false},     {fixtureFont, "ABBA", 100, 50, true, false},
+        {fixtureFont, "AB\nBAB", 7, 9, false, true},   {fixtureFont, "A\nABB\nB", 60.5f, 40.5f, true, true},
+        {1, "Type over the coast", 3, 4, false, true}, {1, "T\noVA", 200, 100, true, false},
+        {0, "Host IP: 10.0.0.1", 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextObject* object = text->CreateText(c.font, 64);
+        object->SetText(c.text);
+        object->x = c.x;
+        object->y = c.y;
+        object->centred = c.centred;
+        object->shadow = c.shadow;
+        object->Refresh();
+        PixelBox drawn;
+        for (const Quad& q : Draw(object))
+            drawn.Add(q.left - 0.5f, q.top - 0.5f, q.right - 0.5f, q.bottom - 0.5f);
+        PixelBox box = DrawnTextBox(*text, *object);
+        ASSERT_FALSE(drawn.empty);
+        EXPECT_EQ(box.Describe(), drawn.Describe());
+        delete object;
+    }
 }
 
 TEST_F(TextManagerTest, TextBufferOperations) {

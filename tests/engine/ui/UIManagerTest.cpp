@@ -381,6 +381,35 @@ TEST_F(UIManagerTest, EditBoxesTakeTheFocusAndKeepTheirLimits) {
     EXPECT_EQ(menu->clicks, (std::vector<std::string>{"Quit/0"}));
 }
 
+// What was typed is the text without the caret, which only the box with the focus carries: a name that
+// ends in the caret's character keeps it once the focus has gone, and while it is being typed.
+TEST_F(UIManagerTest, TheTypedTextLeavesOutTheFocusedBoxsCaretOnly) {
+    Start("[Control]\nName = Name\nType = EDITBOX\nPos = 0,0\nSize = 400,30\nEditMaxChars = 20\n"
+          "[Control]\nName = Other\nType = EDITBOX\nPos = 0,100\nSize = 400,30\nEditMaxChars = 20\n");
+    UIControl* name = Control("Name");
+    UIControl* other = Control("Other");
+    struct Step {
+        int focusY; // the box clicked before typing, -1 for none
+        const char* typed;
+        const UIControl* box;
+        const char* expected;
+    } steps[] = {
+        {-1, "", name, ""},      {10, "", name, ""},         {-1, "Gunner_", name, "Gunner_"},
+        {-1, "", other, ""},     {110, "", name, "Gunner_"}, {-1, "", other, ""},
+        {-1, "__", other, "__"}, {10, "", other, "__"},      {-1, "x", name, "Gunner_x"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.box->name) + " after '" + step.typed + "'");
+        if (step.focusY >= 0) {
+            PointAt(10, step.focusY);
+            manager->OnMouseButton(0, true);
+            manager->OnMouseButton(0, false);
+        }
+        Type(step.typed);
+        EXPECT_EQ(manager->TypedText(*step.box), step.expected);
+    }
+}
+
 TEST_F(UIManagerTest, ListRowsFillAndClicksSelectWithinTheItems) {
     Start("[Control]\nName = List\nType = LISTBOX\nPos = 0,100\nTextSize = 200,200\n");
     UIControl* list = Control("List");

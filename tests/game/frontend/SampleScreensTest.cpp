@@ -9,6 +9,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/ObjectivesDialog.h"
 #include "tests/support/engine/UITestFixture.h"
+#include "tests/support/game/FrontEndFixtures.h"
 
 #include <filesystem>
 
@@ -69,11 +70,7 @@ class SampleScreensTest : public UITestFixture {
 protected:
     void SetUp() override {
         UITestFixture::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
-            std::string name = entry.path().filename().string();
-            if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
-                std::filesystem::create_symlink(entry.path(), name);
-        }
+        frontendtest::LinkSampleDialogFiles();
         OpenIniErrorLog();
         manager = new UIManager(nullptr, CreateFrontEndDialog);
         engine->AddChild(manager);

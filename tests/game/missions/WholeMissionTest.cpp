@@ -6,6 +6,7 @@
 #include "battlefield/environment/Sky.h"
 #include "engine/core/GameText.h"
 #include "engine/sound/Sound.h"
+#include "game/hud/Hud.h"
 #include "game/missions/MissionSelection.h"
 #include "game/newspaper/NewspaperSplash.h"
 #include "tests/support/game/ScriptedGunner.h"
@@ -197,6 +198,33 @@ TEST(WholeMission, AMissionUnderASkyLackingAWaterAndAnIslandTextureRunsWithThemU
     EXPECT_TRUE(LoggedLine(
         "IslandModel: no water texture 'Sky03\\Water2_Sky03.tga'; the water is drawn untextured with it"));
     EXPECT_TRUE(LoggedLine("Ocean: no texture 'Sky03\\Island 1_Sky03.tga'; island 1 is drawn untextured"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace wholegame;
+
+// The Enter that ends the typing line is the line's: after "hop wagon" it does not also press the score
+// screen's Enter hotkey, which stays until the next key.
+TEST(WholeMission, TheScoreScreenThatTheTypedPhraseOpensStaysUntilTheNextKey) {
+    MissionRun run(77);
+    Game& game = run.game.GetGame();
+    for (int i = 0; i < 1200 && run.missions->GetState() != MissionState::Running; ++i)
+        run.game.Frame();
+    ASSERT_EQ(run.missions->GetState(), MissionState::Running);
+    run.game.TypeChar(kEnter);
+    ASSERT_TRUE(game.GetHud()->IsTyping());
+    for (const char* c = "hop wagon"; *c; ++c)
+        run.game.TypeChar(*c);
+    run.game.TypeChar(kEnter);
+    EXPECT_FALSE(game.GetHud()->IsTyping());
+    EXPECT_EQ(ActiveDialog(game), "Scoring");
+    run.game.RunFor(1.0);
+    EXPECT_EQ(ActiveDialog(game), "Scoring") << "the score screen waits for a key of its own";
+    run.game.TypeChar(kEnter);
+    EXPECT_NE(ActiveDialog(game), "Scoring");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/input/KeyCodes.h"
 #include "tests/game/missions/MissionTestBase.h"
 #include "tests/support/files/Files.h"
+#include "tests/support/game/FrontEndFixtures.h"
 
 #include <cfloat>
 #include <sstream>
@@ -424,6 +425,127 @@ TEST_F(StagingDialogTest, TheChatBarSendsWhatWasTypedFromTheFirstLine) {
     ui->OnChar('x');
     Open("Staging");
     EXPECT_EQ(Caption("ChatBar"), "");
+}
+
+// Enter sends the chat bar's line as typed: an empty line too, and a line ending in the caret's character
+// keeps it.
+TEST_F(StagingDialogTest, EnterSendsTheChatLineAsTypedAnEmptyOneToo) {
+    Make(true);
+    Open("Staging");
+    Click("ChatBar");
+    for (const char* line : {"", "ahoy_", "__", ""}) {
+        SCOPED_TRACE(std::string("'") + line + "'");
+        const size_t before = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT).size();
+        for (const char* c = line; *c; ++c)
+            ui->OnChar(*c);
+        staging->OnKey(kKeyEnter, true);
+        UpdateSession();
+        const auto sent = ScriptedSession::SentPackets(kStagingClientId, MSG_LOBBY_CHAT);
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sent.back().data() + 6), line);
+        EXPECT_EQ(Caption("ChatBar"), "_");
+    }
+}
+
+// A network name is what the name box shows, a trailing "_" included, whether the box still has the focus
+// (and its caret) or not.
+TEST_F(StagingDialogTest, ANetworkNameEndingInTheCaretsCharacterKeepsIt) {
+    Make(false);
+    g_netSession->Disconnect();
+    struct Case {
+        bool typed; // typed into the focused box, else shown by the screen
+        const char* name;
+    } cases[] = {{false, "Ada_"}, {true, "Bo_"}, {true, "Cy"}, {false, "__"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("NetNameEntry");
+        UIControl* edit = Control("NameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->text->SetText(c.typed ? "" : c.name);
+        if (c.typed) {
+            Click("NameEdit");
+            for (const char* ch = c.name; *ch; ++ch)
+                ui->OnChar(*ch);
+            ASSERT_EQ(ui->GetEditFocus(), edit);
+        }
+        Click("OkButton");
+        EXPECT_STREQ(g_playerName, c.name);
+        EXPECT_EQ(ActiveDialog(), "Tcpip");
+    }
+}
+
+// A single-player game leaves its player in the list; choosing a connection empties it, so that the host's
+// lobby lists the players of the session alone and Fight enables once they are ready.
+TEST_F(StagingDialogTest, ANetworkedGameAfterASinglePlayerOneStartsFromAnEmptyList) {
+    Make(true);
+    // The player manager listens as its Load makes it listen: it lists the players who join.
+    g_netSession->AddListener(playerManager.get(), 0xFF00, PlayerManager::kNetBand, true);
+    g_netSession->Disconnect();
+    for (const char* button : {"IpxButton", "TcpipButton"}) {
+        SCOPED_TRACE(button);
+        playerManager->StartSinglePlayer();
+        ASSERT_EQ(playerManager->GetPlayerCount(), 1);
+        Open("ConnectionType");
+        Click(button);
+        EXPECT_EQ(playerManager->GetPlayerCount(), 0);
+        EXPECT_EQ(ActiveDialog(), "NetNameEntry");
+    }
+    Control("NameEdit")->text->SetText("Hana");
+    Click("OkButton");
+    ASSERT_EQ(ActiveDialog(), "Tcpip");
+    Click("CreateButton");
+    ASSERT_EQ(ActiveDialog(), "Staging");
+    ASSERT_TRUE(g_netSession->IsHost());
+    // The transport reports the host's own player, then the lobby lists it alone.
+    ScriptedSession::Peer()->AddPlayer(kStagingHostId, "Hana", "", true, true);
+    UpdateSession();
+    RunFor(0.5f);
+    ASSERT_EQ(playerManager->GetPlayerCount(), 1);
+    EXPECT_STREQ(playerManager->GetPlayer(0).name, "Hana");
+    EXPECT_FALSE(Control("fightButton")->enabled);
+    Click("readyButton");
+    UpdateSession();
+    RunFor(0.5f);
+    EXPECT_TRUE(Control("Ready1")->ticked);
+    EXPECT_TRUE(Control("fightButton")->enabled);
+    g_netSession->RemoveListener(playerManager.get());
+}
+
+// A client that aborts a networked mission from the in-game menu leaves the session (the host's list loses
+// it), empties its player list and goes back to the screen of the connection it chose.
+TEST_F(StagingDialogTest, AClientThatAbortsItsMissionLeavesForTheScreenOfItsConnection) {
+    Make(false);
+    frontendtest::FakeFrontEndPlayers screensPlayers;
+    FrontEndLinks links;
+    links.missions = missions;
+    links.players = &screensPlayers;
+    SetFrontEndLinks(links);
+    struct Case {
+        uint8_t ipx;
+        const char* screen;
+    } cases[] = {{1, "Ipx"}, {0, "Tcpip"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        if (!g_netSession->IsClient()) {
+            // Joined again, as the connection screens do.
+            ASSERT_EQ(g_netSession->Connect("127.0.0.1", NetSession::kTcpIpPort).code, 0);
+            Peer()->handler.OnHostFound({7, "Coast", {0x7F000001, 52973}});
+            Peer()->handler.OnConnectComplete(platform::ConnectOutcome::Connected);
+        }
+        ASSERT_TRUE(g_netSession->IsClient());
+        g_connectionIsIpx = c.ipx;
+        screensPlayers.calls.clear();
+        Open("IngameMenu");
+        RunFor(0.25f);
+        Click("AbortMissionButton");
+        EXPECT_FALSE(g_netSession->IsClient());
+        EXPECT_EQ(screensPlayers.calls, (std::vector<std::string>{"ResetPlayersAndSeats"}));
+        // The fade out ends, then the return screen opens.
+        screens.fadeDone = true;
+        RunFor(0.25f);
+        EXPECT_EQ(ActiveDialog(), c.screen);
+    }
+    SetFrontEndLinks({});
 }
 
 TEST_F(StagingDialogTest, AJoinThatFailedIsPolledAgainWhenTheScreenOpensAgain) {

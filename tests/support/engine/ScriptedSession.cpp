@@ -17,6 +17,7 @@ void ScriptedSession::Host() {
     Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", true, true);
     Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", false, false);
     localId = kHostId;
+    m_loopedPeer = Peer();
     m_looped = 0;
 }
 
@@ -30,6 +31,7 @@ void ScriptedSession::Join() {
     Peer()->AddPlayer(kHostId, "Hana", "10.0.0.1", false, true);
     Peer()->AddPlayer(kClientId, "Ivo", "10.0.0.2", true, false);
     localId = kClientId;
+    m_loopedPeer = Peer();
     m_looped = 0;
 }
 
@@ -47,8 +49,15 @@ void ScriptedSession::End() {
 void ScriptedSession::Update(float seconds) {
     if (!session)
         return;
-    for (; m_looped < Peer()->sent.size(); ++m_looped) {
-        const auto sent = Peer()->sent[m_looped];
+    // After a disconnect the session has no transport until it hosts or joins again (with a new one, whose
+    // packets are counted from its first).
+    platform::headless::ScriptedPeerSession* peer = Peer();
+    if (peer != m_loopedPeer) {
+        m_loopedPeer = peer;
+        m_looped = 0;
+    }
+    for (; peer && m_looped < peer->sent.size(); ++m_looped) {
+        const auto sent = peer->sent[m_looped];
         bool toSelf =
             sent.target == localId || (sent.target == 0 && !(sent.options & platform::kPeerSendNoLoopback));
         if (toSelf)

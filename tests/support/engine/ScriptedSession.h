@@ -48,5 +48,7 @@ public:
     uint32_t localId = 0;
 
 private:
+    // The transport whose sent packets were looped back to this machine, and how many of them.
+    platform::headless::ScriptedPeerSession* m_loopedPeer = nullptr;
     size_t m_looped = 0;
 };

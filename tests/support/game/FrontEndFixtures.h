@@ -4,11 +4,22 @@
 
 #include "game/frontend/FrontEndPlayers.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace frontendtest {
+
+// The built game folder's UI.ini, its dialog files "UI_*.ini" and its picture folder "UI", linked into the
+// working folder for a UI manager made from the sample data set.
+inline void LinkSampleDialogFiles() {
+    for (const auto& entry : std::filesystem::directory_iterator(KORVANE_GAME_DIR)) {
+        std::string name = entry.path().filename().string();
+        if (name == "UI" || (name.rfind("UI", 0) == 0 && entry.path().extension() == ".ini"))
+            std::filesystem::create_symlink(entry.path(), name);
+    }
+}
 
 struct FakeFrontEndPlayers : FrontEndPlayers {
     int highest = -1;
@@ -62,6 +73,7 @@ struct FakeFrontEndPlayers : FrontEndPlayers {
     void ClearPlayerStats() override { calls.push_back("ClearPlayerStats"); }
     void ClearKills() override { calls.push_back("ClearKills"); }
     void ClearScores() override { calls.push_back("ClearScores"); }
+    void ResetPlayersAndSeats() override { calls.push_back("ResetPlayersAndSeats"); }
 };
 
 } // namespace frontendtest

@@ -32,11 +32,26 @@ void PauseUntil(std::chrono::steady_clock::time_point start, double seconds) {
     std::this_thread::sleep_until(at);
 }
 
+namespace {
+// The size of the window the hand works on.
+int g_handWidth = 640;
+int g_handHeight = 480;
+
+std::string Centre() {
+    return std::to_string(g_handWidth / 2) + " " + std::to_string(g_handHeight / 2);
+}
+} // namespace
+
+void SetHandWindow(int width, int height) {
+    g_handWidth = width;
+    g_handHeight = height;
+}
+
 void MoveBy(const std::string& window, int dx, int dy) {
-    RunCommand("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
-               std::to_string(240 + dy) + " 2>/dev/null");
+    RunCommand("xdotool mousemove --window " + window + " " + std::to_string(g_handWidth / 2 + dx) + " " +
+               std::to_string(g_handHeight / 2 + dy) + " 2>/dev/null");
     Pause(250);
-    RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+    RunCommand("xdotool mousemove --window " + window + " " + Centre() + " 2>/dev/null");
     Pause(250);
 }
 
@@ -85,12 +100,12 @@ std::string PointerPlace(const std::string& command) {
 
 void MoveByUntilRead(const std::string& window, int dx, int dy) {
     const std::string moved =
-        PointerPlace("xdotool mousemove --window " + window + " " + std::to_string(320 + dx) + " " +
-                     std::to_string(240 + dy) + " getmouselocation");
+        PointerPlace("xdotool mousemove --window " + window + " " + std::to_string(g_handWidth / 2 + dx) +
+                     " " + std::to_string(g_handHeight / 2 + dy) + " getmouselocation");
     const bool read = (dx != 0 || dy != 0) && !moved.empty() &&
                       WaitUntil(3000, [&] { return PointerPlace("xdotool getmouselocation") != moved; });
     if (!read)
-        RunCommand("xdotool mousemove --window " + window + " 320 240 2>/dev/null");
+        RunCommand("xdotool mousemove --window " + window + " " + Centre() + " 2>/dev/null");
     Pause(100);
 }
 
@@ -98,7 +113,7 @@ void MoveCursorTo(const std::string& window, int x, int y, bool untilRead) {
     auto step = untilRead ? MoveByUntilRead : MoveBy;
     for (int i = 0; i < 4; ++i)
         step(window, 300, 220);
-    int dx = x - 640, dy = y - 480;
+    int dx = x - g_handWidth, dy = y - g_handHeight;
     while (dx != 0 || dy != 0) {
         int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
         step(window, sx, sy);

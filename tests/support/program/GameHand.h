@@ -16,6 +16,9 @@ struct HandRun : GameRun {
     HandRun();
 };
 
+// The window the hand works on: 640 x 480 unless a test sets another size (the pointer's centre and the
+// cursor's bottom-right clamp follow it).
+void SetHandWindow(int width, int height);
 void Pause(int ms);
 // Sleeps until the given number of seconds after start (at once when that has passed).
 void PauseUntil(std::chrono::steady_clock::time_point start, double seconds);
@@ -33,7 +36,8 @@ int YawCountsTowards(float x, float y);
 // in a frame), within a time limit: on a slow frame the plain move's return to the centre can come before the
 // game's next frame, which then sees no move at all.
 void MoveByUntilRead(const std::string& window, int dx, int dy);
-// Pins the cursor at its bottom-right clamp (640, 480), then moves it to (x, y) in steps the window holds;
+// Pins the cursor at its bottom-right clamp (the window's size), then moves it to (x, y) in steps the window
+// holds;
 // untilRead: each step with MoveByUntilRead.
 void MoveCursorTo(const std::string& window, int x, int y, bool untilRead = false);
 // The cursor to (x, y), then a left click held for 0.3 s.

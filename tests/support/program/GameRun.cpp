@@ -66,8 +66,11 @@ void GameRun::SetWindowed640() {
 
 void GameRun::UseMissions(const std::string& missions, const std::string& specialMissions) {
     const std::string folder = work / "Missions";
-    std::filesystem::remove(folder);
-    std::filesystem::create_directory(folder);
+    // The mirror's link to the game folder's missions goes; a folder written by an earlier call stays and
+    // its files are written again.
+    if (std::filesystem::is_symlink(folder))
+        std::filesystem::remove(folder);
+    std::filesystem::create_directories(folder);
     for (const char* difficulty : {"Recruit", "Soldier", "Veteran"}) {
         ASSERT_TRUE(WriteCrLf(folder + "/Missions" + difficulty + ".ini", missions));
         ASSERT_TRUE(WriteCrLf(folder + "/SpecialMissions" + difficulty + ".ini", specialMissions));
