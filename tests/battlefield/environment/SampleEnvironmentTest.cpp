@@ -200,7 +200,7 @@ TEST_F(SampleEnvironmentTest, EachSkyHasItsDomeCloudsAndSunAtTheirDistancesAndTh
         ASSERT_TRUE(sky.Load(preset, 1 + preset % 9));
         Model* model = sky.GetModel();
         ModelInstance* instance = sky.GetInstance();
-        char cloudName[16];
+        char cloudName[24]; // room for any int
         std::snprintf(cloudName, sizeof cloudName, "cloud%02d", preset);
         const int dome = model->FindNode("dome", -1, false), layer = model->FindNode(cloudName, -1, false);
         const int sun = model->FindNode("sun", -1, false);

@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         EnvironmentTest::SetUp();
         for (int preset = 0; preset < 10; ++preset) {
-            char name[16];
+            char name[24]; // room for any int
             std::snprintf(name, sizeof name, "Sky%02d.zk3", preset);
             WriteModel(name, SkyDescription(preset));
         }
