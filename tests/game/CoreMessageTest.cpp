@@ -8,6 +8,7 @@
 #include "platform/headless/TestClock.h"
 #include "tests/support/game/GameFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -32,7 +33,8 @@ public:
         m_message->size = static_cast<int>(6 + payload.size());
         m_message->isLocal = isLocal;
         NetPutU16(m_message->Data(), static_cast<uint32_t>(id));
-        std::memcpy(m_message->Data() + 6, payload.data(), payload.size());
+        // std::copy: an empty payload's data() may be null, which memcpy may not be given.
+        std::copy(payload.begin(), payload.end(), m_message->Data() + 6);
     }
     NetMessage* operator->() { return m_message; }
     NetMessage& operator*() { return *m_message; }

@@ -73,7 +73,8 @@ public:
         m_message->sender = sender;
         m_message->size = size >= 0 ? size : static_cast<int>(kNetHeaderSize + payload.size());
         NetPutU16(m_message->Data(), static_cast<uint32_t>(id));
-        std::memcpy(m_message->Data() + kNetHeaderSize, payload.data(), payload.size());
+        // std::copy: an empty payload's data() may be null, which memcpy may not be given.
+        std::copy(payload.begin(), payload.end(), m_message->Data() + kNetHeaderSize);
     }
     NetMessage* get() { return m_message; }
 
