@@ -43,10 +43,6 @@ bool DamageOnClient() {
     return g_netSession && g_netSession->IsClient();
 }
 
-bool FromHost(const NetMessage& message) {
-    return g_netSession && !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
-}
-
 void PutFloat(uint8_t* at, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -309,6 +305,7 @@ bool Airplane::Kill(bool credited) {
 }
 
 void Airplane::HandleNetMessage(NetMessage* message) {
+    // The session has refused the path, damage and end messages the host did not send.
     switch (message->id) {
     case MSG_AIRPLANE_SYNC:
         HandleSync(*message);
@@ -320,7 +317,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
         HandleDamage(*message);
         break;
     case MSG_AIRPLANE_DESTROYED:
-        if (DamageOnClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
+        if (DamageOnClient() && message->size >= kAirplaneDestroyedSize) {
             SetActive(false);
             Kill(false);
         } else {
@@ -333,7 +330,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
 }
 
 void Airplane::HandleSync(const NetMessage& message) {
-    if (!DamageOnClient() || !FromHost(message) || !m_path)
+    if (!DamageOnClient() || !m_path)
         return;
     PathSync sync;
     if (!sync.Read(message.Data(), message.size, kAirplanePathSync))
@@ -379,7 +376,7 @@ void Airplane::HandleHit(const NetMessage& message) {
 }
 
 void Airplane::HandleDamage(const NetMessage& message) {
-    if (!DamageOnClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
+    if (!DamageOnClient() || message.size < kAirplaneDamageSize) {
         Log("Airplane %d: refused damage message from %u", m_id, message.sender);
         return;
     }

@@ -56,6 +56,8 @@ bool BoatManager::Init() {
         g_netSession->SetMessageMinLength(MSG_BOAT_HIT, kBoatHitSize);
         g_netSession->SetMessageMinLength(MSG_BOAT_DAMAGE, kBoatDamageSize);
         g_netSession->SetMessageMinLength(MSG_BOAT_LANDED, kBoatLandedSize);
+        // Hits go to the host; everything else of the band is the host's word.
+        g_netSession->SetHostOnly({MSG_BOAT_NEW, MSG_BOAT_SYNC, MSG_BOAT_DAMAGE, MSG_BOAT_LANDED});
     }
     m_turretDebug = GetSettingInt("", "BoatTurretDebug", SettingDefault("BoatTurretDebug")) != 0;
     return true;
@@ -293,8 +295,8 @@ void BoatManager::HandleNetMessage(NetMessage* message) {
         return;
     const uint8_t* d = message->Data();
     if (message->id == MSG_BOAT_NEW) {
-        // Only the host announces boats, of a "Boat" record.
-        if (!g_netSession || !g_netSession->IsClient() || message->sender != g_netSession->GetHostPlayerId())
+        // Only the host announces boats (the session refuses anyone else's), of a "Boat" record.
+        if (!g_netSession || !g_netSession->IsClient())
             return;
         TypeDatabase* database = m_database;
         const int index = d[6] | (d[7] << 8);

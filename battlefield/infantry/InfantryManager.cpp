@@ -43,6 +43,10 @@ bool FiniteAt(const uint8_t* at, int count) {
 bool IsHostSession() {
     return g_netSession && g_netSession->IsHost();
 }
+
+bool IsClientSession() {
+    return g_netSession && g_netSession->IsClient();
+}
 } // namespace
 
 InfantryManager::InfantryManager() {
@@ -64,6 +68,8 @@ void InfantryManager::RegisterNetHandler() {
     g_netSession->SetMessageMinLength(MSG_SOLDIER_DEPLOY, kSoldierDeployLength);
     g_netSession->SetMessageMinLength(MSG_SOLDIER_HIT, kSoldierHitLength);
     g_netSession->SetMessageMinLength(MSG_SOLDIER_DAMAGE, kSoldierDamageLength);
+    // Hits go to the host; everything else of the band is the host's word.
+    g_netSession->SetHostOnly({MSG_SOLDIER_NEW, MSG_SOLDIER_DEPLOY, MSG_SOLDIER_DAMAGE});
     m_registered = true;
 }
 
@@ -161,16 +167,13 @@ void InfantryManager::SplashDamage(const platform::Vec3& centre, float radius, f
         soldier->Splash(centre, radius, damage);
 }
 
-bool InfantryManager::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId() && !g_netSession->IsHost();
-}
-
 void InfantryManager::HandleNetMessage(NetMessage* message) {
+    // The session has refused the new-soldier, deploy and damage messages the host did not send; only a
+    // client obeys them.
     const uint8_t* data = message->Data();
     switch (message->id) {
     case MSG_SOLDIER_NEW: {
-        if (message->size < kSoldierNewLength || !FromHost(*message) || !FiniteAt(data + 14, 3)) {
+        if (message->size < kSoldierNewLength || !IsClientSession() || !FiniteAt(data + 14, 3)) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -187,7 +190,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_SOLDIER_DEPLOY:
-        if (message->size < kSoldierDeployLength || !FromHost(*message)) {
+        if (message->size < kSoldierDeployLength || !IsClientSession()) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -199,7 +202,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         const int length = message->id == MSG_SOLDIER_HIT ? kSoldierHitLength : kSoldierDamageLength;
         bool allowed = message->size >= length;
         if (allowed && message->id == MSG_SOLDIER_DAMAGE)
-            allowed = FromHost(*message);
+            allowed = IsClientSession();
         if (allowed)
             allowed =
                 FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && GetFloat(data + 22) >= 0 && data[26] <= 1;

@@ -76,8 +76,6 @@ public:
     int GetNextGroup() const { return m_nextGroup; }
 
 private:
-    bool FromHost(const NetMessage& message) const;
-
     int m_nextGroup = 0;
     std::vector<Soldier*> m_soldiers;
     MissionLink* m_mission = nullptr;

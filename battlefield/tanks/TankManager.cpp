@@ -37,6 +37,8 @@ void TankManager::RegisterNetHandler() {
     g_netSession->SetMessageMinLength(MSG_TANK_SYNC, kTankSyncLength);
     g_netSession->SetMessageMinLength(MSG_TANK_HIT, kTankHitLength);
     g_netSession->SetMessageMinLength(MSG_TANK_DAMAGE, kTankDamageLength);
+    // The hit goes to every machine and only the host acts on it; the others are the host's word.
+    g_netSession->SetHostOnly({MSG_TANK_NEW, MSG_TANK_SYNC, MSG_TANK_DAMAGE});
 }
 
 Tank* TankManager::SpawnTank(TankType* type, int craftIndex) {
@@ -104,21 +106,14 @@ void TankManager::SplashDamage(const platform::Vec3& centre, float radius, float
             tank->Splash(centre, radius, damage, armorPiercing, firedByPlayer);
 }
 
-bool TankManager::IsFromHost(const NetMessage& message) {
-    if (!g_netSession || !g_netSession->IsClient())
-        return true;
-    return !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
-}
-
 void TankManager::HandleNetMessage(NetMessage* message) {
+    // The session has refused the new-tank, path and damage messages the host did not send.
     if (message->id == MSG_TANK_NEW) {
-        if (g_netSession && g_netSession->IsClient() && IsFromHost(*message))
+        if (g_netSession && g_netSession->IsClient())
             HandleNewTank(*message);
         return;
     }
     if (message->size < kTankIndexOffset + 2)
-        return;
-    if ((message->id == MSG_TANK_SYNC || message->id == MSG_TANK_DAMAGE) && !IsFromHost(*message))
         return;
     const int index = static_cast<int16_t>(NetGetU16(message->Data() + kTankIndexOffset));
     if (Tank* tank = GetTank(index))

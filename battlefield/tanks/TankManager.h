@@ -60,8 +60,6 @@ public:
     Tank* GetTank(int index) const;
 
 private:
-    // On a client, whether the message came from the host; true on the host and in single play.
-    static bool IsFromHost(const NetMessage& message);
     void HandleNewTank(const NetMessage& message);
 
     std::vector<Tank*> m_tanks;

@@ -78,6 +78,7 @@ StagingDialog::StagingDialog(UIManager* manager, const char* name) : UIDialog(ma
         g_netSession->AddListener(this, kLobbyBandMask, kLobbyBandValue, true);
         for (const LobbyMessageInfo& info : kLobbyMessages)
             g_netSession->SetMessageMinLength(info.id, info.length);
+        g_netSession->SetHostOnly({MSG_LOBBY_SETTINGS, MSG_LOBBY_KICK});
         m_listening = true;
     }
 }
@@ -91,11 +92,6 @@ StagingDialog::~StagingDialog() {
 
 bool StagingDialog::IsHost() const {
     return g_netSession && g_netSession->IsHost();
-}
-
-bool StagingDialog::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId();
 }
 
 void StagingDialog::Refused(const NetMessage& message, const char* why) {
@@ -435,8 +431,9 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_SETTINGS: {
-        if (IsHost() || !FromHost(*message)) {
-            Refused(*message, "not from the host");
+        // The session refuses the settings and the kick from anyone but the host.
+        if (IsHost()) {
+            Refused(*message, "on the host");
             return;
         }
         const int mission = static_cast<int32_t>(NetGetU32(data + 6));
@@ -474,8 +471,8 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_KICK: {
-        if (IsHost() || !FromHost(*message)) {
-            Refused(*message, "not from the host");
+        if (IsHost()) {
+            Refused(*message, "on the host");
             return;
         }
         char text[kLobbyKickTextSize];

@@ -48,7 +48,6 @@ public:
 
 private:
     bool IsHost() const;
-    bool FromHost(const NetMessage& message) const;
     void Refused(const NetMessage& message, const char* why);
     void ShowMission();
     void ShowSky();

@@ -11,20 +11,25 @@
 // <dialog>", "click <control> [button]", "text <control> <text>", "select <control> <row>", "say <text>"
 // (typed into ChatBar and sent with Enter), "mouse <dx> <dy>" (the mouse moved for one frame), "addboats
 // <count> <type name>", "hitboat <index> <bullet name>" (a shot of this machine's player straight down
-// through the boat), "single <difficulty> <mission>" (a single-player mission starts), "god" (the local
-// player in god mode), "time <frames>" (the next frames timed), "dialog", "caption <control>", "players",
-// "chat", "seats", "mission", "traffic", "quit".
-// Reports: "result <code> <text>", "dialog <name>", "caption <control> <text>", "player <index> <id> <seat>
-// <ready> <kills> <score> <name>" then "players <count> <local index> <local seat>", "chatline <text>" then
-// "chat <count>", "seat <index> <player> <pitch> <yaw>" then "seats <count>", "mission <state>", "added
-// <first index>", "hit <index> <impact> <health>", "boat <index> <alive>", "frametime <microseconds>" for
-// each frame timed, "traffic <bytes sent so far>" (CountingPeerSession's count), and "log <line>" for each
-// log line of a refused or dropped packet, a player deleted or a checksum mismatch.
+// through the boat), "addtank <type name>" (a tank of that type on land), "tanks", "single <difficulty>
+// <mission>" (a single-player mission starts), "god" (the local player in god mode), "time <frames>" (the
+// next frames timed), "dialog", "caption <control>", "players", "chat", "seats", "mission", "traffic",
+// "quit". Reports: "result <code> <text>", "dialog <name>", "caption <control> <text>", "player <index>
+// <id> <seat> <ready> <kills> <score> <name>" then "players <count> <local index> <local seat>",
+// "chatline <text>" then "chat <count>", "seat <index> <player> <pitch> <yaw>" then "seats <count>",
+// "mission <state> <index>", "added <first index>", "hit <index> <impact> <health>", "boat <index>
+// <alive>", "tank <index> <alive> <base health>" for each tank (or "tank <index> skipped") then "tanks
+// <count>", "frametime
+// <microseconds>" for each frame timed, "traffic <bytes sent so far>" (CountingPeerSession's count), and
+// "log <line>" for each log line of a refused or dropped packet, a player deleted or a checksum mismatch.
 #include "battlefield/boats/Boat.h"
 #include "battlefield/boats/BoatManager.h"
 #include "battlefield/boats/BoatType.h"
 #include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/bullets/BulletType.h"
+#include "battlefield/tanks/Tank.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetSession.h"
 #include "engine/text/TextObject.h"
@@ -168,7 +173,12 @@ public:
         } else if (command == "traffic") {
             PeerSay("traffic %llu", static_cast<unsigned long long>(CountedSentBytes()));
         } else if (command == "mission") {
-            PeerSay("mission %d", static_cast<int>(m_run->GetMissionManager()->GetState()));
+            PeerSay("mission %d %d", static_cast<int>(m_run->GetMissionManager()->GetState()),
+                    m_run->GetMissionManager()->GetMissionIndex());
+        } else if (command == "addtank") {
+            AddTank(parsed.rest);
+        } else if (command == "tanks") {
+            ListTanks();
         }
         return true;
     }
@@ -234,6 +244,24 @@ private:
             at + platform::Vec3{0, 0, 400}, at - platform::Vec3{0, 0, 100}, slot, &hit);
         PeerSay("hit %d %d %g", index, static_cast<int>(impact), static_cast<double>(boat->Health()));
         PeerSay("boat %d %d", index, boat->IsAlive() ? 1 : 0);
+    }
+
+    void AddTank(const std::string& name) {
+        auto* type =
+            dynamic_cast<TankType*>(m_run->GetTypeDatabase()->Find(name.c_str(), TankType::kCategory, false));
+        Tank* tank = type && type->model ? m_run->GetTankManager()->SpawnTank(type, -1) : nullptr;
+        PeerSay("added %d", tank ? tank->GetIndex() : -1);
+    }
+    void ListTanks() const {
+        TankManager& tanks = *m_run->GetTankManager();
+        for (int i = 0; i < tanks.GetTankCount(); ++i) {
+            if (const Tank* tank = tanks.GetTank(i))
+                PeerSay("tank %d %d %g", i, tank->IsAlive() ? 1 : 0,
+                        static_cast<double>(tank->GetBaseHealth()));
+            else
+                PeerSay("tank %d skipped", i);
+        }
+        PeerSay("tanks %d", tanks.GetTankCount());
     }
 
     void ListPlayers() const {
