@@ -54,6 +54,8 @@ public:
                       bool firedByPlayer) override;
     void HandleNetMessage(NetMessage* message) override;
 
+    // Indices handed out this mission; the boat of an index, null outside the list or for an index a
+    // client skipped (the host's boat of a type it cannot show).
     int GetBoatCount() const { return static_cast<int>(m_boats.size()); }
     Boat* GetBoat(int index) const;
     bool IsTurretDebug() const { return m_turretDebug; }

@@ -128,7 +128,7 @@ void InfantryManager::DeployGroup(int group) {
         g_netSession->SendToAll(MSG_SOLDIER_DEPLOY, buffer, kSoldierDeployLength, kSoldierDeployFlags, 0);
     }
     for (Soldier* soldier : m_soldiers)
-        if (soldier->GetGroup() == group)
+        if (soldier && soldier->GetGroup() == group)
             soldier->Deploy();
 }
 
@@ -142,7 +142,7 @@ void InfantryManager::Clear() {
 
 bool InfantryManager::AllDead() const {
     for (const Soldier* soldier : m_soldiers)
-        if (soldier->IsAlive())
+        if (soldier && soldier->IsAlive())
             return false;
     return true;
 }
@@ -150,6 +150,8 @@ bool InfantryManager::AllDead() const {
 ImpactKind InfantryManager::HitTestShot(const platform::Vec3& stepStart, const platform::Vec3& stepEnd,
                                         float damage, bool remote, platform::Vec3* hitPoint) {
     for (Soldier* soldier : m_soldiers) {
+        if (!soldier)
+            continue;
         ImpactKind kind = soldier->HitTest(stepStart, stepEnd, damage, remote, hitPoint);
         if (kind != kImpactNone)
             return kind;
@@ -164,7 +166,8 @@ ImpactKind InfantryManager::HitTest(const platform::Vec3& stepStart, const platf
 
 void InfantryManager::SplashDamage(const platform::Vec3& centre, float radius, float damage, bool, bool) {
     for (Soldier* soldier : m_soldiers)
-        soldier->Splash(centre, radius, damage);
+        if (soldier)
+            soldier->Splash(centre, radius, damage);
 }
 
 void InfantryManager::HandleNetMessage(NetMessage* message) {
@@ -182,7 +185,11 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         TypeInfo* record = m_database ? m_database->GetRecord(index) : nullptr;
         InfantryInfo* type = dynamic_cast<InfantryInfo*>(record);
         if (!type) {
-            Log("InfantryManager: refused a soldier of record %d", index);
+            // The host made a soldier of that index all the same: the index stays taken, empty, so that the
+            // later soldiers keep the host's numbering.
+            Log("InfantryManager: refused a soldier of record %d; index %d skipped", index,
+                GetSoldierCount());
+            m_soldiers.push_back(nullptr);
             return;
         }
         const int group = static_cast<int32_t>(NetGetU32(data + 10));

@@ -72,7 +72,7 @@ void TankManager::Clear() {
 
 bool TankManager::AllDead() const {
     for (const Tank* tank : m_tanks)
-        if (tank->IsAlive())
+        if (tank && tank->IsAlive())
             return false;
     return true;
 }
@@ -91,7 +91,7 @@ ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform:
 ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform::Vec3& stepEnd, float damage,
                                 bool armorPiercing, bool remote, platform::Vec3* hitPoint) {
     for (Tank* tank : m_tanks) {
-        if (!tank->IsActive())
+        if (!tank || !tank->IsActive())
             continue;
         if (int kind = tank->HitTest(stepStart, stepEnd, damage, armorPiercing, remote, hitPoint))
             return static_cast<ImpactKind>(kind);
@@ -102,7 +102,7 @@ ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform:
 void TankManager::SplashDamage(const platform::Vec3& centre, float radius, float damage, bool armorPiercing,
                                bool firedByPlayer) {
     for (Tank* tank : m_tanks)
-        if (tank->IsActive())
+        if (tank && tank->IsActive())
             tank->Splash(centre, radius, damage, armorPiercing, firedByPlayer);
 }
 
@@ -121,14 +121,23 @@ void TankManager::HandleNetMessage(NetMessage* message) {
 }
 
 void TankManager::HandleNewTank(const NetMessage& message) {
-    if (message.size < kTankNewLength || !m_database)
+    if (message.size < kTankNewLength)
         return;
     const int typeIndex = static_cast<int32_t>(NetGetU32(message.Data() + kTankNewTypeOffset));
     const int craftIndex = static_cast<int32_t>(NetGetU32(message.Data() + kTankNewCraftOffset));
-    TankType* type = dynamic_cast<TankType*>(m_database->GetRecord(typeIndex));
+    TankType* type = m_database ? dynamic_cast<TankType*>(m_database->GetRecord(typeIndex)) : nullptr;
+    const char* refusal = nullptr;
     if (!type || !type->model)
+        refusal = "no loaded tank type";
+    else if (craftIndex != -1 && !(m_craft && m_craft->IsLandingCraft(craftIndex)))
+        refusal = "aboard no landing craft";
+    if (!refusal) {
+        SpawnTank(type, craftIndex);
         return;
-    if (craftIndex != -1 && !(m_craft && m_craft->IsLandingCraft(craftIndex)))
-        return;
-    SpawnTank(type, craftIndex);
+    }
+    // The host made a tank of that index all the same: the index stays taken, empty, so that the later
+    // tanks keep the host's numbering.
+    Log("TankManager: new tank of record %d for craft %d is %s; index %d skipped", typeIndex, craftIndex,
+        refusal, GetTankCount());
+    m_tanks.push_back(nullptr);
 }
