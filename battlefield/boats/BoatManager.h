@@ -24,6 +24,10 @@ struct NetMessage;
 
 class BoatManager : public SceneNode, public BulletTarget, public LandingCraftLink {
 public:
+    // The most boats one mission wave may send: six times the largest wave of the campaign (the boats'
+    // routes are tested against one another); a mission file asking for more is refused at load.
+    static constexpr int kMaxWaveBoats = 64;
+
     // Empty, active. Becomes g_boatManager.
     BoatManager();
     // Unregisters from the network session; its boats go with its children. Clears g_boatManager when it is
