@@ -43,6 +43,8 @@ public:
     const std::string& Name() const { return m_name; }
     // This machine's player id, from the session's "created <id> 1 <host>" line; 0 before it came.
     uint32_t LocalId();
+    // The process's id; -1 when it did not start.
+    pid_t Pid() const { return m_pid; }
 
 private:
     void ReadAvailable();
