@@ -75,7 +75,11 @@ public:
         : m_run(4321, [&altered](const std::string& folder) {
               if (!altered.empty())
                   Alter(folder + "/" + altered);
-          }) {}
+          }) {
+        // Nothing here reads the device's calls back: kept, they would fill the memory of a long run.
+        m_run.Device().SetRecording(false);
+        m_run.Device().ClearCalls();
+    }
 
     // Frames at the wall clock's pace, four at most per call; the log lines of note reported. The process
     // clock is the game's test clock, which only the frames move: the wall clock is read here.
