@@ -4,11 +4,11 @@
 // with every player in god mode, then the score screen's message ends it on all four and Ada's OK starts the
 // next (the campaign's last mission repeats). After each mission the program prints every process's resident
 // memory (VmRSS) and, as the process itself reports them, the bytes its C heap holds in use and the log it
-// has written so far; at the end the growth of each since the end of the first mission, also as a rate per
-// hour.
+// has written so far; at the end the growth of each since the end of the first mission and over the run's
+// second half, also as a rate per hour.
 //
 // Run it at low priority, e.g.
-//   nice -n 10 build/bin/soak_Missions --minutes 20 --mission-seconds 40
+//   nice -n 10 build/bin/soak_Missions --minutes 15 --mission-seconds 30 --mission 17
 // Arguments: --minutes M of play (3), --mission-seconds S per mission (30), --mission N the mission to start
 // from (0; 17, the last, plays one mission over and over, the figures of each alike), --peer PATH the
 // game_peer to run (the build's; give a copy to go on building while it runs). It takes a network of its own
@@ -79,6 +79,23 @@ std::string HeapAndLog(GamePeerProcess& peer) {
     return std::to_string(heap) + "/" + std::to_string(log);
 }
 
+struct Sample {
+    double minutes;
+    std::vector<long> kib;
+};
+
+void PrintGrowth(const char* what, const Sample& from, const Sample& to,
+                 const std::vector<std::unique_ptr<GamePeerProcess>>& peers) {
+    const double hours = (to.minutes - from.minutes) / 60;
+    std::printf("growth %s, over %.1f minutes:\n", what, hours * 60);
+    for (size_t i = 0; i < peers.size(); ++i) {
+        const double growth =
+            from.kib[i] > 0 ? 100.0 * static_cast<double>(to.kib[i] - from.kib[i]) / from.kib[i] : 0;
+        std::printf("  %-4s %ld KiB -> %ld KiB: %+.2f %%, %+.2f %% per hour\n", peers[i]->Name().c_str(),
+                    from.kib[i], to.kib[i], growth, hours > 0 ? growth / hours : 0.0);
+    }
+}
+
 bool AllInState(const std::vector<std::unique_ptr<GamePeerProcess>>& peers, int state) {
     for (const auto& peer : peers)
         if (peer->Mission() != state)
@@ -146,9 +163,8 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(options.minutes * 60));
-    std::vector<long> first;
-    double firstMinutes = 0;
-    std::vector<long> last;
+    // Each mission's end: its minute and each process's resident KiB.
+    std::vector<Sample> samples;
     int missions = 0;
     while (missions == 0 || Clock::now() < end) {
         if (!GamePeerProcess::WaitUntil([&] { return AllInState(peers, kRunning); }, 180s)) {
@@ -164,32 +180,29 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++missions;
-        const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60;
-        last.clear();
+        Sample sample{std::chrono::duration<double>(Clock::now() - start).count() / 60, {}};
         std::printf("%7d", missions);
         for (const auto& peer : peers) {
-            last.push_back(ResidentKiB(peer->Pid()));
-            std::printf(" %10ld", last.back());
+            sample.kib.push_back(ResidentKiB(peer->Pid()));
+            std::printf(" %10ld", sample.kib.back());
         }
-        std::printf("   %7.1f  ", minutes);
+        std::printf("   %7.1f  ", sample.minutes);
+        samples.push_back(sample);
         for (const auto& peer : peers)
             std::printf(" %s", HeapAndLog(*peer).c_str());
         std::printf("\n");
         std::fflush(stdout);
-        if (missions == 1) {
-            first = last;
-            firstMinutes = minutes;
-        }
         host.Command("click OkButton");
     }
-    const double hours =
-        (std::chrono::duration<double>(Clock::now() - start).count() / 60 - firstMinutes) / 60;
-    std::printf("growth after the first mission over %.1f minutes:\n", hours * 60);
-    for (size_t i = 0; i < peers.size(); ++i) {
-        const double growth = first[i] > 0 ? 100.0 * static_cast<double>(last[i] - first[i]) / first[i] : 0;
-        std::printf("  %-4s %ld KiB -> %ld KiB: %+.2f %%, %+.2f %% per hour\n", peers[i]->Name().c_str(),
-                    first[i], last[i], growth, hours > 0 ? growth / hours : 0.0);
-    }
+    // From the first mission on, and over the run's second half (the first missions still warm the heap
+    // up).
+    const Sample& last = samples.back();
+    const Sample* half = &samples.front();
+    for (const Sample& sample : samples)
+        if (sample.minutes <= last.minutes / 2)
+            half = &sample;
+    PrintGrowth("after the first mission", samples.front(), last, peers);
+    PrintGrowth("over the second half", *half, last, peers);
     std::fflush(stdout);
     for (const auto& peer : peers)
         peer->Command("quit");
