@@ -44,6 +44,9 @@ bool AirplaneManager::RegisterNetHandler() {
     g_netSession->SetMessageMinLength(MSG_AIRPLANE_HIT, kAirplaneHitSize);
     g_netSession->SetMessageMinLength(MSG_AIRPLANE_DAMAGE, kAirplaneDamageSize);
     g_netSession->SetMessageMinLength(MSG_AIRPLANE_DESTROYED, kAirplaneDestroyedSize);
+    // Hits go to the host; everything else of the band is the host's word.
+    g_netSession->SetHostOnly(
+        {MSG_AIRPLANE_NEW, MSG_AIRPLANE_SYNC, MSG_AIRPLANE_DAMAGE, MSG_AIRPLANE_DESTROYED});
     return true;
 }
 
@@ -207,10 +210,10 @@ void AirplaneManager::HandleNetMessage(NetMessage* message) {
 }
 
 void AirplaneManager::HandleNewAirplane(const NetMessage& message) {
-    // Only a client obeys, and only its host. A refused announcement still takes its id, so that the
-    // airplanes announced after it keep the host's ids.
-    if (!g_netSession || !g_netSession->IsClient() || message.isLocal ||
-        message.sender != g_netSession->GetHostPlayerId() || message.size < kAirplaneNewSize) {
+    // Only a client obeys (the session refuses the announcements of anyone but the host). A refused
+    // announcement of the host still takes its id, so that the airplanes announced after it keep the
+    // host's ids.
+    if (!g_netSession || !g_netSession->IsClient() || message.size < kAirplaneNewSize) {
         Log("AirplaneManager: refused new-airplane message from %u (%d bytes)", message.sender, message.size);
         return;
     }

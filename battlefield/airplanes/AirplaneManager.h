@@ -34,6 +34,9 @@ public:
     static constexpr int kFormationPlaces = 7;
     static constexpr int kPlacementAttempts = 100;
     static constexpr int kStepsPerLeg = 100;
+    // The most airplanes one mission wave may send, its carriers' first waves included: over fourteen times
+    // the largest wave of the campaign; a mission file asking for more is refused at load.
+    static constexpr int kMaxWaveAirplanes = 256;
 
     // Empty, next id 0; sets g_airplaneManager.
     AirplaneManager();

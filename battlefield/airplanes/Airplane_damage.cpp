@@ -34,10 +34,6 @@ namespace {
 constexpr int kCrashSteps = 500;
 constexpr float kCrashFloor = -2000.0f;
 
-bool FromHost(const NetMessage& message) {
-    return g_netSession && !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
-}
-
 // The fields 6-28 that the hit and the damage message share.
 struct HitFields {
     int section = 0;
@@ -287,6 +283,7 @@ bool Airplane::Kill(bool credited) {
 }
 
 void Airplane::HandleNetMessage(NetMessage* message) {
+    // The session has refused the path, damage and end messages the host did not send.
     switch (message->id) {
     case MSG_AIRPLANE_SYNC:
         HandleSync(*message);
@@ -298,7 +295,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
         HandleDamage(*message);
         break;
     case MSG_AIRPLANE_DESTROYED:
-        if (IsNetClient() && FromHost(*message) && message->size >= kAirplaneDestroyedSize) {
+        if (IsNetClient() && message->size >= kAirplaneDestroyedSize) {
             SetActive(false);
             Kill(false);
         } else {
@@ -311,7 +308,7 @@ void Airplane::HandleNetMessage(NetMessage* message) {
 }
 
 void Airplane::HandleSync(const NetMessage& message) {
-    if (!IsNetClient() || !FromHost(message) || !m_path)
+    if (!IsNetClient() || !m_path)
         return;
     PathSync sync;
     if (!sync.Read(message.Data(), message.size, kAirplanePathSync))
@@ -357,7 +354,7 @@ void Airplane::HandleHit(const NetMessage& message) {
 }
 
 void Airplane::HandleDamage(const NetMessage& message) {
-    if (!IsNetClient() || !FromHost(message) || message.size < kAirplaneDamageSize) {
+    if (!IsNetClient() || message.size < kAirplaneDamageSize) {
         Log("Airplane %d: refused damage message from %u", m_id, message.sender);
         return;
     }

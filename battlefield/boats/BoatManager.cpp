@@ -66,6 +66,8 @@ bool BoatManager::Init() {
         g_netSession->SetMessageMinLength(MSG_BOAT_HIT, kBoatHitSize);
         g_netSession->SetMessageMinLength(MSG_BOAT_DAMAGE, kBoatDamageSize);
         g_netSession->SetMessageMinLength(MSG_BOAT_LANDED, kBoatLandedSize);
+        // Hits go to the host; everything else of the band is the host's word.
+        g_netSession->SetHostOnly({MSG_BOAT_NEW, MSG_BOAT_SYNC, MSG_BOAT_DAMAGE, MSG_BOAT_LANDED});
     }
     m_turretDebug = GetSettingInt("", "BoatTurretDebug", SettingDefault("BoatTurretDebug")) != 0;
     return true;
@@ -248,7 +250,7 @@ void BoatManager::Reset() {
 
 bool BoatManager::AllBoatsDone() const {
     for (Boat* boat : m_boats)
-        if (boat->IsInPlay() && boat->GetType()->kind != CARGO_BOAT)
+        if (boat && boat->IsInPlay() && boat->GetType()->kind != CARGO_BOAT)
             return false;
     return true;
 }
@@ -260,7 +262,7 @@ bool BoatManager::IsLandingCraft(int boatIndex) const {
 
 bool BoatManager::IsLandingCraftNear(const Vec3& point, float distanceSquared) const {
     for (const Boat* boat : m_boats)
-        if (boat->IsActive() && boat->GetType()->kind == LCT &&
+        if (boat && boat->IsActive() && boat->GetType()->kind == LCT &&
             platform::LengthSq(boat->GetPosition() - point) <= distanceSquared)
             return true;
     return false;
@@ -273,7 +275,8 @@ void BoatManager::TankArrived(int boatIndex, Tank* tank) {
 
 void BoatManager::PlaneLost(TypeInfo* planeType, bool, int count) {
     for (Boat* boat : m_boats)
-        boat->CarrierPlaneLost(planeType, count);
+        if (boat)
+            boat->CarrierPlaneLost(planeType, count);
 }
 
 void BoatManager::SetCarrierPayload(int boatIndex, int waves, int planesPerWave, TypeInfo* planeType) {
@@ -285,7 +288,7 @@ void BoatManager::SetCarrierPayload(int boatIndex, int waves, int planesPerWave,
 ImpactKind BoatManager::HitTest(const Vec3& stepStart, const Vec3& stepEnd, const BulletSlot& slot,
                                 Vec3* hitPoint) {
     for (Boat* boat : m_boats)
-        if (boat->IsActive())
+        if (boat && boat->IsActive())
             if (int kind = boat->HitTest(stepStart, stepEnd, slot, hitPoint))
                 return static_cast<ImpactKind>(kind);
     return kImpactNone;
@@ -294,7 +297,7 @@ ImpactKind BoatManager::HitTest(const Vec3& stepStart, const Vec3& stepEnd, cons
 void BoatManager::SplashDamage(const Vec3& centre, float radius, float damage, bool armorPiercing,
                                bool firedByPlayer) {
     for (Boat* boat : m_boats)
-        if (boat->IsActive())
+        if (boat && boat->IsActive())
             boat->Splash(centre, radius, damage, armorPiercing, firedByPlayer);
 }
 
@@ -303,14 +306,21 @@ void BoatManager::HandleNetMessage(NetMessage* message) {
         return;
     const uint8_t* d = message->Data();
     if (message->id == MSG_BOAT_NEW) {
-        // Only the host announces boats, of a "Boat" record.
-        if (!g_netSession || !g_netSession->IsClient() || message->sender != g_netSession->GetHostPlayerId())
+        // Only the host announces boats (the session refuses anyone else's), of a "Boat" record.
+        if (!g_netSession || !g_netSession->IsClient())
             return;
         TypeDatabase* database = m_database;
         const int index = d[6] | (d[7] << 8);
         auto* type = database ? dynamic_cast<BoatType*>(database->GetRecord(index)) : nullptr;
-        if (type && type->model)
+        if (type && type->model) {
             NewBoat(type);
+        } else {
+            // The host made a boat of that index all the same: the index stays taken, empty, so that the
+            // later boats keep the host's numbering.
+            Log("BoatManager: new boat of record %d is no loaded boat type; index %d skipped", index,
+                GetBoatCount());
+            m_boats.push_back(nullptr);
+        }
         return;
     }
     const int index = GetI16(d + 6);

@@ -24,6 +24,10 @@ struct NetMessage;
 
 class BoatManager : public SceneNode, public BulletTarget, public LandingCraftLink {
 public:
+    // The most boats one mission wave may send: six times the largest wave of the campaign (the boats'
+    // routes are tested against one another); a mission file asking for more is refused at load.
+    static constexpr int kMaxWaveBoats = 64;
+
     // Empty, active. Becomes g_boatManager.
     BoatManager();
     // Unregisters from the network session; its boats go with its children. Clears g_boatManager when it is
@@ -54,6 +58,8 @@ public:
                       bool firedByPlayer) override;
     void HandleNetMessage(NetMessage* message) override;
 
+    // Indices handed out this mission; the boat of an index, null outside the list or for an index a
+    // client skipped (the host's boat of a type it cannot show).
     int GetBoatCount() const { return static_cast<int>(m_boats.size()); }
     Boat* GetBoat(int index) const;
     bool IsTurretDebug() const { return m_turretDebug; }

@@ -355,13 +355,13 @@ void Boat::ApplyHitReport(NetMessage* message, bool host) {
 }
 
 void Boat::HandleNetMessage(NetMessage* message) {
+    // The session has refused the path, damage and landing messages the host did not send.
     const uint8_t* d = message->Data();
     const bool host = IsNetHost();
     const bool client = IsNetClient();
-    const bool fromHost = g_netSession && message->sender == g_netSession->GetHostPlayerId();
     switch (message->id) {
     case MSG_BOAT_SYNC: {
-        if (!client || !fromHost || message->size < kBoatSyncSize || !m_path)
+        if (!client || message->size < kBoatSyncSize || !m_path)
             return;
         const uint8_t sinkKind = d[18];
         if (sinkKind > SinkingAtShore)
@@ -380,11 +380,11 @@ void Boat::HandleNetMessage(NetMessage* message) {
             ApplyHitReport(message, true);
         break;
     case MSG_BOAT_DAMAGE:
-        if (client && fromHost && message->size >= kBoatDamageSize)
+        if (client && message->size >= kBoatDamageSize)
             ApplyHitReport(message, false);
         break;
     case MSG_BOAT_LANDED:
-        if (client && fromHost && message->size >= kBoatLandedSize)
+        if (client && message->size >= kBoatLandedSize)
             Land();
         break;
     default:

@@ -47,6 +47,8 @@ void InfantryManager::RegisterNetHandler() {
     g_netSession->SetMessageMinLength(MSG_SOLDIER_DEPLOY, kSoldierDeployLength);
     g_netSession->SetMessageMinLength(MSG_SOLDIER_HIT, kSoldierHitLength);
     g_netSession->SetMessageMinLength(MSG_SOLDIER_DAMAGE, kSoldierDamageLength);
+    // Hits go to the host; everything else of the band is the host's word.
+    g_netSession->SetHostOnly({MSG_SOLDIER_NEW, MSG_SOLDIER_DEPLOY, MSG_SOLDIER_DAMAGE});
     m_registered = true;
 }
 
@@ -105,7 +107,7 @@ void InfantryManager::DeployGroup(int group) {
         g_netSession->SendToAll(MSG_SOLDIER_DEPLOY, buffer, kSoldierDeployLength, kSoldierDeployFlags, 0);
     }
     for (Soldier* soldier : m_soldiers)
-        if (soldier->GetGroup() == group)
+        if (soldier && soldier->GetGroup() == group)
             soldier->Deploy();
 }
 
@@ -119,7 +121,7 @@ void InfantryManager::Clear() {
 
 bool InfantryManager::AllDead() const {
     for (const Soldier* soldier : m_soldiers)
-        if (soldier->IsAlive())
+        if (soldier && soldier->IsAlive())
             return false;
     return true;
 }
@@ -127,6 +129,8 @@ bool InfantryManager::AllDead() const {
 ImpactKind InfantryManager::HitTestShot(const platform::Vec3& stepStart, const platform::Vec3& stepEnd,
                                         float damage, bool remote, platform::Vec3* hitPoint) {
     for (Soldier* soldier : m_soldiers) {
+        if (!soldier)
+            continue;
         ImpactKind kind = soldier->HitTest(stepStart, stepEnd, damage, remote, hitPoint);
         if (kind != kImpactNone)
             return kind;
@@ -141,19 +145,17 @@ ImpactKind InfantryManager::HitTest(const platform::Vec3& stepStart, const platf
 
 void InfantryManager::SplashDamage(const platform::Vec3& centre, float radius, float damage, bool, bool) {
     for (Soldier* soldier : m_soldiers)
-        soldier->Splash(centre, radius, damage);
-}
-
-bool InfantryManager::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId() && !g_netSession->IsHost();
+        if (soldier)
+            soldier->Splash(centre, radius, damage);
 }
 
 void InfantryManager::HandleNetMessage(NetMessage* message) {
+    // The session has refused the new-soldier, deploy and damage messages the host did not send; only a
+    // client obeys them.
     const uint8_t* data = message->Data();
     switch (message->id) {
     case MSG_SOLDIER_NEW: {
-        if (message->size < kSoldierNewLength || !FromHost(*message) || !FiniteAt(data + 14, 3)) {
+        if (message->size < kSoldierNewLength || !IsClientSession() || !FiniteAt(data + 14, 3)) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -162,7 +164,11 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         TypeInfo* record = m_database ? m_database->GetRecord(index) : nullptr;
         InfantryInfo* type = dynamic_cast<InfantryInfo*>(record);
         if (!type) {
-            Log("InfantryManager: refused a soldier of record %d", index);
+            // The host made a soldier of that index all the same: the index stays taken, empty, so that the
+            // later soldiers keep the host's numbering.
+            Log("InfantryManager: refused a soldier of record %d; index %d skipped", index,
+                GetSoldierCount());
+            m_soldiers.push_back(nullptr);
             return;
         }
         const int group = static_cast<int32_t>(NetGetU32(data + 10));
@@ -170,7 +176,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_SOLDIER_DEPLOY:
-        if (message->size < kSoldierDeployLength || !FromHost(*message)) {
+        if (message->size < kSoldierDeployLength || !IsClientSession()) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -182,7 +188,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         const int length = message->id == MSG_SOLDIER_HIT ? kSoldierHitLength : kSoldierDamageLength;
         bool allowed = message->size >= length;
         if (allowed && message->id == MSG_SOLDIER_DAMAGE)
-            allowed = FromHost(*message);
+            allowed = IsClientSession();
         if (allowed)
             allowed = FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && NetGetF32(data + 22) >= 0 &&
                       data[26] <= 1;

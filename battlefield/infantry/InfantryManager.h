@@ -75,13 +75,13 @@ public:
     // finite, negative damage, a bad explosion byte, a sender that may not send it) are dropped.
     void HandleNetMessage(NetMessage* message) override;
 
+    // Indices handed out this mission; the soldier of an index, null outside the list or for an index a
+    // client skipped (the host's soldier of a record it does not have).
     int GetSoldierCount() const { return static_cast<int>(m_soldiers.size()); }
     Soldier* GetSoldier(int index) const;
     int GetNextGroup() const { return m_nextGroup; }
 
 private:
-    bool FromHost(const NetMessage& message) const;
-
     int m_nextGroup = 0;
     std::vector<Soldier*> m_soldiers;
     MissionLink* m_mission = nullptr;

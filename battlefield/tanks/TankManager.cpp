@@ -37,6 +37,8 @@ void TankManager::RegisterNetHandler() {
     g_netSession->SetMessageMinLength(MSG_TANK_SYNC, kTankSyncLength);
     g_netSession->SetMessageMinLength(MSG_TANK_HIT, kTankHitLength);
     g_netSession->SetMessageMinLength(MSG_TANK_DAMAGE, kTankDamageLength);
+    // The hit goes to every machine and only the host acts on it; the others are the host's word.
+    g_netSession->SetHostOnly({MSG_TANK_NEW, MSG_TANK_SYNC, MSG_TANK_DAMAGE});
 }
 
 Tank* TankManager::SpawnTank(TankType* type, int craftIndex) {
@@ -78,7 +80,7 @@ const char* TankManager::MissingLink() const {
 
 bool TankManager::AllDead() const {
     for (const Tank* tank : m_tanks)
-        if (tank->IsAlive())
+        if (tank && tank->IsAlive())
             return false;
     return true;
 }
@@ -97,7 +99,7 @@ ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform:
 ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform::Vec3& stepEnd, float damage,
                                 bool armorPiercing, bool remote, platform::Vec3* hitPoint) {
     for (Tank* tank : m_tanks) {
-        if (!tank->IsActive())
+        if (!tank || !tank->IsActive())
             continue;
         if (int kind = tank->HitTest(stepStart, stepEnd, damage, armorPiercing, remote, hitPoint))
             return static_cast<ImpactKind>(kind);
@@ -108,25 +110,18 @@ ImpactKind TankManager::HitTest(const platform::Vec3& stepStart, const platform:
 void TankManager::SplashDamage(const platform::Vec3& centre, float radius, float damage, bool armorPiercing,
                                bool firedByPlayer) {
     for (Tank* tank : m_tanks)
-        if (tank->IsActive())
+        if (tank && tank->IsActive())
             tank->Splash(centre, radius, damage, armorPiercing, firedByPlayer);
 }
 
-bool TankManager::IsFromHost(const NetMessage& message) {
-    if (!g_netSession || !g_netSession->IsClient())
-        return true;
-    return !message.isLocal && message.sender == g_netSession->GetHostPlayerId();
-}
-
 void TankManager::HandleNetMessage(NetMessage* message) {
+    // The session has refused the new-tank, path and damage messages the host did not send.
     if (message->id == MSG_TANK_NEW) {
-        if (g_netSession && g_netSession->IsClient() && IsFromHost(*message))
+        if (g_netSession && g_netSession->IsClient())
             HandleNewTank(*message);
         return;
     }
     if (message->size < kTankIndexOffset + 2)
-        return;
-    if ((message->id == MSG_TANK_SYNC || message->id == MSG_TANK_DAMAGE) && !IsFromHost(*message))
         return;
     const int index = static_cast<int16_t>(NetGetU16(message->Data() + kTankIndexOffset));
     if (Tank* tank = GetTank(index))
@@ -134,14 +129,23 @@ void TankManager::HandleNetMessage(NetMessage* message) {
 }
 
 void TankManager::HandleNewTank(const NetMessage& message) {
-    if (message.size < kTankNewLength || !m_database)
+    if (message.size < kTankNewLength)
         return;
     const int typeIndex = static_cast<int32_t>(NetGetU32(message.Data() + kTankNewTypeOffset));
     const int craftIndex = static_cast<int32_t>(NetGetU32(message.Data() + kTankNewCraftOffset));
-    TankType* type = dynamic_cast<TankType*>(m_database->GetRecord(typeIndex));
+    TankType* type = m_database ? dynamic_cast<TankType*>(m_database->GetRecord(typeIndex)) : nullptr;
+    const char* refusal = nullptr;
     if (!type || !type->model)
+        refusal = "no loaded tank type";
+    else if (craftIndex != -1 && !(m_craft && m_craft->IsLandingCraft(craftIndex)))
+        refusal = "aboard no landing craft";
+    if (!refusal) {
+        SpawnTank(type, craftIndex);
         return;
-    if (craftIndex != -1 && !(m_craft && m_craft->IsLandingCraft(craftIndex)))
-        return;
-    SpawnTank(type, craftIndex);
+    }
+    // The host made a tank of that index all the same: the index stays taken, empty, so that the later
+    // tanks keep the host's numbering.
+    Log("TankManager: new tank of record %d for craft %d is %s; index %d skipped", typeIndex, craftIndex,
+        refusal, GetTankCount());
+    m_tanks.push_back(nullptr);
 }

@@ -58,12 +58,12 @@ public:
     // The definitions a new-tank message names by index; null for none (no message makes a tank).
     void SetTypeDatabase(TypeDatabase* database) { m_database = database; }
 
+    // Indices handed out this mission; the tank of an index, null outside the list or for an index a client
+    // skipped (the host's tank it cannot show).
     int GetTankCount() const { return static_cast<int>(m_tanks.size()); }
     Tank* GetTank(int index) const;
 
 private:
-    // On a client, whether the message came from the host; true on the host and in single play.
-    static bool IsFromHost(const NetMessage& message);
     void HandleNewTank(const NetMessage& message);
 
     std::vector<Tank*> m_tanks;

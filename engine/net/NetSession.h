@@ -21,11 +21,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class NetSession : public SceneNode, private platform::PeerSessionHandler {
@@ -103,6 +105,12 @@ public:
     // Messages of this id shorter than bytes are dropped before any listener sees them. An id with no
     // entry reaches its listeners, which check the length themselves.
     void SetMessageMinLength(int id, int bytes);
+    // Messages of these ids are the host's alone: one that the host did not send (IsFromHost) is refused
+    // with a log line before any listener sees it, on the host as on a client.
+    void SetHostOnly(std::initializer_list<int> ids);
+    // Whether the session's host sent the message: on a client a packet of the host player, on the host its
+    // own packet looped back. False outside a session and for the local system messages.
+    bool IsFromHost(const NetMessage& message) const;
 
     // Ages the found hosts, delivers received messages, resends unacknowledged packets, updates children.
     void Update(float dt) override;
@@ -179,6 +187,7 @@ private:
     int m_dispatchDepth = 0;
     bool m_listenersDirty = false;
     std::unordered_map<int, int> m_minLength;
+    std::unordered_set<int> m_hostOnly;
 
     std::unique_ptr<platform::PeerSession> m_peer;
     NetMessageQueue m_queue;

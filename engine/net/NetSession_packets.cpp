@@ -253,6 +253,15 @@ void NetSession::SetMessageMinLength(int id, int bytes) {
     m_minLength[id] = bytes;
 }
 
+void NetSession::SetHostOnly(std::initializer_list<int> ids) {
+    m_hostOnly.insert(ids);
+}
+
+bool NetSession::IsFromHost(const NetMessage& message) const {
+    const uint32_t host = m_hostId;
+    return (m_isHost || m_isClient) && !message.isLocal && host != 0 && message.sender == host;
+}
+
 void NetSession::Update(float dt) {
     uint32_t now = platform::TimeGetTime();
     float elapsed = m_clockStarted ? static_cast<float>(now - m_lastUpdateMs) * 0.001f : 0.0f;
@@ -479,6 +488,11 @@ void NetSession::Dispatch(NetMessage* message) {
     if (minimum != m_minLength.end() && message->size < minimum->second) {
         Log("NetSession: dropped message 0x%04x of %d bytes from %u, shorter than %d", message->id,
             message->size, message->sender, minimum->second);
+        return;
+    }
+    if (m_hostOnly.contains(message->id) && !IsFromHost(*message)) {
+        Log("NetSession: refused message 0x%04x from %u: only the host sends it", message->id,
+            message->sender);
         return;
     }
     bool sessionId = message->id >= kNetSessionIdBase;

@@ -1,6 +1,8 @@
 // The mission and special-mission files of one difficulty into Mission records.
 #include "game/missions/MissionFileReader.h"
 
+#include "battlefield/airplanes/AirplaneManager.h"
+#include "battlefield/boats/BoatManager.h"
 #include "engine/core/FatalError.h"
 #include "engine/defs/IniErrors.h"
 #include "engine/defs/IniFile.h"
@@ -10,6 +12,7 @@
 #include "game/missions/MissionBattlefield.h"
 #include "game/missions/MissionPlayers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -183,7 +186,34 @@ void MissionFileReader::ReadWaves(IniFile& ini, Mission& mission) {
         MissionWave* wave = new MissionWave;
         mission.waves.Add(wave);
         ReadWave(ini, *wave);
+        CheckWaveSize(ini, mission, mission.waves.Count());
     }
+}
+
+void MissionFileReader::CheckWaveSize(IniFile& ini, const Mission& mission, int number) {
+    const MissionWave& wave = *mission.waves[number - 1];
+    // The counts as a file may hold them: each sum stops just past its limit, a negative count adds nothing.
+    constexpr long long kBoats = BoatManager::kMaxWaveBoats, kAirplanes = AirplaneManager::kMaxWaveAirplanes;
+    long long boats = 0, airplanes = 0;
+    auto add = [](long long& sum, long long count, long long limit) {
+        sum = std::min(sum + std::clamp(count, 0LL, limit + 1), limit + 1);
+    };
+    for (int g = 0; g < wave.boatGroups.Count(); ++g) {
+        const WaveBoatGroup& group = *wave.boatGroups[g];
+        add(boats, group.count, kBoats);
+        // Every carrier of the group puts a wave of its airplanes up at a time.
+        if (group.carrierAirplane && group.count > 0 && group.planesPerCarrierWave > 0)
+            add(airplanes, std::min<long long>(group.count, kAirplanes + 1) * group.planesPerCarrierWave,
+                kAirplanes);
+    }
+    for (int g = 0; g < wave.airplaneGroups.Count(); ++g)
+        add(airplanes, wave.airplaneGroups[g]->count, kAirplanes);
+    IniCheck(boats <= kBoats,
+             "wave %d of mission %s sends more than the %lld boats a wave may hold, see file %s", number,
+             mission.name.c_str(), kBoats, ini.GetPath());
+    IniCheck(airplanes <= kAirplanes,
+             "wave %d of mission %s sends more than the %lld airplanes a wave may hold, see file %s", number,
+             mission.name.c_str(), kAirplanes, ini.GetPath());
 }
 
 void MissionFileReader::ReadWave(IniFile& ini, MissionWave& wave) {

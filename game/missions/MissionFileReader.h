@@ -45,6 +45,8 @@ private:
     void ReadSpecialAttacks(IniFile& ini, Mission& mission);
     void ReadWaves(IniFile& ini, Mission& mission);
     void ReadWave(IniFile& ini, MissionWave& wave);
+    // A data error for a wave (numbered from 1) that sends more boats or airplanes than a wave may hold.
+    void CheckWaveSize(IniFile& ini, const Mission& mission, int number);
     void ReadSpecial(IniFile& special, Mission& mission, int number);
     void ReadObjectives(IniFile& special, Mission& mission, const char* category);
     void ReadDialogue(IniFile& special, Mission& mission, const char* category);

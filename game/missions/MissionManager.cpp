@@ -119,6 +119,10 @@ bool MissionManager::Load() {
         g_netSession->AddListener(this, kMissionBandMask, kMissionBandValue, false);
         for (const MissionMessageInfo& info : kMissionMessages)
             g_netSession->SetMessageMinLength(info.id, info.length);
+        // The host leads (its own start and go come back to it); the ready message and the score screen's
+        // are the players'.
+        g_netSession->SetHostOnly({MSG_MISSION_START, MSG_MISSION_GO, MSG_MISSION_ABORT,
+                                   MSG_MISSION_WAVES_DONE, MSG_MISSION_FAILED, MSG_MISSION_WAVE});
     }
     Log("Started loading mission manager");
     return true;

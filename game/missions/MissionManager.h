@@ -162,7 +162,6 @@ private:
 
     // Network.
     void Send(int id, int length, uint8_t* buffer);
-    bool FromHost(const NetMessage& message) const;
     bool FromPlayer(const NetMessage& message) const;
 
     // Message line 1 shows text; with a fade time above 0 it fades after that many seconds.

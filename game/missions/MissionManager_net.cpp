@@ -25,11 +25,6 @@ void MissionManager::Send(int id, int length, uint8_t* buffer) {
     g_netSession->SendToAll(id, buffer, length, info->flags, info->timeoutMs);
 }
 
-bool MissionManager::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId();
-}
-
 bool MissionManager::FromPlayer(const NetMessage& message) const {
     if (!g_netSession)
         return false;
@@ -49,19 +44,13 @@ void MissionManager::HandleNetMessage(NetMessage* message) {
         Log("MissionManager: refused message 0x%04x of %d bytes", message->id, message->size);
         return;
     }
-    // Who may send what: the host leads; the ready message goes to the host alone; any player may score.
-    bool allowed;
-    switch (message->id) {
-    case MSG_MISSION_READY:
+    // Who may send what: the host leads (the session refuses its messages from anyone else); the ready
+    // message goes to the host alone; any player may score.
+    bool allowed = true;
+    if (message->id == MSG_MISSION_READY)
         allowed = IsNetHost();
-        break;
-    case MSG_MISSION_SCORING:
+    else if (message->id == MSG_MISSION_SCORING)
         allowed = FromPlayer(*message);
-        break;
-    default:
-        allowed = FromHost(*message);
-        break;
-    }
     if (!allowed) {
         Log("MissionManager: refused message 0x%04x from %u", message->id, message->sender);
         return;

@@ -69,6 +69,7 @@ StagingDialog::StagingDialog(UIManager* manager, const char* name) : UIDialog(ma
         g_netSession->AddListener(this, kLobbyBandMask, kLobbyBandValue, true);
         for (const LobbyMessageInfo& info : kLobbyMessages)
             g_netSession->SetMessageMinLength(info.id, info.length);
+        g_netSession->SetHostOnly({MSG_LOBBY_SETTINGS, MSG_LOBBY_KICK});
         m_listening = true;
     }
 }
@@ -78,11 +79,6 @@ StagingDialog::~StagingDialog() {
         g_game->SetStagingDialog(nullptr);
     if (m_listening && g_netSession)
         g_netSession->RemoveListener(this);
-}
-
-bool StagingDialog::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId();
 }
 
 void StagingDialog::Refused(const NetMessage& message, const char* why) {
@@ -421,8 +417,9 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_SETTINGS: {
-        if (IsNetHost() || !FromHost(*message)) {
-            Refused(*message, "not from the host");
+        // The session refuses the settings and the kick from anyone but the host.
+        if (IsNetHost()) {
+            Refused(*message, "on the host");
             return;
         }
         const int mission = static_cast<int32_t>(NetGetU32(data + 6));
@@ -460,8 +457,8 @@ void StagingDialog::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_LOBBY_KICK: {
-        if (IsNetHost() || !FromHost(*message)) {
-            Refused(*message, "not from the host");
+        if (IsNetHost()) {
+            Refused(*message, "on the host");
             return;
         }
         char text[kLobbyKickTextSize];

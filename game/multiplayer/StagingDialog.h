@@ -47,7 +47,6 @@ public:
     const ChatLine& GetChatLine(int index) const { return m_lines[index]; }
 
 private:
-    bool FromHost(const NetMessage& message) const;
     void Refused(const NetMessage& message, const char* why);
     void ShowMission();
     void ShowSky();

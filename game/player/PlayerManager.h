@@ -319,7 +319,6 @@ private:
     void RegisterNetMessages();
     void RebuildScorePanel();
     void SendKill(uint32_t killerId, int groupIndex);
-    bool FromHost(const NetMessage& message) const;
     void ReceivePlayerList(const uint8_t* data);
     void ReceiveStatus(const NetMessage& message);
     void PlayerJoined(NetMessage* message);

@@ -32,6 +32,7 @@ void PlayerManager::RegisterNetMessages() {
         return;
     for (const PlayerMessageInfo& info : kPlayerMessages)
         g_netSession->SetMessageMinLength(info.id, info.length);
+    g_netSession->SetHostOnly({MSG_PLAYER_LIST, MSG_PLAYER_KILL});
 }
 
 void PlayerManager::RebuildScorePanel() {
@@ -99,11 +100,6 @@ void PlayerManager::SendKill(uint32_t killerId, int groupIndex) {
     Send(MSG_PLAYER_KILL, killerId, buffer);
 }
 
-bool PlayerManager::FromHost(const NetMessage& message) const {
-    return g_netSession && g_netSession->GetHostPlayerId() != 0 &&
-           message.sender == g_netSession->GetHostPlayerId();
-}
-
 void PlayerManager::HandleNetMessage(NetMessage* message) {
     switch (message->id) {
     case MSG_PLAYER_CREATED:
@@ -122,11 +118,11 @@ void PlayerManager::HandleNetMessage(NetMessage* message) {
         Log("PlayerManager: refused message 0x%04x of %d bytes", message->id, message->size);
         return;
     }
-    // The list and the kill credit come from the host alone and are never obeyed on it; status and chat from
-    // any listed player.
+    // The list and the kill credit come from the host alone (the session refuses them from anyone else) and
+    // are never obeyed on it; status and chat from any listed player.
     bool allowed = true;
     if (message->id == MSG_PLAYER_LIST || message->id == MSG_PLAYER_KILL)
-        allowed = !IsNetHost() && FromHost(*message);
+        allowed = !IsNetHost();
     if (!allowed) {
         Log("PlayerManager: refused message 0x%04x from %u", message->id, message->sender);
         return;

@@ -326,18 +326,6 @@ struct Hostile {
     const char* onB;
 };
 
-std::string Bytes(int n, const char* hexByte = "00") {
-    std::string hex;
-    for (int i = 0; i < n; ++i)
-        hex += hexByte;
-    return hex;
-}
-// A 32-bit value as the messages carry it, low byte first.
-std::string Le32(uint32_t v) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
-    return hex;
-}
 constexpr uint32_t kNaN = 0x7FC00000u;
 
 std::string WithSender(const char* line, uint32_t sender) {
@@ -389,55 +377,58 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     // Eve is the list's third player (index 2) on both machines.
     const std::vector<Hostile> table = {
         // One byte short: dropped at dispatch.
-        {"0401", false, Bytes(63), "NetSession: dropped message 0x0401 of 69 bytes from %u, shorter than 70",
+        {"0401", false, HexBytes(63),
+         "NetSession: dropped message 0x0401 of 69 bytes from %u, shorter than 70",
          "NetSession: dropped message 0x0401 of 69 bytes from %u, shorter than 70"},
-        {"0402", false, Bytes(11), "0x0402 of 17 bytes from %u, shorter than 18",
+        {"0402", false, HexBytes(11), "0x0402 of 17 bytes from %u, shorter than 18",
          "0x0402 of 17 bytes from %u, shorter than 18"},
         {"0403", true, "", "", "0x0403 of 6 bytes from %u, shorter than 7"},
-        {"0404", false, Bytes(255), "0x0404 of 261 bytes from %u, shorter than 262",
+        {"0404", false, HexBytes(255), "0x0404 of 261 bytes from %u, shorter than 262",
          "0x0404 of 261 bytes from %u, shorter than 262"},
-        {"0405", false, Bytes(11), "0x0405 of 17 bytes from %u, shorter than 18",
+        {"0405", false, HexBytes(11), "0x0405 of 17 bytes from %u, shorter than 18",
          "0x0405 of 17 bytes from %u, shorter than 18"},
-        {"0601", false, Bytes(141), "0x0601 of 147 bytes from %u, shorter than 148",
+        {"0601", false, HexBytes(141), "0x0601 of 147 bytes from %u, shorter than 148",
          "0x0601 of 147 bytes from %u, shorter than 148"},
-        {"0603", false, Bytes(19), "0x0603 of 25 bytes from %u, shorter than 26",
+        {"0603", false, HexBytes(19), "0x0603 of 25 bytes from %u, shorter than 26",
          "0x0603 of 25 bytes from %u, shorter than 26"},
-        {"0604", false, Bytes(63), "0x0604 of 69 bytes from %u, shorter than 70",
+        {"0604", false, HexBytes(63), "0x0604 of 69 bytes from %u, shorter than 70",
          "0x0604 of 69 bytes from %u, shorter than 70"},
         {"0605", false, "", "0x0605 of 6 bytes from %u, shorter than 7",
          "0x0605 of 6 bytes from %u, shorter than 7"},
         // Exact lengths from a sender they must not come from.
-        {"0402", false, Le32(0) + Le32(0) + Le32(0),
-         "Staging: refused message 0x0402 from %u: not from the host",
-         "Staging: refused message 0x0402 from %u: not from the host"},
+        {"0402", false, HexLe32(0) + HexLe32(0) + HexLe32(0),
+         "NetSession: refused message 0x0402 from %u: only the host sends it",
+         "NetSession: refused message 0x0402 from %u: only the host sends it"},
         {"0403", true, "01", "",
          "Staging: refused message 0x0403 from %u: not on the host from a listed player"},
-        {"0404", false, Bytes(256, "41"), "Staging: refused message 0x0404 from %u: not from the host",
-         "Staging: refused message 0x0404 from %u: not from the host"},
-        {"0405", true, Le32(1) + Le32(2) + Le32(3), "",
+        {"0404", false, HexBytes(256, "41"),
+         "NetSession: refused message 0x0404 from %u: only the host sends it",
+         "NetSession: refused message 0x0404 from %u: only the host sends it"},
+        {"0405", true, HexLe32(1) + HexLe32(2) + HexLe32(3), "",
          "Staging: refused message 0x0405 from %u: not on the host"},
-        {"0601", false, Bytes(2, "05") + Bytes(140), "PlayerManager: refused message 0x0601 from %u",
-         "PlayerManager: refused message 0x0601 from %u"},
-        {"0605", false, "ff", "PlayerManager: refused message 0x0605 from %u",
-         "PlayerManager: refused message 0x0605 from %u"},
+        {"0601", false, HexBytes(2, "05") + HexBytes(140),
+         "NetSession: refused message 0x0601 from %u: only the host sends it",
+         "NetSession: refused message 0x0601 from %u: only the host sends it"},
+        {"0605", false, "ff", "NetSession: refused message 0x0605 from %u: only the host sends it",
+         "NetSession: refused message 0x0605 from %u: only the host sends it"},
         // Statuses naming another player's entry, the local one, none, or with a value that is no number.
-        {"0603", false, Le32(0xFFFFFFFFu) + Bytes(16), "refused status of player -1 from %u",
+        {"0603", false, HexLe32(0xFFFFFFFFu) + HexBytes(16), "refused status of player -1 from %u",
          "refused status of player -1 from %u"},
-        {"0603", false, Le32(0) + Bytes(16), "refused status of player 0 from %u",
+        {"0603", false, HexLe32(0) + HexBytes(16), "refused status of player 0 from %u",
          "refused status of player 0 from %u"},
-        {"0603", false, Le32(1) + Bytes(16), "refused status of player 1 from %u",
+        {"0603", false, HexLe32(1) + HexBytes(16), "refused status of player 1 from %u",
          "refused status of player 1 from %u"},
-        {"0603", false, Le32(3) + Bytes(16), "refused status of player 3 from %u",
+        {"0603", false, HexLe32(3) + HexBytes(16), "refused status of player 3 from %u",
          "refused status of player 3 from %u"},
-        {"0603", false, Le32(2) + Bytes(8) + Le32(kNaN) + Bytes(4),
+        {"0603", false, HexLe32(2) + HexBytes(8) + HexLe32(kNaN) + HexBytes(4),
          "refused status of player 2 with a value out of range",
          "refused status of player 2 with a value out of range"},
         // The session's own messages are never taken from a peer.
-        {"ff01", false, Bytes(8), "NetSession: dropped message 0xff01 with header ",
+        {"ff01", false, HexBytes(8), "NetSession: dropped message 0xff01 with header ",
          "NetSession: dropped message 0xff01 with header "},
-        {"ff02", false, Bytes(8), "NetSession: dropped message 0xff02 with header ",
+        {"ff02", false, HexBytes(8), "NetSession: dropped message 0xff02 with header ",
          "NetSession: dropped message 0xff02 with header "},
-        {"ff03", false, Bytes(8), "NetSession: dropped message 0xff03 with header ",
+        {"ff03", false, HexBytes(8), "NetSession: dropped message 0xff03 with header ",
          "NetSession: dropped message 0xff03 with header "},
     };
     for (const Hostile& packet : table) {

@@ -44,7 +44,12 @@ struct Boats {
 
     void List() const {
         for (int i = 0; i < boats->GetBoatCount(); ++i) {
-            const Boat& boat = *boats->GetBoat(i);
+            const Boat* listed = boats->GetBoat(i);
+            if (!listed) {
+                PeerSay("boat %d skipped", i);
+                continue;
+            }
+            const Boat& boat = *listed;
             PeerSay("boat %d %d %d %d %d %.0f %.0f %g", boat.GetIndex(), boat.GetType()->GetIndex(),
                     boat.IsInPlay() ? 1 : 0, boat.IsAlive() ? 1 : 0, boat.IsLanded() ? 1 : 0,
                     static_cast<double>(boat.GetPosition().x), static_cast<double>(boat.GetPosition().y),

@@ -1,9 +1,9 @@
-// game_peer [<file>]: the whole game (InProcessGame: the recording device, the null sound device, a mirror
-// of the built game folder) in a process of its own on the real network transport, its frames run at the
-// pace of the wall clock, driven through its screens by commands on standard input and reporting on
-// standard output, one line each. The multiplayer process tests start a host and clients of it on
-// 127.0.0.1. With a file named, this machine's copy of that file of the game folder is one byte longer:
-// its data differ from the others'.
+// game_peer [--limit <seconds>] [<file>]: the whole game (InProcessGame: the recording device, the null sound
+// device, a mirror of the built game folder) in a process of its own on the real network transport, its
+// frames run at the pace of the wall clock, driven through its screens by commands on standard input and
+// reporting on standard output, one line each. The multiplayer process tests start a host and clients of it
+// on 127.0.0.1. With a file named, this machine's copy of that file of the game folder is one byte longer:
+// its data differ from the others'. The peer quits by itself after the limit (600 s unless given).
 //
 // Commands: "name <player name>" (kept for "tcpip"), "tcpip" (the connection screens: TCP/IP, the name,
 // OK: the Tcpip screen opens), "join <address>" (HostIP and JoinButton), "joinport <address> <port>" (the
@@ -11,20 +11,26 @@
 // <dialog>", "click <control> [button]", "text <control> <text>", "select <control> <row>", "say <text>"
 // (typed into ChatBar and sent with Enter), "mouse <dx> <dy>" (the mouse moved for one frame), "addboats
 // <count> <type name>", "hitboat <index> <bullet name>" (a shot of this machine's player straight down
-// through the boat), "single <difficulty> <mission>" (a single-player mission starts), "god" (the local
-// player in god mode), "time <frames>" (the next frames timed), "dialog", "caption <control>", "players",
-// "chat", "seats", "mission", "traffic", "quit".
-// Reports: "result <code> <text>", "dialog <name>", "caption <control> <text>", "player <index> <id> <seat>
-// <ready> <kills> <score> <name>" then "players <count> <local index> <local seat>", "chatline <text>" then
-// "chat <count>", "seat <index> <player> <pitch> <yaw>" then "seats <count>", "mission <state>", "added
-// <first index>", "hit <index> <impact> <health>", "boat <index> <alive>", "frametime <microseconds>" for
-// each frame timed, "traffic <bytes sent so far>" (CountingPeerSession's count), and "log <line>" for each
-// log line of a refused or dropped packet, a player deleted or a checksum mismatch.
+// through the boat), "addtank <type name>" (a tank of that type on land), "tanks", "scoring" (the score
+// screen's message to everyone, as N after the waves sends it), "single <difficulty> <mission>" (a
+// single-player mission starts), "god" (the local player in god mode), "time <frames>" (the next frames
+// timed), "dialog", "caption <control>", "players", "chat", "seats", "mission", "traffic", "memory",
+// "quit". Reports: "result <code> <text>", "dialog <name>", "caption <control> <text>", "player <index>
+// <id> <seat> <ready> <kills> <score> <name>" then "players <count> <local index> <local seat>",
+// "chatline <text>" then "chat <count>", "seat <index> <player> <pitch> <yaw>" then "seats <count>",
+// "mission <state> <index>", "added <first index>", "hit <index> <impact> <health>", "boat <index>
+// <alive>", "tank <index> <alive> <base health>" for each tank (or "tank <index> skipped") then "tanks
+// <count>", "memory <KiB the C heap holds in use> <KiB of log lines written so far>", "frametime
+// <microseconds>" for each frame timed, "traffic <bytes sent so far>" (CountingPeerSession's count), and
+// "log <line>" for each log line of a refused or dropped packet, a player deleted or a checksum mismatch.
 #include "battlefield/boats/Boat.h"
 #include "battlefield/boats/BoatManager.h"
 #include "battlefield/boats/BoatType.h"
 #include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/bullets/BulletType.h"
+#include "battlefield/tanks/Tank.h"
+#include "battlefield/tanks/TankManager.h"
+#include "battlefield/tanks/TankType.h"
 #include "engine/defs/TypeDatabase.h"
 #include "engine/net/NetSession.h"
 #include "engine/text/TextObject.h"
@@ -32,6 +38,7 @@
 #include "engine/ui/UIDialog.h"
 #include "engine/ui/UIManager.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/MissionMessages.h"
 #include "game/multiplayer/StagingDialog.h"
 #include "game/player/PlayerManager.h"
 #include "platform/enet/EnetPeerSession.h"
@@ -40,10 +47,12 @@
 #include "tests/support/game/InProcessGame.h"
 #include "tests/support/process/PeerProcess.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,7 +75,11 @@ public:
         : m_run(4321, [&altered](const std::string& folder) {
               if (!altered.empty())
                   Alter(folder + "/" + altered);
-          }) {}
+          }) {
+        // Nothing here reads the device's calls back: kept, they would fill the memory of a long run.
+        m_run.Device().SetRecording(false);
+        m_run.Device().ClearCalls();
+    }
 
     // Frames at the wall clock's pace, four at most per call; the log lines of note reported. The process
     // clock is the game's test clock, which only the frames move: the wall clock is read here.
@@ -168,7 +181,22 @@ public:
         } else if (command == "traffic") {
             PeerSay("traffic %llu", static_cast<unsigned long long>(CountedSentBytes()));
         } else if (command == "mission") {
-            PeerSay("mission %d", static_cast<int>(m_run->GetMissionManager()->GetState()));
+            PeerSay("mission %d %d", static_cast<int>(m_run->GetMissionManager()->GetState()),
+                    m_run->GetMissionManager()->GetMissionIndex());
+        } else if (command == "memory") {
+            const struct mallinfo2 heap = ::mallinfo2();
+            PeerSay("memory %zu %zu", (heap.uordblks + heap.hblkhd) / 1024, m_logBytes / 1024);
+        } else if (command == "addtank") {
+            AddTank(parsed.rest);
+        } else if (command == "tanks") {
+            ListTanks();
+        } else if (command == "scoring") {
+            uint8_t buffer[kMissionEmptySize] = {};
+            const MissionMessageInfo* info = FindMissionMessage(MSG_MISSION_SCORING);
+            PeerSay("sent %d", g_netSession->SendToAll(MSG_MISSION_SCORING, buffer, kMissionEmptySize,
+                                                       info->flags, info->timeoutMs)
+                                   ? 1
+                                   : 0);
         }
         return true;
     }
@@ -236,6 +264,24 @@ private:
         PeerSay("boat %d %d", index, boat->IsAlive() ? 1 : 0);
     }
 
+    void AddTank(const std::string& name) {
+        auto* type =
+            dynamic_cast<TankType*>(m_run->GetTypeDatabase()->Find(name.c_str(), TankType::kCategory, false));
+        Tank* tank = type && type->model ? m_run->GetTankManager()->SpawnTank(type, -1) : nullptr;
+        PeerSay("added %d", tank ? tank->GetIndex() : -1);
+    }
+    void ListTanks() const {
+        TankManager& tanks = *m_run->GetTankManager();
+        for (int i = 0; i < tanks.GetTankCount(); ++i) {
+            if (const Tank* tank = tanks.GetTank(i))
+                PeerSay("tank %d %d %g", i, tank->IsAlive() ? 1 : 0,
+                        static_cast<double>(tank->GetBaseHealth()));
+            else
+                PeerSay("tank %d skipped", i);
+        }
+        PeerSay("tanks %d", tanks.GetTankCount());
+    }
+
     void ListPlayers() const {
         PlayerManager& players = Players();
         for (int i = 0; i < players.GetPlayerCount(); ++i) {
@@ -266,18 +312,23 @@ private:
         PeerSay("seats %d", players.GetSeatCount());
     }
 
+    // The lines of note go out; the captured lines are then dropped, so that a long run does not hold its
+    // whole log in memory.
     void ReportLog() {
-        const std::vector<std::string>& lines = LogLines();
-        for (; m_logged < lines.size(); ++m_logged)
-            if (Reported(lines[m_logged]))
-                PeerSay("log %s", lines[m_logged].c_str());
+        std::vector<std::string>& lines = LogLines();
+        for (const std::string& line : lines) {
+            m_logBytes += line.size() + 1;
+            if (Reported(line))
+                PeerSay("log %s", line.c_str());
+        }
+        lines.clear();
     }
 
     InProcessGame m_run;
     std::string m_name;
     float m_owed = 0;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
-    size_t m_logged = 0;
+    size_t m_logBytes = 0;
     int m_timedFrames = 0;
 };
 
@@ -287,10 +338,16 @@ int main(int argc, char** argv) {
     // The peer ends with the test program that started it; the game makes its own folder and settings.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     CountSentBytes(platform::CreateEnetPeerSession);
+    uint32_t limitMs = 600000;
+    int next = 1;
+    if (argc > next + 1 && std::string(argv[next]) == "--limit") {
+        limitMs = static_cast<uint32_t>(std::strtoul(argv[next + 1], nullptr, 10) * 1000);
+        next += 2;
+    }
     try {
-        GamePeer peer(argc > 1 ? argv[1] : "");
+        GamePeer peer(argc > next ? argv[next] : "");
         RunPeerCommandLoop([&peer](const std::string& line) { return peer.Execute(line); },
-                           [&peer](float) { peer.Tick(); });
+                           [&peer](float) { peer.Tick(); }, limitMs);
     } catch (const std::exception& error) {
         PeerSay("fatal %s", error.what());
         return 2;

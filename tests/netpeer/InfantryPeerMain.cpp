@@ -110,6 +110,12 @@ struct Peer {
             return;
         for (int i = 0; i < infantry->GetSoldierCount(); ++i) {
             const Soldier* soldier = infantry->GetSoldier(i);
+            if (!soldier) {
+                // An index this machine skipped: watched as a soldier long gone.
+                if (i >= static_cast<int>(watched.size()))
+                    watched.push_back({0, false, false});
+                continue;
+            }
             if (i >= static_cast<int>(watched.size())) {
                 watched.push_back({soldier->GetHealth(), true, false});
                 PeerSay("soldier %d %s %d %g %g", i, soldier->GetType()->GetName().c_str(),

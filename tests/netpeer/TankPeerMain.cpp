@@ -69,6 +69,10 @@ void Execute(Battlefield& field, const std::string& command, std::istringstream&
     } else if (command == "tanks") {
         for (int i = 0; i < field.tanks->GetTankCount(); ++i) {
             Tank* tank = field.tanks->GetTank(i);
+            if (!tank) {
+                Print("tank " + std::to_string(i) + " skipped");
+                continue;
+            }
             char text[200];
             std::snprintf(text, sizeof text, "tank %d %d %d %d %.0f %.0f %.0f", tank->GetIndex(),
                           tank->GetType()->GetIndex(), tank->IsAlive() ? 1 : 0, tank->IsOnLand() ? 1 : 0,

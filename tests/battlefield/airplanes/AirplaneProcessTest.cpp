@@ -255,16 +255,17 @@ TEST(AirplaneProcesses, PacketsNotFromTheHostShortOrOutOfRangeChangeNothing) {
         std::string target;
         int id;
         Payload payload;
-        // Whether the session hands it on (a packet under its id's least length is dropped there).
+        // Whether the session hands it on (a packet under its id's least length, and one only the host sends
+        // from anyone else, is dropped there).
         bool delivered;
     };
     const std::vector<Case> cases = {
         {"another client announces an airplane", s.rogue.get(), toIvo, MSG_AIRPLANE_NEW,
-         Payload(kAirplaneNewSize).U32(6, static_cast<uint32_t>(before.type)), true},
+         Payload(kAirplaneNewSize).U32(6, static_cast<uint32_t>(before.type)), false},
         {"another client damages it", s.rogue.get(), toIvo, MSG_AIRPLANE_DAMAGE,
-         HitPayload(kAirplaneDamageSize, 0, 0, 1000).U32(29, oda), true},
+         HitPayload(kAirplaneDamageSize, 0, 0, 1000).U32(29, oda), false},
         {"another client ends it", s.rogue.get(), toIvo, MSG_AIRPLANE_DESTROYED,
-         Payload(kAirplaneDestroyedSize).U16(6, 0), true},
+         Payload(kAirplaneDestroyedSize).U16(6, 0), false},
         {"the host's damage cut short", s.host.get(), toIvo, MSG_AIRPLANE_DAMAGE,
          HitPayload(kAirplaneDamageSize, 0, 0, 1000).Cut(20), false},
         {"the host's damage to section 7", s.host.get(), toIvo, MSG_AIRPLANE_DAMAGE,

@@ -1,9 +1,12 @@
 // The boat messages 0x201-0x205 through the scripted session: what the host sends, what a client makes of
-// it, the hit reports the host applies, and the malformed or foreign packets both drop.
+// it (keeping the host's numbering past boats it cannot show), the hit reports the host applies, and the
+// malformed or foreign packets both drop.
 #include "tests/support/battlefield/BoatFixtures.h"
 
+#include "battlefield/bullets/BulletSlot.h"
 #include "battlefield/mission/HitSender.h"
 #include "battlefield/paths/PathSync.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <cstring>
 #include <limits>
@@ -233,8 +236,6 @@ TEST_F(BoatMessagesTest, MalformedOrForeignPacketsAreDropped) {
         {"new, short", kHostId, MSG_BOAT_NEW, {static_cast<uint8_t>(Type("Patrol")->GetIndex())}},
         {"new, not from the host", kStrangerId, MSG_BOAT_NEW, Index(Type("Patrol")->GetIndex())},
         {"new, from a client", kClientId, MSG_BOAT_NEW, Index(Type("Patrol")->GetIndex())},
-        {"new, not a boat", kHostId, MSG_BOAT_NEW, Index(Find<BoatGunType>("Boat Gun 1")->GetIndex())},
-        {"new, no record", kHostId, MSG_BOAT_NEW, Index(0xFFFF)},
         {"sync, negative index", kHostId, MSG_BOAT_SYNC, Sync(-1, 3, {5000, 5000, 0}, 0)},
         {"sync, index past the list", kHostId, MSG_BOAT_SYNC, Sync(1, 3, {5000, 5000, 0}, 0)},
         {"sync, bad sink kind", kHostId, MSG_BOAT_SYNC, Sync(0, 8, {0, -600, 0}, 3)},
@@ -268,4 +269,56 @@ TEST_F(BoatMessagesTest, MalformedOrForeignPacketsAreDropped) {
     EXPECT_EQ(boat.GetHullHealth(), 70.0f);
     Deliver(kHostId, MSG_BOAT_NEW, Index(Type("Patrol")->GetIndex()));
     EXPECT_EQ(boats->GetBoatCount(), 2);
+}
+
+// The host made each of these boats; the client cannot show them, yet keeps their indices, so that the
+// host's next boat and the messages naming it reach the same boat on both machines.
+TEST_F(BoatMessagesTest, AClientKeepsTheHostsNumberingPastAnnouncementsItCannotUse) {
+    LogCapture capture;
+    Boat& first = ClientBoat();
+    const int gun = Find<BoatGunType>("Boat Gun 1")->GetIndex();
+    const struct {
+        const char* label;
+        std::vector<uint8_t> payload;
+        std::string line;
+    } cases[] = {
+        {"not a boat", Index(gun),
+         "BoatManager: new boat of record " + std::to_string(gun) +
+             " is no loaded boat type; index 1 skipped"},
+        {"no record", Index(0xFFFF),
+         "BoatManager: new boat of record 65535 is no loaded boat type; index 3 skipped"},
+    };
+    int count = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        LogLines().clear();
+        Deliver(kHostId, MSG_BOAT_NEW, c.payload);
+        ++count;
+        EXPECT_EQ(boats->GetBoatCount(), count);
+        EXPECT_EQ(boats->GetBoat(count - 1), nullptr);
+        EXPECT_EQ(LinesContaining(c.line), 1) << (LogLines().empty() ? "" : LogLines().back());
+        // Messages to the skipped index find no boat.
+        Deliver(kHostId, MSG_BOAT_DAMAGE, Hit(count - 1, 11, 30, true));
+        Deliver(kHostId, MSG_BOAT_LANDED, Index(count - 1));
+        // The host's next boat takes the host's next index; the damage naming it reaches it alone.
+        Deliver(kHostId, MSG_BOAT_NEW, Index(Type("Patrol")->GetIndex()));
+        ++count;
+        ASSERT_EQ(boats->GetBoatCount(), count);
+        Boat* made = boats->GetBoat(count - 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetIndex(), count - 1);
+        Deliver(kHostId, MSG_BOAT_DAMAGE, Hit(count - 1, 11, 30, true));
+        EXPECT_EQ(made->GetHullHealth(), 70.0f);
+        EXPECT_EQ(first.GetHullHealth(), 100.0f);
+    }
+    // The skipped indices hold nothing in play and nothing to hit.
+    EXPECT_FALSE(boats->AllBoatsDone());
+    platform::Vec3 hit;
+    BulletSlot slot;
+    EXPECT_EQ(boats->HitTest({0, 0, 90000}, {0, 0, 80000}, slot, &hit), kImpactNone);
+    boats->SplashDamage({0, 0, 90000}, 10, 1, true, true);
+    boats->PlaneLost(nullptr, false, 1);
+    EXPECT_FALSE(boats->IsLandingCraftNear({0, 0, 90000}, 1));
+    boats->Reset();
+    EXPECT_EQ(boats->GetBoatCount(), 0);
 }

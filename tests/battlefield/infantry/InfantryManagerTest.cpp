@@ -5,6 +5,7 @@
 #include "battlefield/mission/HitSender.h"
 #include "engine/core/MemoryManager.h"
 #include "tests/support/battlefield/InfantryFixtures.h"
+#include "tests/support/engine/LogCapture.h"
 #include "tests/support/engine/ScriptedSession.h"
 
 #include <cmath>
@@ -178,7 +179,6 @@ TEST_F(InfantryManagerTest, TheHostAnnouncesEachSoldierAndEachDeployment) {
 TEST_F(InfantryManagerTest, AClientBuildsTheHostsSoldiersAndDropsMalformedAnnouncements) {
     Networked(false);
     const int rifleman = Type("Private")->GetIndex();
-    const int effect = database->Find("Test Flash", "Effect", false)->GetIndex();
     struct Case {
         const char* what;
         uint32_t sender;
@@ -189,11 +189,6 @@ TEST_F(InfantryManagerTest, AClientBuildsTheHostsSoldiersAndDropsMalformedAnnoun
     shortNew.pop_back();
     const std::vector<Case> dropped = {
         {"short", ScriptedSession::kHostId, MSG_SOLDIER_NEW, shortNew},
-        {"an index outside the database", ScriptedSession::kHostId, MSG_SOLDIER_NEW,
-         New(database->GetRecordCount(), 0, {0, 2000, 0})},
-        {"a negative index", ScriptedSession::kHostId, MSG_SOLDIER_NEW, New(-1, 0, {0, 2000, 0})},
-        {"a record that is no infantry", ScriptedSession::kHostId, MSG_SOLDIER_NEW,
-         New(effect, 0, {0, 2000, 0})},
         {"not from the host", kStrangerId, MSG_SOLDIER_NEW, New(rifleman, 0, {0, 2000, 0})},
         {"a position that is not a number", ScriptedSession::kHostId, MSG_SOLDIER_NEW,
          New(rifleman, 0, {kNaN, 2000, 0})},
@@ -225,6 +220,53 @@ TEST_F(InfantryManagerTest, AClientBuildsTheHostsSoldiersAndDropsMalformedAnnoun
     net.Update();
     EXPECT_EQ(infantry->GetSoldier(0)->GetAnimTime(), 0.0f);
     EXPECT_EQ(infantry->GetSoldier(0)->GetFrame(), 0);
+}
+
+// The host made a soldier of each of these records; the client has no such infantry, yet keeps the index,
+// so that the host's next soldier and the damage naming it reach the same soldier on both machines.
+TEST_F(InfantryManagerTest, AClientKeepsTheHostsNumberingPastSoldiersItCannotMake) {
+    LogCapture capture;
+    Networked(false);
+    const int rifleman = Type("Private")->GetIndex();
+    const int effect = database->Find("Test Flash", "Effect", false)->GetIndex();
+    const struct {
+        const char* what;
+        int record;
+    } cases[] = {
+        {"an index outside the database", database->GetRecordCount()},
+        {"a negative index", -1},
+        {"a record that is no infantry", effect},
+    };
+    int count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogLines().clear();
+        Receive(ScriptedSession::kHostId, MSG_SOLDIER_NEW, New(c.record, 0, {0, 2000, 0}));
+        net.Update();
+        ++count;
+        ASSERT_EQ(infantry->GetSoldierCount(), count);
+        EXPECT_EQ(infantry->GetSoldier(count - 1), nullptr);
+        EXPECT_EQ(LinesContaining("InfantryManager: refused a soldier of record " + std::to_string(c.record) +
+                                  "; index " + std::to_string(count - 1) + " skipped"),
+                  1);
+        Receive(ScriptedSession::kHostId, MSG_SOLDIER_NEW, New(rifleman, 0, {0, 1000, 0}));
+        net.Update();
+        ++count;
+        ASSERT_EQ(infantry->GetSoldierCount(), count);
+        Soldier* made = infantry->GetSoldier(count - 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetIndex(), count - 1);
+        const float health = made->GetHealth();
+        Receive(ScriptedSession::kHostId, MSG_SOLDIER_DAMAGE, Hit(count - 1, {0, 1000, 25}, 3, 0, {}, true));
+        net.Update();
+        EXPECT_LT(made->GetHealth(), health);
+    }
+    // The skipped indices hold nobody: deployment, the tests and the splash pass them by.
+    infantry->DeployGroup(0);
+    Vec3 hit;
+    EXPECT_EQ(infantry->HitTestShot({0, 0, 90000}, {0, 0, 80000}, 1, false, &hit), kImpactNone);
+    infantry->SplashDamage({0, 0, 90000}, 10, 1, false, false);
+    EXPECT_FALSE(infantry->AllDead());
 }
 
 TEST_F(InfantryManagerTest, AClientDropsMalformedDamageAndAppliesTheHostsRelay) {

@@ -1,7 +1,7 @@
 // The tank messages on the scripted transport: the host announces tanks and sends their path points,
 // applies every hit report (its own shots come back to it) and relays the damage with the killer's id; a
-// client makes the announced tanks with the host's indices, follows the points, takes damage only from the
-// host's damage messages and drops malformed ones.
+// client makes the announced tanks with the host's indices (keeping them past tanks it cannot show),
+// follows the points, takes damage only from the host's damage messages and drops malformed ones.
 #include "battlefield/bullets/BulletType.h"
 #include "battlefield/mission/HitSender.h"
 #include "battlefield/mission/KillLine.h"
@@ -10,6 +10,7 @@
 #include "engine/core/MemoryManager.h"
 #include "engine/model/ModelInstance.h"
 #include "tests/support/battlefield/TankFixtures.h"
+#include "tests/support/engine/LogCapture.h"
 #include "tests/support/engine/ScriptedSession.h"
 
 #include <algorithm>
@@ -267,10 +268,6 @@ TEST_F(TankNetworkTest, AClientDropsMalformedAndForeignPackets) {
         std::vector<uint8_t> packet;
     } cases[] = {
         {"a short announcement", host, MSG_TANK_NEW, shortNew},
-        {"a type index outside the database", host, MSG_TANK_NEW, NewTank(9999, -1)},
-        {"a negative type index", host, MSG_TANK_NEW, NewTank(-5, -1)},
-        {"a record that is no tank", host, MSG_TANK_NEW, NewTank(shell->GetIndex(), -1)},
-        {"a boat that is no landing craft", host, MSG_TANK_NEW, NewTank(type.GetIndex(), 4)},
         {"an announcement from a client", other, MSG_TANK_NEW, NewTank(type.GetIndex(), -1)},
         {"a zone outside 0-3", host, MSG_TANK_DAMAGE, Hit(kTankDamageLength, 0, 7, {}, 500, true)},
         {"a negative zone", host, MSG_TANK_DAMAGE, Hit(kTankDamageLength, 0, -1, {}, 500, true)},
@@ -307,6 +304,64 @@ TEST_F(TankNetworkTest, AClientDropsMalformedAndForeignPackets) {
     // A well-formed damage message is applied.
     Deliver(host, MSG_TANK_DAMAGE, Hit(kTankDamageLength, 0, 0, {}, 30, true));
     EXPECT_FLOAT_EQ(tank->GetBaseHealth(), 70.0f);
+}
+
+// The host made each of these tanks; the client cannot show them, yet keeps their indices, so that the
+// host's next tank and the messages naming it reach the same tank on both machines.
+TEST_F(TankNetworkTest, AClientKeepsTheHostsNumberingPastAnnouncementsItCannotUse) {
+    LogCapture capture;
+    TankType& type = Prepare(false);
+    craft.craft = {{0, 3000, 0}};
+    BulletType* shell = Find<BulletType>("Test Shell");
+    ASSERT_NE(shell, nullptr);
+    const uint32_t host = ScriptedSession::kHostId;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> packet;
+        const char* line;
+    } cases[] = {
+        {"a type index outside the database", NewTank(9999, -1),
+         "TankManager: new tank of record 9999 for craft -1 is no loaded tank type; index 0 skipped"},
+        {"a negative type index", NewTank(-5, -1),
+         "TankManager: new tank of record -5 for craft -1 is no loaded tank type; index 2 skipped"},
+        {"a record that is no tank", NewTank(shell->GetIndex(), -1),
+         "is no loaded tank type; index 4 skipped"},
+        {"a boat that is no landing craft", NewTank(type.GetIndex(), 4),
+         "for craft 4 is aboard no landing craft; index 6 skipped"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogLines().clear();
+        Deliver(host, MSG_TANK_NEW, c.packet);
+        ++index;
+        EXPECT_EQ(tanks->GetTankCount(), index);
+        EXPECT_EQ(tanks->GetTank(index - 1), nullptr);
+        EXPECT_EQ(LinesContaining(c.line), 1) << (LogLines().empty() ? "" : LogLines().back());
+        // Messages to a skipped index find no tank.
+        Deliver(host, MSG_TANK_DAMAGE, Hit(kTankDamageLength, index - 1, 0, {}, 500, true));
+        // The host's next tank takes the host's next index; damage named by it reaches that tank alone.
+        Deliver(host, MSG_TANK_NEW, NewTank(type.GetIndex(), -1));
+        ++index;
+        ASSERT_EQ(tanks->GetTankCount(), index);
+        Tank* made = tanks->GetTank(index - 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetIndex(), index - 1);
+        Deliver(host, MSG_TANK_DAMAGE, Hit(kTankDamageLength, index - 1, 0, {}, 30, true));
+        EXPECT_FLOAT_EQ(made->GetBaseHealth(), 70.0f);
+        for (int i = 0; i < index - 1; ++i) {
+            if (Tank* earlier = tanks->GetTank(i)) {
+                EXPECT_FLOAT_EQ(earlier->GetBaseHealth(), 70.0f) << "tank " << i << " took only its own";
+            }
+        }
+    }
+    // The skipped indices count for nothing that is still in play.
+    EXPECT_FALSE(tanks->AllDead());
+    Vec3 hit;
+    EXPECT_EQ(tanks->HitTest({0, 0, 5000}, {0, 0, 4000}, 30, true, false, &hit), kImpactNone);
+    tanks->SplashDamage({0, 0, 0}, 10, 1, true, true);
+    tanks->Clear();
+    EXPECT_EQ(tanks->GetTankCount(), 0);
 }
 
 } // namespace

@@ -248,6 +248,54 @@ TEST_F(MissionFileReaderTest, ACarrierWaveMustFitOnTheCarriersLaunchNodes) {
     }
 }
 
+TEST_F(MissionFileReaderTest, AWaveOfMoreBoatsOrAirplanesThanAWaveMayHoldIsADataError) {
+    const std::string boats =
+        "wave 1 of mission Horde sends more than the 64 boats a wave may hold, see file "
+        "Missions/MissionsRecruit.ini";
+    const std::string airplanes =
+        "wave 1 of mission Horde sends more than the 256 airplanes a wave may hold, "
+        "see file Missions/MissionsRecruit.ini";
+    const struct {
+        const char* label;
+        std::string wave;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"boats at the limit", "boatType = 60, 0, Patrol Boat\r\nboatType = 4, 0, Landing Boat\r\n", {}},
+        {"one boat more", "boatType = 60, 0, Patrol Boat\r\nboatType = 5, 0, Landing Boat\r\n", {boats}},
+        {"airplanes at the limit", "airplaneType = 200, 0, Fighter\r\nairplaneType = 56, 0, Bomber\r\n", {}},
+        {"one airplane more",
+         "airplaneType = 200, 0, Fighter\r\nairplaneType = 57, 0, Bomber\r\n",
+         {airplanes}},
+        {"the file's example", "airplaneType = 100000, 0, Bomber\r\n", {airplanes}},
+        {"the largest count a file holds", "boatType = 2147483647, 0, Patrol Boat\r\n", {boats}},
+        {"two counts whose sum would wrap",
+         "airplaneType = 2147483647, 0, Fighter\r\nairplaneType = 2147483647, 0, Bomber\r\n",
+         {airplanes}},
+        {"a negative count takes nothing away",
+         "boatType = -10, 0, Patrol Boat\r\nboatType = 70, 0, Landing Boat\r\n",
+         {boats}},
+        {"carriers' airplanes count",
+         "boatType = 40, 0, Carrier\r\ncarrierWaves = 2, 6, Fighter\r\n"
+         "airplaneType = 16, 0, Bomber\r\n",
+         {}},
+        {"one carrier airplane more",
+         "boatType = 40, 0, Carrier\r\ncarrierWaves = 2, 6, Fighter\r\n"
+         "airplaneType = 17, 0, Bomber\r\n",
+         {airplanes}},
+        {"both at once",
+         "boatType = 65, 0, Patrol Boat\r\nairplaneType = 257, 0, Fighter\r\n",
+         {boats, airplanes}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The limit is per wave: a second wave of the same size is as good as the first.
+        Read(RequiredMissionKeys("Horde") + Wave(c.wave) + Wave("boatType = 64, 0, Patrol Boat\r\n"));
+        EXPECT_EQ(errors, c.errors);
+        ASSERT_EQ(missions.Count(), 1);
+        EXPECT_EQ(missions[0]->waves.Count(), 2);
+    }
+}
+
 TEST_F(MissionFileReaderTest, AWaveBoatThatDoesNotExistIsFatal) {
     try {
         Read(RequiredMissionKeys("Ghosts") + Wave("boatType = 1, 0, Ghost Ship\r\n"));

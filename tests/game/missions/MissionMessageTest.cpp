@@ -22,9 +22,16 @@ protected:
               "[Mission 1]\r\nmustKillUnit = 1, Patrol Boat\r\nDialogue = 2,3,0.5\r\n");
         battlefield.SetAllGone(false);
     }
-    void Deliver(int id, uint32_t sender, std::vector<uint8_t> payload, int size = -1) {
-        Packet packet(id, sender, std::move(payload), size);
-        missions->HandleNetMessage(packet.get());
+    // The packet as the transport hands it over from the sender (size: its length, cut or padded with
+    // zeros; -1 for the payload's), delivered by the session.
+    void Deliver(int id, uint32_t sender, const std::vector<uint8_t>& payload, int size = -1) {
+        std::vector<uint8_t> bytes(kNetHeaderSize);
+        NetPutU16(bytes.data(), static_cast<uint32_t>(id));
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        if (size >= 0)
+            bytes.resize(static_cast<size_t>(size));
+        net.Receive(sender, bytes);
+        UpdateSession();
     }
     // A client brought into the state by the host's messages.
     void ClientInto(MissionState state) {
@@ -43,6 +50,8 @@ protected:
 
 TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
     Join();
+    // The stranger is a player of the session too, another client.
+    net.AddSecondClient();
     BuildMissions();
     const std::vector<uint8_t> noName(64, 'A');
     auto text = [](const char* name) {
@@ -193,10 +202,10 @@ TEST_F(MissionMessageTest, AClientObeysTheHostAloneAndChecksWhatItIsTold) {
          -1,
          MissionState::Scoring,
          none},
-        {"scoring from a stranger",
+        {"scoring from someone who is no player",
          MissionState::Running,
          MSG_MISSION_SCORING,
-         kStrangerId,
+         0x999,
          {},
          -1,
          MissionState::Running,

@@ -63,26 +63,6 @@ public:
     }
 };
 
-// A packet as the session hands it to its listeners: the record followed by the packet's bytes.
-class Packet {
-public:
-    Packet(int id, uint32_t sender, std::vector<uint8_t> payload, int size = -1)
-        : m_storage(sizeof(NetMessage) + kNetHeaderSize + payload.size() + 8) {
-        m_message = new (m_storage.data()) NetMessage;
-        m_message->id = id;
-        m_message->sender = sender;
-        m_message->size = size >= 0 ? size : static_cast<int>(kNetHeaderSize + payload.size());
-        NetPutU16(m_message->Data(), static_cast<uint32_t>(id));
-        // std::copy: an empty payload's data() may be null, which memcpy may not be given.
-        std::copy(payload.begin(), payload.end(), m_message->Data() + kNetHeaderSize);
-    }
-    NetMessage* get() { return m_message; }
-
-private:
-    std::vector<uint8_t> m_storage;
-    NetMessage* m_message;
-};
-
 inline std::vector<uint8_t> Ints(std::initializer_list<int> values) {
     std::vector<uint8_t> bytes;
     for (int v : values)

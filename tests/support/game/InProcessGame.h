@@ -75,6 +75,8 @@ public:
     InProcessGame& operator=(const InProcessGame&) = delete;
 
     Game& GetGame() const { return *m_game; }
+    // The recording device the game draws on (it keeps every call it records until they are cleared).
+    platform::headless::RecordingDevice& Device() const { return m_device.Device(); }
     Game* operator->() const { return m_game.get(); }
     const std::string& Folder() const { return m_folder.Root(); }
     // Frames run since the start.

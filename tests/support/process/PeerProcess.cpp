@@ -213,6 +213,29 @@ void RunPeerCommandLoop(const std::function<bool(const std::string&)>& execute,
     }
 }
 
+std::string HexBytes(int n, const char* hexByte) {
+    std::string hex;
+    for (int i = 0; i < n; ++i)
+        hex += hexByte;
+    return hex;
+}
+
+std::string HexLe16(uint32_t value) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "%02x%02x", value & 0xFF, (value >> 8) & 0xFF);
+    return hex;
+}
+
+std::string HexLe32(uint32_t value) {
+    return HexLe16(value) + HexLe16(value >> 16);
+}
+
+std::string HexFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return HexLe32(bits);
+}
+
 void PeerSay(const char* format, ...) {
     va_list args;
     va_start(args, format);

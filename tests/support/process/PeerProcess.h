@@ -43,6 +43,8 @@ public:
     const std::string& Name() const { return m_name; }
     // This machine's player id, from the session's "created <id> 1 <host>" line; 0 before it came.
     uint32_t LocalId();
+    // The process's id; -1 when it did not start.
+    pid_t Pid() const { return m_pid; }
 
 private:
     void ReadAvailable();
@@ -101,6 +103,12 @@ struct PeerCommandLine {
 // <address> <port>" (each reported as "result <code> <text>"), and "send <hex id> <flags> <host|all|player
 // id> <hex bytes from byte 6, or ->" (a raw packet, reported as "sent <0|1>"). False for any other line.
 bool PeerSessionCommand(NetSession& session, const std::string& line);
+// The hex text of raw packets' fields for the "send" command: n bytes of one value, and 16- and 32-bit
+// values and floats as the messages carry them, low byte first.
+std::string HexBytes(int n, const char* hexByte = "00");
+std::string HexLe16(uint32_t value);
+std::string HexLe32(uint32_t value);
+std::string HexFloat(float value);
 // A line on standard output, flushed at once: what a peer program reports.
 void PeerSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A peer program's listener that reports each player its session makes: "created <id> <local> <host>".

@@ -2,12 +2,13 @@
 // with its screens) on the real network transport, one client through a relay that loses, doubles and
 // reorders datagrams: joins and departures on every machine, the lobby's lists and chat lines once and in
 // order, the turrets of the others catching up after lost statuses, a client's kill credited to it alone,
-// and a client whose data differ by one byte removed at the lobby's entry. The host takes the game's port
-// through its screens: the tests run in a network of their own where they can, and hold a lock on the
-// port.
+// a client whose data differ by one byte removed at the lobby's entry, and a raw peer's copies of every
+// message only the host may send refused by the host and a client in a live mission. The host takes the
+// game's port through its screens: the tests run in a network of their own where they can, and hold a lock on
+// the port.
 #include "platform/headless/LossyUdpRelay.h"
 #include "platform/headless/PrivateNetwork.h"
-#include "tests/support/process/PeerProcess.h"
+#include "tests/support/process/GamePeerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -39,123 +40,17 @@ public:
 };
 const testing::Environment* const g_privateNetwork = testing::AddGlobalTestEnvironment(new PrivateNetwork);
 
-struct PlayerLine {
-    unsigned id = 0;
-    int seat = -1, ready = 0, kills = 0, score = 0;
-    std::string name;
-};
+using PlayerLine = GamePeerPlayer;
+using SeatLine = GamePeerSeat;
 
-struct SeatLine {
-    int player = -1;
-    float pitch = 0, yaw = 0;
-};
-
-class GamePeer : public PeerProcess {
+class GamePeer : public GamePeerProcess {
 public:
     // altered: a file of the game folder this machine's copy has one byte longer.
     explicit GamePeer(const std::string& name, const std::string& altered = "")
-        : PeerProcess(name, Options{KORVANE_GAME_PEER, altered.empty() ? std::vector<std::string>{}
-                                                                       : std::vector<std::string>{altered}}) {
-    }
+        : GamePeerProcess(name, KORVANE_GAME_PEER,
+                          altered.empty() ? std::vector<std::string>{} : std::vector<std::string>{altered}) {}
 
-    // The lines an asking command reports, up to and with its closing line ("<closing> ...").
-    std::vector<std::string> Ask(const std::string& command, const std::string& item,
-                                 const std::string& closing) {
-        const size_t before = Lines(item).size();
-        Command(command);
-        const std::string done = WaitFor(closing, 20000ms);
-        std::vector<std::string> items = Lines(item);
-        items.erase(items.begin(),
-                    items.begin() + static_cast<std::ptrdiff_t>(std::min(before, items.size())));
-        items.push_back(done);
-        return items;
-    }
-    std::string Dialog() {
-        const std::string line = WaitFor("dialog ", 20000ms);
-        return line.size() > 7 ? line.substr(7) : "";
-    }
-    std::string AskDialog() {
-        Command("dialog");
-        return Dialog();
-    }
-    std::string Caption(const std::string& control) {
-        Command("caption " + control);
-        const std::string line = WaitFor("caption " + control, 20000ms);
-        const std::string prefix = "caption " + control + " ";
-        return line.size() > prefix.size() ? line.substr(prefix.size()) : "";
-    }
-    std::vector<PlayerLine> Players() {
-        std::vector<PlayerLine> players;
-        for (const std::string& line : Ask("players", "player ", "players ")) {
-            PlayerLine p;
-            int index = 0, consumed = 0;
-            if (std::sscanf(line.c_str(), "player %d %u %d %d %d %d %n", &index, &p.id, &p.seat, &p.ready,
-                            &p.kills, &p.score, &consumed) >= 6 &&
-                consumed > 0) {
-                p.name = line.substr(static_cast<size_t>(consumed));
-                players.push_back(p);
-            }
-        }
-        return players;
-    }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const PlayerLine& p : Players())
-            names.push_back(p.name);
-        return names;
-    }
-    std::vector<std::string> Chat() {
-        std::vector<std::string> lines;
-        for (const std::string& line : Ask("chat", "chatline ", "chat "))
-            if (line.rfind("chatline ", 0) == 0)
-                lines.push_back(line.substr(9));
-        return lines;
-    }
-    std::vector<SeatLine> Seats() {
-        std::vector<SeatLine> seats;
-        for (const std::string& line : Ask("seats", "seat ", "seats ")) {
-            SeatLine s;
-            int index = 0;
-            if (std::sscanf(line.c_str(), "seat %d %d %f %f", &index, &s.player, &s.pitch, &s.yaw) == 4)
-                seats.push_back(s);
-        }
-        return seats;
-    }
-    int Mission() {
-        Command("mission");
-        int state = -1;
-        std::sscanf(WaitFor("mission ", 20000ms).c_str(), "mission %d", &state);
-        return state;
-    }
-    // The connection screens up to the Tcpip screen, then Create (the host) or Join at 127.0.0.1; true once
-    // the lobby is open.
-    bool Host() {
-        Command("tcpip");
-        Command("click CreateButton");
-        return WaitUntil([this] { return AskDialog() == "Staging"; }, 30s);
-    }
-    bool Join() {
-        Command("tcpip");
-        Command("join 127.0.0.1");
-        return WaitUntil([this] { return AskDialog() == "Staging"; }, 30s);
-    }
-    // The same, the session joining the relay's port in place of the game's.
-    bool JoinThrough(const platform::headless::LossyUdpRelay& relay) {
-        Command("tcpip");
-        Command("joinport 127.0.0.1 " + std::to_string(relay.Port()));
-        return WaitFor("result ", 20000ms) == "result 0 " &&
-               WaitUntil([this] { return AskDialog() == "Staging"; }, 60s);
-    }
-
-    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (!condition()) {
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(200ms);
-        }
-        return true;
-    }
+    bool JoinThrough(const platform::headless::LossyUdpRelay& relay) { return JoinAt(relay.Port()); }
 };
 
 // A relay to the game's port that loses a fifth of the datagrams, doubles a tenth and reorders a fifth, in
@@ -358,6 +253,138 @@ TEST(MultiplayerProcesses, AClientWhoseDataDifferByOneByteIsRemovedAtTheLobbysEn
     EXPECT_EQ(received, own + 1);
     EXPECT_TRUE(AllList({&ada}, {"Ada"}));
     EXPECT_EQ(di.Names(), Names{});
+}
+
+// The tank of the host's live mission and what the host and a client hold of it.
+struct TankLine {
+    int alive = -1;
+    float baseHealth = 0;
+};
+TankLine FirstTank(GamePeer& peer) {
+    TankLine tank;
+    for (const std::string& line : peer.Ask("tanks", "tank ", "tanks "))
+        if (std::sscanf(line.c_str(), "tank 0 %d %f", &tank.alive, &tank.baseHealth) == 2)
+            break;
+    return tank;
+}
+
+// Eve, a raw peer in the session, sends each message that only the host may send, well formed and of its
+// full length, to everyone during a mission with a tank ashore. The host and the client refuse each with
+// the session's line and go on as before: the tank whole, no score, the same mission, the same players.
+TEST(MultiplayerProcesses, EveryMessageOnlyTheHostSendsIsRefusedFromAnotherPlayerOnTheHostAndAClient) {
+    GamePeer ada("Ada");
+    ASSERT_TRUE(ada.Host());
+    GamePeer bo("Bo");
+    ASSERT_TRUE(bo.Join());
+    PeerProcess eve("Eve", {KORVANE_NET_PEER, {}});
+    eve.Command("join tcp 127.0.0.1 " + std::to_string(kGamePort));
+    ASSERT_EQ(eve.WaitFor("status ", 20000ms), "status 1 ");
+    ASSERT_TRUE(AllList({&ada, &bo}, {"Ada", "Bo", "Eve"}));
+    uint32_t eveId = 0, adaId = 0;
+    for (const std::string& line : eve.Lines("created ")) {
+        unsigned id = 0, local = 0, host = 0;
+        char name[32] = {};
+        if (std::sscanf(line.c_str(), "created %u %31s %u %u", &id, name, &local, &host) == 4) {
+            if (local)
+                eveId = id;
+            if (host)
+                adaId = id;
+        }
+    }
+    ASSERT_NE(eveId, 0u);
+    ASSERT_NE(adaId, 0u);
+
+    // The fourth mission of the campaign brings tanks: its definitions are loaded for it.
+    for (int i = 0; i < 3; ++i)
+        ada.Command("click Month");
+    bo.Command("click readyButton");
+    eve.Command("sendhex 0403 7 host 01");
+    ada.Command("click readyButton");
+    ASSERT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            const std::vector<PlayerLine> players = ada.Players();
+            return players.size() == 3u && players[0].ready && players[1].ready && players[2].ready;
+        },
+        60s));
+    ada.Command("click fightButton");
+    ASSERT_TRUE(GamePeer::WaitUntil(
+        [&] {
+            eve.Command("sendhex 0502 7 host -");
+            return ada.Mission() == 6 && bo.Mission() == 6;
+        },
+        120s));
+    ada.Command("addtank Medium Tank");
+    ASSERT_EQ(ada.WaitFor("added ", 20000ms), "added 0");
+    ASSERT_TRUE(GamePeer::WaitUntil([&] { return FirstTank(bo).alive == 1; }, 30s));
+    const TankLine before = FirstTank(ada);
+    ASSERT_EQ(before.alive, 1);
+    ada.Command("mission");
+    const std::string mission = ada.WaitFor("mission ", 20000ms);
+
+    // Ids and payloads from byte 6, sent reliable and in order; the tank damage names tank 0's base, enough
+    // to destroy it, and the host as the killer.
+    const std::string zero = HexFloat(0);
+    const std::string damage = HexLe16(0) + HexLe32(0) + zero + zero + zero + HexFloat(100000) + "01";
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"0101", HexLe32(0)},
+        {"0102", HexLe16(0) + HexBytes(12)},
+        {"0104", damage + HexLe32(adaId)},
+        {"0105", HexLe16(0)},
+        {"0201", HexLe16(0)},
+        {"0202", HexLe16(0) + HexBytes(11)},
+        {"0204", damage + HexLe32(adaId)},
+        {"0205", HexLe16(0)},
+        {"0402", HexLe32(0) + HexLe32(0) + HexLe32(0)},
+        {"0404", HexBytes(255, "41") + "00"},
+        {"0501", HexLe32(0) + HexLe32(0) + HexLe32(0) + HexLe32(0)},
+        {"0503", "-"},
+        {"0504", HexBytes(64)},
+        {"0505", "-"},
+        {"0507", "-"},
+        {"0508", HexLe32(1)},
+        {"0601", HexBytes(2, "01") + HexBytes(140)},
+        {"0605", "00"},
+        {"0801", HexLe32(0) + HexLe32(0xFFFFFFFFu)},
+        {"0802", HexLe16(0) + HexBytes(12)},
+        {"0804", damage + HexLe32(adaId)},
+        {"0901", HexLe32(0) + HexLe32(0) + zero + zero + zero},
+        {"0902", HexLe32(0)},
+        {"0905", HexBytes(37)},
+    };
+    for (const auto& [id, hex] : table) {
+        eve.Command("sendhex " + id + " 13 all " + hex);
+        ASSERT_EQ(eve.WaitFor("sent "), "sent 1") << id;
+    }
+    // The packets are reliable and ordered after the last one: once its refusal is in, so are the others'.
+    for (GamePeer* peer : {&ada, &bo}) {
+        auto refusal = [&](const std::string& id) {
+            return "log NetSession: refused message 0x" + id + " from " + std::to_string(eveId) +
+                   ": only the host sends it";
+        };
+        auto logged = [&](const std::string& line) {
+            const std::vector<std::string> lines = peer->Lines("log ");
+            return std::count(lines.begin(), lines.end(), line);
+        };
+        GamePeer::WaitUntil([&] { return logged(refusal(table.back().first)) > 0; }, 20s);
+        for (const auto& [id, hex] : table)
+            EXPECT_EQ(logged(refusal(id)), 1) << peer->Name() << ": " << refusal(id);
+    }
+
+    for (GamePeer* peer : {&ada, &bo}) {
+        SCOPED_TRACE(peer->Name());
+        const TankLine after = FirstTank(*peer);
+        EXPECT_EQ(after.alive, 1);
+        EXPECT_EQ(after.baseHealth, before.baseHealth);
+        const std::vector<PlayerLine> players = peer->Players();
+        ASSERT_EQ(players.size(), 3u);
+        for (const PlayerLine& player : players) {
+            EXPECT_EQ(player.score, 0) << player.name;
+            EXPECT_EQ(player.kills, 0) << player.name;
+        }
+        peer->Command("mission");
+        EXPECT_EQ(peer->WaitFor("mission ", 20000ms), mission);
+        EXPECT_EQ(peer->AskDialog(), "");
+    }
 }
 
 } // namespace
