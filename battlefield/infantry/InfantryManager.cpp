@@ -155,7 +155,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
     const uint8_t* data = message->Data();
     switch (message->id) {
     case MSG_SOLDIER_NEW: {
-        if (message->size < kSoldierNewLength || !IsClientSession() || !FiniteAt(data + 14, 3)) {
+        if (message->size < kSoldierNewLength || !IsNetClient() || !FiniteAt(data + 14, 3)) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -176,7 +176,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         return;
     }
     case MSG_SOLDIER_DEPLOY:
-        if (message->size < kSoldierDeployLength || !IsClientSession()) {
+        if (message->size < kSoldierDeployLength || !IsNetClient()) {
             Log("InfantryManager: refused message 0x%04x from %u (%d bytes)", message->id, message->sender,
                 message->size);
             return;
@@ -188,7 +188,7 @@ void InfantryManager::HandleNetMessage(NetMessage* message) {
         const int length = message->id == MSG_SOLDIER_HIT ? kSoldierHitLength : kSoldierDamageLength;
         bool allowed = message->size >= length;
         if (allowed && message->id == MSG_SOLDIER_DAMAGE)
-            allowed = IsClientSession();
+            allowed = IsNetClient();
         if (allowed)
             allowed = FiniteAt(data + 10, 4) && FiniteAt(data + 27, 3) && NetGetF32(data + 22) >= 0 &&
                       data[26] <= 1;
