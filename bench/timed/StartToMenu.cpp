@@ -75,23 +75,9 @@ void DestroyedMenuGame() {
 }
 
 int RunGameChild() {
-    platform::SetShellOpener(platform::XdgOpen);
-    platform::sdl::InstallSdlErrorBox();
-    platform::sdl::InstallSdlWindow();
-    platform::sdl::InstallSdlGraphics();
-    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    platform::sdl::InstallSdlInput();
-    platform::sdl::UseSdlSound();
-    platform::sdl::InstallSdlVideoPlayer();
-    platform::SetDialogRunner(std::make_unique<timed::AcceptingDialogRunner>());
-    SetFatalHook(timed::EndAtFatalError);
-    OpenIniErrorLog();
-    char name[] = "korvane";
-    char* argv[] = {name, nullptr};
+    timed::InstallChildBackends(nullptr, true);
     static const GameFactory factory{CreateMenuGame, PreInitMenuGame, DestroyedMenuGame};
-    ShellMain(1, argv, factory);
-    std::fprintf(stderr, "the frame loop ended before the menu\n");
-    return 1;
+    return timed::RunChildShell(factory, {}, "the menu");
 }
 
 struct Start {

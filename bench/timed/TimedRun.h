@@ -1,14 +1,27 @@
 // What the timed programs share: the dialog runner that accepts every dialog at once, the fatal-error end
-// of a measuring child, the median of a run's rounds and the machine's load average for the report.
+// of a measuring child, the shell's run in that child, the median of a run's rounds and the machine's load
+// average for the report.
 #pragma once
 
+#include "engine/core/FatalError.h"
+#include "engine/core/Shell.h"
+#include "engine/defs/IniErrors.h"
 #include "platform/display/ModalDialog.h"
+#include "platform/enet/EnetPeerSession.h"
+#include "platform/graphics/GraphicsFactory.h"
+#include "platform/sdl/GlGraphicsSystem.h"
+#include "platform/sdl/SdlBackends.h"
+#include "platform/sdl/SdlSoundDevice.h"
+#include "platform/sdl/SdlVideoPlayer.h"
+#include "platform/system/ShellOpen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace timed {
@@ -28,6 +41,43 @@ public:
 inline void EndAtFatalError(const char* message) {
     std::fprintf(stderr, "korvane fatal error: %s", message);
     std::_Exit(1);
+}
+
+// The real backends as korvane's main installs them, every dialog accepted and a fatal error ending the
+// child: graphics, when given, stands in for the SDL graphics system (a timing or recording one); video
+// installs the logo's player.
+inline void InstallChildBackends(platform::GraphicsSystemFactory graphics = nullptr, bool video = false) {
+    platform::SetShellOpener(platform::XdgOpen);
+    platform::sdl::InstallSdlErrorBox();
+    platform::sdl::InstallSdlWindow();
+    if (graphics)
+        platform::SetGraphicsSystemFactory(std::move(graphics));
+    else
+        platform::sdl::InstallSdlGraphics();
+    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
+    platform::sdl::InstallSdlInput();
+    platform::sdl::UseSdlSound();
+    if (video)
+        platform::sdl::InstallSdlVideoPlayer();
+    platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
+    SetFatalHook(EndAtFatalError);
+}
+
+// Runs korvane's shell with the game factory and the arguments after the program's name; the shell
+// returns only when its frame loop ended before the child's figures were written: 1, after saying what
+// the child waited for.
+inline int RunChildShell(const GameFactory& factory, const std::vector<std::string>& gameArgs,
+                         const char* waitedFor) {
+    OpenIniErrorLog();
+    std::vector<std::string> args{"korvane"};
+    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ShellMain(static_cast<int>(args.size()), argv.data(), factory);
+    std::fprintf(stderr, "the frame loop ended before %s\n", waitedFor);
+    return 1;
 }
 
 inline double Median(std::vector<double> values) {

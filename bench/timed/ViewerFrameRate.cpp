@@ -158,36 +158,20 @@ void DestroyedTimed() {
 // Runs korvane's shell with the backends its main() installs (the video-mode dialog answered at once).
 int RunGameChild(bool empty, const std::vector<std::string>& gameArgs) {
     g_emptyMode = empty;
-    platform::SetShellOpener(platform::XdgOpen);
-    platform::sdl::InstallSdlErrorBox();
-    platform::sdl::InstallSdlWindow();
+    platform::GraphicsSystemFactory recording;
     if (g_recordMode)
-        platform::SetGraphicsSystemFactory([]() -> std::unique_ptr<platform::GraphicsSystem> {
+        recording = []() -> std::unique_ptr<platform::GraphicsSystem> {
             auto system = std::make_unique<platform::sdl::GlGraphicsSystem>();
             if (!system->Valid())
                 return nullptr;
             return std::make_unique<platform::FrameRecordingSystem>(
                 std::move(system), [](platform::FrameRecorder* recorder) { g_recorder = recorder; });
-        });
-    else
-        platform::sdl::InstallSdlGraphics();
-    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    platform::sdl::InstallSdlInput();
-    platform::sdl::UseSdlSound();
-    platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
-    SetFatalHook(EndAtFatalError);
+        };
+    timed::InstallChildBackends(std::move(recording));
     SetLogSink(LogToParent);
-    OpenIniErrorLog();
-    std::vector<std::string> args{"korvane"};
-    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     static const GameFactory factory{CreateTimed, PreInitTimed, DestroyedTimed};
-    ShellMain(static_cast<int>(args.size()), argv.data(), factory);
-    std::fprintf(stderr, "the frame loop ended before %d frames\n", kWarmUpFrames + g_timedFrames);
-    return 1;
+    return timed::RunChildShell(factory, gameArgs,
+                                std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
 // Replays a recorded frame (or, without one, the bare clear-and-swap frame of that size). With the game's

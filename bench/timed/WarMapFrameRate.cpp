@@ -89,26 +89,10 @@ void DestroyedTimed() {
 }
 
 int RunGameChild(const std::vector<std::string>& gameArgs) {
-    platform::SetShellOpener(platform::XdgOpen);
-    platform::sdl::InstallSdlErrorBox();
-    platform::sdl::InstallSdlWindow();
-    platform::sdl::InstallSdlGraphics();
-    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    platform::sdl::InstallSdlInput();
-    platform::sdl::UseSdlSound();
-    platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
-    SetFatalHook(EndAtFatalError);
-    OpenIniErrorLog();
-    std::vector<std::string> args{"korvane"};
-    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    timed::InstallChildBackends();
     static const GameFactory factory{CreateTimed, PreInitTimed, DestroyedTimed};
-    ShellMain(static_cast<int>(args.size()), argv.data(), factory);
-    std::fprintf(stderr, "the frame loop ended before %d frames\n", kWarmUpFrames + g_timedFrames);
-    return 1;
+    return timed::RunChildShell(factory, gameArgs,
+                                std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
 double RunChild(const std::string& self, const std::string& mode) {

@@ -361,30 +361,15 @@ void DestroyedTimed() {
 }
 
 int RunGameChild() {
-    platform::SetShellOpener(platform::XdgOpen);
-    platform::sdl::InstallSdlErrorBox();
-    platform::sdl::InstallSdlWindow();
-    platform::SetGraphicsSystemFactory([]() -> std::unique_ptr<platform::GraphicsSystem> {
+    timed::InstallChildBackends([]() -> std::unique_ptr<platform::GraphicsSystem> {
         auto system = std::make_unique<TimingSystem>();
         if (!system->Valid())
             return nullptr;
         return system;
     });
-    platform::SetPeerSessionFactory(platform::CreateEnetPeerSession);
-    platform::sdl::InstallSdlInput();
-    platform::sdl::UseSdlSound();
-    platform::SetDialogRunner(std::make_unique<AcceptingDialogRunner>());
-    SetFatalHook(EndAtFatalError);
-    OpenIniErrorLog();
-    std::vector<std::string> args{"korvane"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     static const GameFactory factory{CreateTimed, PreInitTimed, DestroyedTimed};
-    ShellMain(static_cast<int>(args.size()), argv.data(), factory);
-    std::fprintf(stderr, "the frame loop ended before %d frames\n", kWarmUpFrames + g_timedFrames);
-    return 1;
+    return timed::RunChildShell(factory, {},
+                                std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
 // The bare frame: a window of the same size cleared and swapped.
