@@ -64,12 +64,20 @@ void SamplesToFloats(const uint8_t* data, size_t first, size_t count, float* __r
         out[i] = SampleAt<Bits>(data, first + i);
 }
 
+// The two hot loops are compiled twice, with AVX2 and without, and picked by the processor at load time.
+// The pick is an indirect function resolved before ThreadSanitizer's runtime is up, which ends such a
+// program at its start: that build keeps the plain loops.
+#if defined(__SANITIZE_THREAD__)
+#define KORVANE_MIX_CLONES
+#else
+#define KORVANE_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // The source frame of each output frame, counted from first, and its fraction towards the next one. The
 // fraction is the 32-bit remainder as a float: its two 16-bit halves are exact floats, so their one sum
 // rounds as the conversion of the whole does.
-__attribute__((target_clones("avx2", "default"))) void
-FramePositions(uint64_t position, uint64_t step, size_t first, int32_t* __restrict offsets,
-               float* __restrict fractions, int count) {
+KORVANE_MIX_CLONES void FramePositions(uint64_t position, uint64_t step, size_t first,
+                                       int32_t* __restrict offsets, float* __restrict fractions, int count) {
     uint64_t p = position;
     for (int k = 0; k < count; ++k, p += step) {
         offsets[k] = static_cast<int32_t>((p >> 32) - first);
@@ -81,10 +89,9 @@ FramePositions(uint64_t position, uint64_t step, size_t first, int32_t* __restri
 }
 
 template <int Channels>
-__attribute__((target_clones("avx2", "default"))) void
-Interpolate(const float* __restrict samples, const int32_t* __restrict offsets,
-            const float* __restrict fractions, float gainLeft, float gainRight, float* __restrict left,
-            float* __restrict right, int count) {
+KORVANE_MIX_CLONES void Interpolate(const float* __restrict samples, const int32_t* __restrict offsets,
+                                    const float* __restrict fractions, float gainLeft, float gainRight,
+                                    float* __restrict left, float* __restrict right, int count) {
     for (int k = 0; k < count; ++k) {
         int32_t at = offsets[k] * Channels;
         float f = fractions[k];
