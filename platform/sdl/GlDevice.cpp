@@ -324,8 +324,12 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
 unsigned GlDevice::BindTarget() {
     // A window exactly the back buffer's size is drawn into directly; any other is shown the offscreen
     // buffer, scaled.
+    // The offscreen buffer is kept only while frames are drawn into it: the window may come to the back
+    // buffer's size after the device was made (the shell's window starts small).
     m_direct = WindowIsBackBufferSize();
-    if (!m_direct && !m_framebuffer)
+    if (m_direct && m_framebuffer)
+        DestroyTargets();
+    else if (!m_direct && !m_framebuffer)
         MakeOffscreen();
     unsigned target = m_direct ? 0 : m_framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, target);

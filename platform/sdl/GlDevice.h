@@ -59,13 +59,15 @@ public:
     std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, int levels, PixelFormat format,
                                                  MemoryPool pool) override;
     bool GetFrontBufferData(FrameImage& out) override;
+    bool HoldsOffscreenBuffer() const { return m_framebuffer != 0; }
 
 private:
     void DefaultStates();
     void ApplyAllStates();
     void ApplyRenderState(RenderState state);
     // Checks that the offscreen buffer can be made for the parameters; it is kept only while the window is
-    // not the back buffer's size (BindTarget makes it again when a frame needs it).
+    // not the back buffer's size (BindTarget makes it again when a frame needs it, and lets it go when
+    // the window comes to the back buffer's size).
     bool BuildTargets();
     bool MakeOffscreen();
     bool WindowIsBackBufferSize() const;

@@ -180,4 +180,9 @@ void InstallSdlGraphics() {
     });
 }
 
+bool HoldsOffscreenBuffer(const GraphicsDevice& device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(&device);
+    return gl && gl->HoldsOffscreenBuffer();
+}
+
 } // namespace platform::sdl

@@ -33,6 +33,9 @@ private:
     bool m_videoStarted = false;
 };
 
+// Whether a device of this system holds its offscreen back buffer now (false for any other device).
+bool HoldsOffscreenBuffer(const GraphicsDevice& device);
+
 // Installs the SDL graphics system as the process's (platform::CreateGraphicsSystem gives it).
 void InstallSdlGraphics();
 

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 using namespace platform;
 
@@ -605,6 +607,38 @@ TEST_F(GlDeviceTest, OddSizedBackBufferReadsBackWhole) {
     back.backBufferWidth = kWidth;
     back.backBufferHeight = kHeight;
     ASSERT_EQ(device->Reset(back), DeviceResult::Ok);
+}
+
+// Resizes the window and waits (up to two seconds) until the window reports the size.
+bool ResizeWindow(int width, int height) {
+    Window* window = GetWindow();
+    window->SetBounds(0, 0, width, height, false);
+    for (int i = 0; i < 200; ++i) {
+        WindowEvent event;
+        while (window->PollEvent(event)) {
+        }
+        platform::Rect client = window->GetClientRect();
+        if (client.Width() == width && client.Height() == height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(GlDeviceTest, OffscreenBufferGoesOnceTheWindowIsTheBackBufferSize) {
+    // The shell makes its window small and sizes it after the device: frames drawn before go offscreen,
+    // the later ones straight into the window, and the offscreen buffer is let go.
+    ASSERT_TRUE(ResizeWindow(kWidth / 2, kHeight / 2));
+    device->Clear(kClearTarget, 0xFF204060, 1.0f, 0);
+    FrameImage offscreen = Frame();
+    EXPECT_TRUE(sdl::HoldsOffscreenBuffer(*device));
+    EXPECT_EQ(offscreen.Pixel(kWidth - 1, kHeight - 1), 0xFF204060u);
+    ASSERT_TRUE(ResizeWindow(kWidth, kHeight));
+    device->Clear(kClearTarget, 0xFF604020, 1.0f, 0);
+    FrameImage direct = Frame();
+    EXPECT_FALSE(sdl::HoldsOffscreenBuffer(*device));
+    EXPECT_EQ(direct.width, kWidth);
+    EXPECT_EQ(direct.Pixel(kWidth - 1, kHeight - 1), 0xFF604020u);
 }
 
 } // namespace
