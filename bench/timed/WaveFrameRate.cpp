@@ -138,6 +138,7 @@ public:
     void Clear(uint32_t flags, platform::Argb color, float z, uint32_t stencil) override {
         m_device->Clear(flags, color, z, stencil);
     }
+    void SetDrawExclusion(const platform::Rect& excluded) override { m_device->SetDrawExclusion(excluded); }
     void SetRenderState(platform::RenderState state, uint32_t value) override {
         m_device->SetRenderState(state, value);
     }

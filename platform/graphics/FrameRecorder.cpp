@@ -86,6 +86,7 @@ void FrameRecorder::ResetStates() {
     m_stride = 0;
     m_indices = nullptr;
     m_baseVertex = 0;
+    m_exclusion = Rect{};
 }
 
 void FrameRecorder::RecordNextFrame(FrameDone done) {
@@ -126,6 +127,7 @@ DeviceResult FrameRecorder::EndScene() {
 
 DeviceResult FrameRecorder::Present() {
     DeviceResult result = m_device->Present();
+    m_exclusion = Rect{};
     if (m_recording && result == DeviceResult::Ok) {
         m_recording = false;
         m_frame.light = m_light;
@@ -147,6 +149,12 @@ void FrameRecorder::Clear(uint32_t clearFlags, Argb color, float z, uint32_t ste
         m_frame.clearColour = color;
     }
     m_device->Clear(clearFlags, color, z, stencil);
+}
+
+void FrameRecorder::SetDrawExclusion(const Rect& excluded) {
+    m_exclusion =
+        ClipToTarget(excluded, GetPresentParams().backBufferWidth, GetPresentParams().backBufferHeight);
+    m_device->SetDrawExclusion(excluded);
 }
 
 void FrameRecorder::SetRenderState(RenderState state, uint32_t value) {
@@ -257,6 +265,7 @@ RecordedDraw FrameRecorder::StartDraw(PrimitiveType type, uint32_t primitiveCoun
     draw.projection = m_transforms[static_cast<int>(TransformKind::Projection)];
     draw.texture0 = m_transforms[static_cast<int>(TransformKind::Texture0)];
     draw.material = m_material;
+    draw.exclusion = m_exclusion;
     bool textured =
         m_stage0[static_cast<int>(TextureStageState::ColorOp)] != static_cast<uint32_t>(TextureOp::Disable);
     draw.texture = textured && m_texture0 ? RecordTexture(m_texture0) : -1;

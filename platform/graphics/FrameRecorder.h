@@ -35,6 +35,7 @@ public:
     DeviceResult EndScene() override;
     DeviceResult Present() override;
     void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) override;
+    void SetDrawExclusion(const Rect& excluded) override;
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetRenderStateFloat(RenderState state, float value) override;
     void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
@@ -81,6 +82,7 @@ private:
     uint32_t m_stride = 0;
     IndexBuffer* m_indices = nullptr;
     uint32_t m_baseVertex = 0;
+    Rect m_exclusion;
 };
 
 // Passes every query on to the wrapped system; its devices are FrameRecorders around the wrapped system's.

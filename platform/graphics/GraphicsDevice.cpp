@@ -1,6 +1,7 @@
 // Names of the device's states and values, for logs and for the recording device.
 #include "platform/graphics/GraphicsDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -373,6 +374,33 @@ const char* DeviceResultName(DeviceResult result) {
         return "Failed";
     }
     return "?";
+}
+
+Rect ClipToTarget(const Rect& rect, int width, int height) {
+    Rect clipped{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+                 std::min(rect.bottom, height)};
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+        return Rect{};
+    return clipped;
+}
+
+int OutsideRects(const Rect& excluded, int width, int height, Rect out[4]) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    const Rect e = ClipToTarget(excluded, width, height);
+    if (e == Rect{}) {
+        out[0] = Rect{0, 0, width, height};
+        return 1;
+    }
+    const Rect candidates[4] = {{0, 0, width, e.top},
+                                {0, e.bottom, width, height},
+                                {0, e.top, e.left, e.bottom},
+                                {e.right, e.top, width, e.bottom}};
+    int count = 0;
+    for (const Rect& r : candidates)
+        if (r.left < r.right && r.top < r.bottom)
+            out[count++] = r;
+    return count;
 }
 
 } // namespace platform

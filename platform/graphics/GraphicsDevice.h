@@ -8,6 +8,7 @@
 // pool keeps them).
 #pragma once
 
+#include "platform/display/Window.h"
 #include "platform/math/MathTypes.h"
 
 #include <array>
@@ -363,8 +364,12 @@ public:
     // Shows the back buffer. DeviceLost / DeviceNotReset when the device went away.
     virtual DeviceResult Present() = 0;
     // Clears the whole back buffer (kClearTarget), depth (kClearZBuffer) and stencil. The depth buffer is
-    // cleared whatever ZWriteEnable says.
+    // cleared whatever ZWriteEnable says, and the draw exclusion does not hold a clear back.
     virtual void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) = 0;
+    // Keeps the draws that follow out of a rectangle of the back buffer, in its pixels: colour, depth and
+    // stencil there stay as they are. For what an opaque panel drawn later in the frame will hide. An
+    // empty rectangle lets draws reach every pixel again; so do Reset and Present.
+    virtual void SetDrawExclusion(const Rect& excluded) = 0;
 
     virtual void SetRenderState(RenderState state, uint32_t value) = 0;
     virtual void SetRenderStateFloat(RenderState state, float value) = 0;
@@ -432,5 +437,12 @@ public:
 };
 
 const char* DeviceResultName(DeviceResult result);
+
+// The rectangles, at most four and none empty, that cover a width x height target outside `excluded`
+// (taken within the target): the rows above it and below it across the whole width, then the columns left
+// and right of it. Returns how many; an empty or outside rectangle leaves the whole target.
+int OutsideRects(const Rect& excluded, int width, int height, Rect out[4]);
+// The rectangle within a width x height target; empty rectangles become the empty rectangle {}.
+Rect ClipToTarget(const Rect& rect, int width, int height);
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kTag = 0x31465246; // "FRF1"
+constexpr uint32_t kTag = 0x32465246; // "FRF2"
 // Sides above this and chains longer than this are damage, not pictures.
 constexpr uint32_t kMaxSide = 16384;
 constexpr uint32_t kMaxLevels = 15;
@@ -177,6 +177,8 @@ bool RecordedFrame::Save(const std::string& path) const {
         w.Colour(draw.material.specular);
         w.Colour(draw.material.emissive);
         w.F32(draw.material.power);
+        for (int v : {draw.exclusion.left, draw.exclusion.top, draw.exclusion.right, draw.exclusion.bottom})
+            w.U32(static_cast<uint32_t>(v));
     }
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
@@ -273,8 +275,13 @@ bool RecordedFrame::Load(const std::string& path, std::string* error) {
         r.Colour(draw.material.specular);
         r.Colour(draw.material.emissive);
         draw.material.power = r.F32();
+        for (int* v :
+             {&draw.exclusion.left, &draw.exclusion.top, &draw.exclusion.right, &draw.exclusion.bottom})
+            *v = static_cast<int32_t>(r.U32());
         if (!r.ok)
             return fail("is cut short");
+        if (!(ClipToTarget(draw.exclusion, width, height) == draw.exclusion))
+            return fail("has a draw with a damaged exclusion");
         // Every index and the vertices it names must lie in the draw's vertices.
         uint32_t stride = static_cast<uint32_t>(draw.format.Stride());
         size_t vertexCount = draw.vertices.size() / stride;

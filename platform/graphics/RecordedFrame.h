@@ -38,6 +38,8 @@ struct RecordedDraw {
     std::array<uint32_t, static_cast<int>(TextureStageState::Count)> stageStates{};
     Matrix world, view, projection, texture0;
     Material material;
+    // The device's draw exclusion (empty: none).
+    Rect exclusion;
 };
 
 struct RecordedFrame {

@@ -50,6 +50,7 @@ RecordingDevice::~RecordingDevice() = default;
 
 void RecordingDevice::InitialState() {
     auto rs = [this](RenderState s, uint32_t v) { m_renderStates[static_cast<int>(s)] = v; };
+    m_exclusion = Rect{};
     m_renderStates.fill(0);
     rs(RenderState::Lighting, 1);
     rs(RenderState::ShadeMode, static_cast<uint32_t>(ShadeMode::Gouraud));
@@ -186,6 +187,7 @@ DeviceResult RecordingDevice::Present() {
     m_nextPresent = DeviceResult::Ok;
     if (result == DeviceResult::Ok && m_cooperativeLevel != DeviceResult::Ok)
         result = m_cooperativeLevel;
+    m_exclusion = Rect{};
     if (result != DeviceResult::Ok)
         return result;
     m_frontBuffer = m_backBuffer;
@@ -207,6 +209,19 @@ void RecordingDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t s
     Record(std::move(call));
     if (clearFlags & kClearTarget)
         std::fill(m_backBuffer.begin(), m_backBuffer.end(), color);
+}
+
+void RecordingDevice::SetDrawExclusion(const Rect& excluded) {
+    RecordedCall call;
+    call.kind = CallKind::SetDrawExclusion;
+    const int sides[4] = {excluded.left, excluded.top, excluded.right, excluded.bottom};
+    call.text = "SetDrawExclusion";
+    for (int i = 0; i < 4; ++i) {
+        call.args[i] = static_cast<uint32_t>(sides[i]);
+        call.text += " " + std::to_string(sides[i]);
+    }
+    Record(std::move(call));
+    m_exclusion = ClipToTarget(excluded, m_params.backBufferWidth, m_params.backBufferHeight);
 }
 
 void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {

@@ -27,6 +27,7 @@ enum class CallKind {
     DrawPrimitive,
     DrawIndexedPrimitive,
     Clear,
+    SetDrawExclusion,
     BeginScene,
     EndScene,
     Present,
@@ -39,7 +40,8 @@ enum class CallKind {
 struct RecordedCall {
     CallKind kind = CallKind::SetRenderState;
     // The call as text: "SetRenderState ZFunc LessEqual", "SetTextureStageState 0 ColorOp Modulate",
-    // "SetTexture 1 none", "DrawIndexedPrimitive TriangleList 0 4 0 2", "Clear 3 0xFF000000 1 0".
+    // "SetTexture 1 none", "DrawIndexedPrimitive TriangleList 0 4 0 2", "Clear 3 0xFF000000 1 0",
+    // "SetDrawExclusion 80 60 720 540" (left, top, right, bottom; the args too).
     std::string text;
     int stage = -1; // texture stage or light index
     int state = -1; // RenderState or TextureStageState as a number
@@ -73,6 +75,7 @@ public:
     DeviceResult EndScene() override;
     DeviceResult Present() override;
     void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) override;
+    void SetDrawExclusion(const Rect& excluded) override;
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetRenderStateFloat(RenderState state, float value) override;
     void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
@@ -120,6 +123,8 @@ public:
     bool IsLightEnabled() const { return m_lightEnabled; }
     const VertexFormat& GetVertexFormat() const { return m_format; }
     bool InScene() const { return m_inScene; }
+    // The draw exclusion as set, within the back buffer (empty: none).
+    const Rect& GetDrawExclusion() const { return m_exclusion; }
     int PresentCount() const { return m_presentCount; }
     int LiveTextureCount() const { return *m_liveTextures; }
 
@@ -162,6 +167,7 @@ private:
     uint32_t m_streamStride = 0;
     IndexBuffer* m_indices = nullptr;
     uint32_t m_baseVertex = 0;
+    Rect m_exclusion;
     bool m_inScene = false;
     int m_presentCount = 0;
     std::shared_ptr<int> m_liveTextures = std::make_shared<int>(0);

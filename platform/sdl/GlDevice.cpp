@@ -189,6 +189,7 @@ void GlDevice::DefaultStates() {
     m_gathered.open = false;
     m_gathered.vertices.clear();
     m_gathered.indices.clear();
+    m_exclusion = Rect{};
     ++m_stateSerial;
 }
 
@@ -356,6 +357,7 @@ DeviceResult GlDevice::Present() {
     if (m_inScene)
         return DeviceResult::InvalidCall;
     FlushGathered();
+    m_exclusion = Rect{};
     if (TestCooperativeLevel() != DeviceResult::Ok)
         return DeviceResult::DeviceLost;
     if (m_direct) {
@@ -415,6 +417,33 @@ void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(mask);
     glDepthMask(m_renderStates[static_cast<int>(RenderState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
+}
+
+void GlDevice::SetDrawExclusion(const Rect& excluded) {
+    const Rect clipped = ClipToTarget(excluded, m_params.backBufferWidth, m_params.backBufferHeight);
+    if (clipped == m_exclusion)
+        return;
+    // What was gathered was drawn under the exclusion before.
+    FlushGathered();
+    m_exclusion = clipped;
+}
+
+template <class Draw> void GlDevice::DrawOutsideExclusion(Draw draw) {
+    if (m_exclusion == Rect{}) {
+        draw();
+        return;
+    }
+    Rect outside[4];
+    const int count = OutsideRects(m_exclusion, m_params.backBufferWidth, m_params.backBufferHeight, outside);
+    // Pixels keep their rasterisation under a scissor, so the rectangles together draw exactly what one
+    // draw would have drawn there. GL's rows count from the bottom.
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = outside[i];
+        glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
+        draw();
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -854,8 +883,10 @@ void GlDevice::FlushGathered() {
     if (!g.indices.empty()) {
         PrepareDraw(g.vertices.data(), 0, g.stride);
         BindElementBuffer(0);
-        glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
-                            GL_UNSIGNED_SHORT, g.indices.data());
+        DrawOutsideExclusion([&g] {
+            glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
+                                GL_UNSIGNED_SHORT, g.indices.data());
+        });
     }
     g.vertices.clear();
     g.indices.clear();
@@ -878,7 +909,7 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
     const unsigned buffer = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
     PrepareDraw(buffer ? static_cast<const uint8_t*>(Offset(first)) : m_stream + first, buffer,
                 m_streamStride);
-    glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count));
+    DrawOutsideExclusion([type, count] { glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count)); });
     return DeviceResult::Ok;
 }
 
@@ -923,11 +954,13 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     BindElementBuffer(indexObject);
     const void* from = indexObject ? Offset(static_cast<size_t>(startIndex) * 2) : indices;
     // Drawn from memory, the vertices the indices reach are copied: name only those.
-    if (vertexObject)
-        glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, from);
-    else
-        glDrawRangeElements(GlPrimitive(type), lowest, highest, static_cast<GLsizei>(count),
-                            GL_UNSIGNED_SHORT, from);
+    DrawOutsideExclusion([&] {
+        if (vertexObject)
+            glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, from);
+        else
+            glDrawRangeElements(GlPrimitive(type), lowest, highest, static_cast<GLsizei>(count),
+                                GL_UNSIGNED_SHORT, from);
+    });
     return DeviceResult::Ok;
 }
 

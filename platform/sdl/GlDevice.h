@@ -38,6 +38,7 @@ public:
     DeviceResult EndScene() override;
     DeviceResult Present() override;
     void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) override;
+    void SetDrawExclusion(const Rect& excluded) override;
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetRenderStateFloat(RenderState state, float value) override;
     void SetTextureStageState(int stage, TextureStageState state, uint32_t value) override;
@@ -91,6 +92,9 @@ private:
                 uint32_t minIndex);
     // Draws what was gathered.
     void FlushGathered();
+    // Runs a GL draw once for each rectangle outside the draw exclusion, scissored to it (once, without
+    // a scissor, when nothing is excluded).
+    template <class Draw> void DrawOutsideExclusion(Draw draw);
     // A texture's picture is about to change, or the texture to go: what was gathered may draw with it.
     static void TextureChanging(void* device);
     void BindArrayBuffer(unsigned name);
@@ -118,6 +122,8 @@ private:
     bool m_presentedDirect = false;
     bool m_inScene = false;
     int m_textureUnits = 1;
+    // The draw exclusion within the back buffer; empty when draws reach every pixel.
+    Rect m_exclusion;
 
     std::array<uint32_t, static_cast<int>(RenderState::Count)> m_renderStates{};
     std::array<std::array<uint32_t, static_cast<int>(TextureStageState::Count)>, kMaxTextureStages>

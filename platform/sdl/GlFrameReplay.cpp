@@ -35,7 +35,7 @@ bool SameBatch(const RecordedDraw& a, const RecordedDraw& b) {
            a.renderStates == b.renderStates && a.stageStates == b.stageStates &&
            SameMatrix(a.world, b.world) && SameMatrix(a.view, b.view) &&
            SameMatrix(a.projection, b.projection) && SameMatrix(a.texture0, b.texture0) &&
-           std::memcmp(&a.material, &b.material, sizeof a.material) == 0;
+           std::memcmp(&a.material, &b.material, sizeof a.material) == 0 && a.exclusion == b.exclusion;
 }
 
 struct Batch {
@@ -207,6 +207,7 @@ public:
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glDepthMask(GL_TRUE);
         m_shadow.Changed(kDepthMask, GLboolean{GL_TRUE});
+        m_shadow.Switch(GL_SCISSOR_TEST, false);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         for (const Batch& batch : m_batches)
             DrawBatch(batch);
@@ -398,10 +399,20 @@ private:
         m_shadow.ClientArray(GL_TEXTURE_COORD_ARRAY, offset >= 0);
         if (offset >= 0)
             glTexCoordPointer(f.texCoordSize[set], GL_FLOAT, stride, base + offset);
-        if (batch.indices.empty())
-            glDrawArrays(GlPrimitive(d.type), 0, batch.count);
-        else
-            glDrawElements(GlPrimitive(d.type), batch.count, GL_UNSIGNED_INT, batch.indices.data());
+        // The device's draw exclusion: a scissored draw for each rectangle outside it.
+        Rect outside[4];
+        const int parts = OutsideRects(d.exclusion, m_frame.width, m_frame.height, outside);
+        const bool scissored = !(d.exclusion == Rect{});
+        m_shadow.Switch(GL_SCISSOR_TEST, scissored);
+        for (int i = 0; i < parts; ++i) {
+            if (scissored)
+                glScissor(outside[i].left, m_frame.height - outside[i].bottom, outside[i].Width(),
+                          outside[i].Height());
+            if (batch.indices.empty())
+                glDrawArrays(GlPrimitive(d.type), 0, batch.count);
+            else
+                glDrawElements(GlPrimitive(d.type), batch.count, GL_UNSIGNED_INT, batch.indices.data());
+        }
     }
 
     const RecordedFrame& m_frame;

@@ -642,3 +642,65 @@ TEST_F(GlDeviceTest, OffscreenBufferGoesOnceTheWindowIsTheBackBufferSize) {
 }
 
 } // namespace
+
+// The draw exclusion keeps draws out of its rectangle, pixel for pixel, whichever way they are drawn
+// (a strip at once, a gathered triangle list); draws outside it come out as without it, so a backdrop
+// drawn under the exclusion and then covered by an opaque panel over the rectangle is the same picture.
+TEST_F(GlDeviceTest, DrawExclusionLeavesItsRectangleAndNothingElse) {
+    const platform::Rect excluded{10, 8, 50, 40};
+    // A backdrop whose colour changes across the whole target, so that every pixel tells where it was
+    // drawn from.
+    auto backdrop = [](PrimitiveType type) {
+        std::vector<ScreenVertex> v;
+        const float w = kWidth, h = kHeight;
+        const ScreenVertex tl{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0}, tr{w, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+            bl{0, h, 0.5f, 1, 0xFF0000FF, 0, 0}, br{w, h, 0.5f, 1, 0xFFFFFFFF, 0, 0};
+        if (type == PrimitiveType::TriangleStrip)
+            return std::vector<ScreenVertex>{tl, tr, bl, br};
+        return std::vector<ScreenVertex>{tl, tr, bl, tr, br, bl};
+    };
+    auto panel = [&excluded](Argb colour) {
+        const float l = excluded.left - 0.5f, t = excluded.top - 0.5f, r = excluded.right - 0.5f,
+                    b = excluded.bottom - 0.5f;
+        return std::vector<ScreenVertex>{{l, t, 0.5f, 1, colour, 0, 0}, {r, t, 0.5f, 1, colour, 0, 0},
+                                         {l, b, 0.5f, 1, colour, 0, 0}, {r, t, 0.5f, 1, colour, 0, 0},
+                                         {r, b, 0.5f, 1, colour, 0, 0}, {l, b, 0.5f, 1, colour, 0, 0}};
+    };
+    for (PrimitiveType type : {PrimitiveType::TriangleStrip, PrimitiveType::TriangleList}) {
+        SCOPED_TRACE(PrimitiveTypeName(type));
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        DrawScreen(backdrop(type), type);
+        DrawScreen(panel(0xFF204060));
+        const FrameImage plain = Frame();
+
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device->SetDrawExclusion(excluded);
+        DrawScreen(backdrop(type), type);
+        device->SetDrawExclusion(platform::Rect{});
+        const FrameImage partial = Frame();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inside =
+                    x >= excluded.left && x < excluded.right && y >= excluded.top && y < excluded.bottom;
+                ASSERT_EQ(partial.Pixel(x, y), inside ? 0xFF000000u : plain.Pixel(x, y)) << x << "," << y;
+            }
+
+        device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+        device->SetDrawExclusion(excluded);
+        DrawScreen(backdrop(type), type);
+        device->SetDrawExclusion(platform::Rect{});
+        DrawScreen(panel(0xFF204060));
+        const FrameImage covered = Frame();
+        ASSERT_EQ(covered.bytes, plain.bytes);
+    }
+}
+
+// Present and Reset end the exclusion: the next frame draws everywhere.
+TEST_F(GlDeviceTest, DrawExclusionEndsWithTheFrame) {
+    device->SetDrawExclusion(platform::Rect{0, 0, kWidth, kHeight});
+    DrawScreen(FullQuad(0xFF00FF00), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(5, 5), 0xFF000000u);
+    device->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    DrawScreen(FullQuad(0xFF00FF00), PrimitiveType::TriangleStrip);
+    EXPECT_EQ(Frame().Pixel(5, 5), 0xFF00FF00u);
+}

@@ -90,7 +90,11 @@ TEST_F(FrameRecorderTest, RecordsOneFrameOfDrawsWithTheirStatesAndPassesEveryCal
     recorder->SetLight(0, light);
     recorder->LightEnable(0, true);
     recorder->BeginScene();
+    // The first draw under a draw exclusion that reaches past the back buffer: kept within it.
+    recorder->SetDrawExclusion(Rect{2, 1, 20, 4});
+    EXPECT_EQ(inner->GetDrawExclusion(), (Rect{2, 1, 8, 4}));
     Draw();
+    recorder->SetDrawExclusion(Rect{});
     recorder->SetTexture(0, nullptr);
     Draw();
     recorder->EndScene();
@@ -133,6 +137,8 @@ TEST_F(FrameRecorderTest, RecordsOneFrameOfDrawsWithTheirStatesAndPassesEveryCal
     EXPECT_FLOAT_EQ(first.world.m[3][0], 7);
     ASSERT_EQ(first.texture, 0);
     EXPECT_EQ(recorded.draws[1].texture, -1);
+    EXPECT_EQ(first.exclusion, (Rect{2, 1, 8, 4}));
+    EXPECT_EQ(recorded.draws[1].exclusion, Rect{});
     // The picture as 32-bit pixels: blue, green, red, alpha bytes.
     ASSERT_EQ(recorded.textures.size(), 1u);
     ASSERT_EQ(recorded.textures[0].levels.size(), 1u);

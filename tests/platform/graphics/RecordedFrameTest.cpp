@@ -39,6 +39,7 @@ protected:
         draw.stageStates = InitialStageStates(0);
         draw.view.m[3][2] = -12;
         draw.material.power = 9;
+        draw.exclusion = {80, 60, 560, 420};
         frame.draws.push_back(draw);
     }
     std::vector<char> Bytes() {
@@ -74,6 +75,7 @@ TEST_F(RecordedFrameFileTest, ReadsBackWhatWasSaved) {
     EXPECT_EQ(draw.renderStates, frame.draws[0].renderStates);
     EXPECT_FLOAT_EQ(draw.view.m[3][2], -12);
     EXPECT_FLOAT_EQ(draw.material.power, 9);
+    EXPECT_EQ(draw.exclusion, (Rect{80, 60, 560, 420}));
 }
 
 TEST_F(RecordedFrameFileTest, RefusesDamagedFiles) {
@@ -103,6 +105,10 @@ TEST_F(RecordedFrameFileTest, RefusesDamagedFiles) {
     bad.draws[0].primitiveCount = 2;
     ASSERT_TRUE(bad.Save(path));
     cases.push_back({"more primitives than indices", Bytes()});
+    bad = frame;
+    bad.draws[0].exclusion = {600, 60, 700, 420};
+    ASSERT_TRUE(bad.Save(path));
+    cases.push_back({"exclusion beyond the frame", Bytes()});
     for (const Case& c : cases) {
         Write(c.bytes);
         RecordedFrame read;
