@@ -65,6 +65,28 @@ int Engine::RenderScene() {
     for (int i = 0; i < count; ++i)
         items[i]->listIndex = i;
 
+    // The overlay that covers the most of the screen with opaque colour: whatever is drawn before it is
+    // kept out of the pixels it covers, which it overwrites anyway (the sky and the sea behind a menu).
+    int cover = -1, firstVisible = -1;
+    long long coverArea = 0;
+    for (int i = 0; i < count; ++i) {
+        const RenderItem* item = items[i];
+        if (!item->visible || !item->owner)
+            continue;
+        if (firstVisible < 0)
+            firstVisible = i;
+        const long long area = static_cast<long long>(item->opaqueRect.Width()) *
+                               static_cast<long long>(item->opaqueRect.Height());
+        if (item->mode == kRenderOverlay && item->opaqueRect.Width() > 0 && item->opaqueRect.Height() > 0 &&
+            area > coverArea) {
+            cover = i;
+            coverArea = area;
+        }
+    }
+    const bool excluding = g_device && cover > firstVisible;
+    if (excluding)
+        g_device->SetDrawExclusion(items[cover]->opaqueRect);
+
     m_walkingDrawList = true;
     int primitives = 0;
     int pass = kRenderNone;
@@ -73,8 +95,12 @@ int Engine::RenderScene() {
     bool batchOpen = false;
     for (int i = 0; i < count; ++i) {
         RenderItem* item = items[i];
-        if (!item->visible || !item->owner)
+        if (!item->visible || !item->owner) {
+            // An overlay taken away during the walk no longer covers anything.
+            if (excluding && i == cover)
+                g_device->SetDrawExclusion(platform::Rect{});
             continue;
+        }
         if (g_renderStateCache)
             g_renderStateCache->SetStates(-1, -1, -1, -1, -1, RenderStateCache::kFillSolid, -1);
         bool sprite = item->mode == kRenderSprite;
@@ -93,6 +119,8 @@ int Engine::RenderScene() {
             SetPassStates(item->mode);
             pass = item->mode;
         }
+        if (excluding && i == cover)
+            g_device->SetDrawExclusion(platform::Rect{});
         if (!sprite) {
             primitives += item->owner->Render(item);
         } else if (item->texture) {

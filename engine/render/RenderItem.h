@@ -2,6 +2,7 @@
 // of a camera-facing sprite. Owners take items from the engine, fill them in every frame and give them back.
 #pragma once
 
+#include "platform/display/Window.h"
 #include "platform/math/MathTypes.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ struct RenderItem {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     uint8_t cornerQuad = 0;
     platform::Vec3 corners[4];
+    // Screen overlays: back-buffer pixels the owner's draw is sure to cover with opaque colour (empty for
+    // none), kept up to date by the owner. What the draw list draws before the item may leave them out.
+    platform::Rect opaqueRect;
     // Kept by the engine across zeroing: the allocation serial number (the last tie-break of the sort) and
     // whether the record waits in the pool.
     uint32_t serial = 0;

@@ -3,6 +3,10 @@
 
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
+#include "platform/image/DecodedImage.h"
+
+#include <algorithm>
+#include <cmath>
 
 void Texture::Release() {
     --m_refCount;
@@ -23,4 +27,50 @@ void Texture::BindToStage(platform::GraphicsDevice* device, int stage) {
     if (device)
         device->SetTexture(stage, m_deviceTexture.get());
     m_usedThisFrame = true;
+}
+
+namespace {
+constexpr int kOpaqueBlock = 8;
+}
+
+void Texture::MapOpaqueBlocks(const platform::DecodedImage& picture) {
+    m_pictureWidth = picture.width;
+    m_pictureHeight = picture.height;
+    const int columns = (picture.width + kOpaqueBlock - 1) / kOpaqueBlock;
+    const int rows = (picture.height + kOpaqueBlock - 1) / kOpaqueBlock;
+    m_opaqueBlocks.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), true);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if ((picture.At(x, y) >> 24) != 0xFF)
+                m_opaqueBlocks[static_cast<size_t>(y / kOpaqueBlock) * static_cast<size_t>(columns) +
+                               static_cast<size_t>(x / kOpaqueBlock)] = false;
+}
+
+bool Texture::IsOpaqueIn(float u0, float v0, float u1, float v1, int margin) const {
+    if (m_opaque)
+        return true;
+    if (m_opaqueBlocks.empty() || m_width <= 0 || m_height <= 0)
+        return false;
+    // The texels of level 0 the rectangle reaches, widened by the margin and clamped to the texture; then
+    // the picture's pixels those texels were filtered from.
+    auto span = [margin](float a, float b, int texels, int pixels, int& from, int& to) {
+        const float lo = std::min(a, b) * static_cast<float>(texels);
+        const float hi = std::max(a, b) * static_cast<float>(texels);
+        const int t0 = std::clamp(static_cast<int>(std::floor(lo)) - margin, 0, texels);
+        const int t1 = std::clamp(static_cast<int>(std::ceil(hi)) + margin, 0, texels);
+        from = static_cast<int>(static_cast<long long>(t0) * pixels / texels);
+        to = static_cast<int>((static_cast<long long>(t1) * pixels + texels - 1) / texels);
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    span(u0, u1, m_width, m_pictureWidth, x0, x1);
+    span(v0, v1, m_height, m_pictureHeight, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    const int columns = (m_pictureWidth + kOpaqueBlock - 1) / kOpaqueBlock;
+    for (int by = y0 / kOpaqueBlock; by <= (y1 - 1) / kOpaqueBlock; ++by)
+        for (int bx = x0 / kOpaqueBlock; bx <= (x1 - 1) / kOpaqueBlock; ++bx)
+            if (!m_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(columns) +
+                                static_cast<size_t>(bx)])
+                return false;
+    return true;
 }

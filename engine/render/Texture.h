@@ -6,8 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TextureManager;
+namespace platform {
+struct DecodedImage;
+}
 
 class Texture {
 public:
@@ -32,6 +36,11 @@ public:
     TextureManager* GetManager() const { return m_manager; }
     // From the file's own pixel format.
     bool HasAlpha() const { return m_hasAlpha; }
+    // Whether every texel a draw samples in the rectangle from (u0, v0) to (u1, v1) (0..1 across the
+    // texture, clamped at its edges; level 0 only) is fully opaque, so that a draw of that part covers
+    // what is under it. margin widens the rectangle by that many texels on each side (one for linear
+    // filtering). Answered from the picture's opaque 8 x 8 blocks; false where unsure.
+    bool IsOpaqueIn(float u0, float v0, float u1, float v1, int margin) const;
     int GetBytesPerPixel() const { return m_bytesPerPixel; }
     // The size asked of the loader (the file's size after halving).
     int GetWidth() const { return m_width; }
@@ -44,6 +53,8 @@ private:
     friend class TextureManager;
     Texture() = default;
     ~Texture() = default;
+    // Keeps which 8 x 8 blocks of the picture are opaque.
+    void MapOpaqueBlocks(const platform::DecodedImage& picture);
 
     int m_refCount = 1;
     bool m_usedThisFrame = false;
@@ -52,6 +63,12 @@ private:
     Texture* m_next = nullptr;
     TextureManager* m_manager = nullptr;
     bool m_hasAlpha = false;
+    // Every texel is opaque; else, for each 8 x 8 block of the file's picture (rows top first), whether
+    // all of its pixels are.
+    bool m_opaque = false;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    std::vector<bool> m_opaqueBlocks;
     int m_width = 0;
     int m_height = 0;
     int m_bytesPerPixel = 0;

@@ -101,6 +101,20 @@ bool HasAlphaOf(PixelFormat fileFormat) {
            fileFormat == PixelFormat::A4R4G4B4 || fileFormat == PixelFormat::A8L8;
 }
 
+// Whether a device texture in the format keeps no alpha of the picture: every texel is opaque.
+bool IsOpaqueFormat(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::R8G8B8:
+    case PixelFormat::X8R8G8B8:
+    case PixelFormat::R5G6B5:
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::L8:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsPngOrJpeg(const std::vector<uint8_t>& bytes) {
     bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
     return jpeg || platform::IsPng(bytes.data(), bytes.size());
@@ -209,6 +223,9 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     texture->m_format = format;
     texture->m_bytesPerPixel = BytesPerPixelOf(loaded.fileFormat);
     texture->m_hasAlpha = HasAlphaOf(loaded.fileFormat);
+    texture->m_opaque = IsOpaqueFormat(format);
+    if (!texture->m_opaque)
+        texture->MapOpaqueBlocks(image);
     texture->m_estimatedBytes =
         static_cast<int>(static_cast<float>(width * height) * 1.33333f) * texture->m_bytesPerPixel;
     Log("-Successfully loaded texture '%s'", name);

@@ -57,6 +57,7 @@ void Sprite::SetRect(float left, float top, float right, float bottom) {
     m_bottom = std::floor(bottom) - 0.5f;
     m_angle = 0;
     m_dirty = true;
+    RefreshOpaqueRect();
 }
 
 void Sprite::SetRotation(float centreX, float centreY, float angle) {
@@ -64,6 +65,7 @@ void Sprite::SetRotation(float centreX, float centreY, float angle) {
     m_centreY = centreY;
     m_angle = angle;
     m_dirty = true;
+    RefreshOpaqueRect();
 }
 
 void Sprite::SetDepth(float depth) {
@@ -77,6 +79,8 @@ void Sprite::SetTexCoords(float leftU, float topV, float rightU, float bottomV) 
     m_rightU = rightU;
     m_bottomV = bottomV;
     m_dirty = true;
+    m_texelsOpaqueKnown = false;
+    RefreshOpaqueRect();
 }
 
 void Sprite::SetColor(int red, int green, int blue) {
@@ -93,6 +97,7 @@ void Sprite::SetAlpha(int alpha, bool cancelFade) {
         m_fadeStart = -1;
         m_fadeEnd = -1;
     }
+    RefreshOpaqueRect();
 }
 
 void Sprite::SetTexture(Texture* texture) {
@@ -102,6 +107,8 @@ void Sprite::SetTexture(Texture* texture) {
     if (m_texture)
         m_texture->Release();
     m_texture = texture;
+    m_texelsOpaqueKnown = false;
+    RefreshOpaqueRect();
 }
 
 void Sprite::FadeAlpha(float start, float end, int from, int to) {
@@ -130,6 +137,22 @@ void Sprite::Update(float) {
         m_item->texture = m_texture;
         m_item->position.z = m_depth;
     }
+    RefreshOpaqueRect();
+}
+
+void Sprite::RefreshOpaqueRect() {
+    if (!m_item)
+        return;
+    // Alpha blending of an alpha of 1 leaves nothing of what was under the pixel; a texture without a
+    // translucent texel (or none: the vertex colour alone) keeps the alpha at 1.
+    const bool opaque =
+        m_alpha == 255 && !additive && m_angle == 0 && m_device && m_vertices && m_indices && TexelsOpaque();
+    // The corners lie on pixel edges: the rectangle covers the pixels from left + 0.5 to right - 0.5.
+    platform::Rect covered{static_cast<int>(m_left + 1.5f), static_cast<int>(m_top + 1.5f),
+                           static_cast<int>(m_right - 0.5f), static_cast<int>(m_bottom - 0.5f)};
+    if (!opaque || covered.left >= covered.right || covered.top >= covered.bottom)
+        covered = platform::Rect{};
+    m_item->opaqueRect = covered;
 }
 
 void Sprite::WriteVertices() {
@@ -156,6 +179,19 @@ void Sprite::WriteVertices() {
     }
     m_vertices->Unlock();
     m_dirty = false;
+}
+
+bool Sprite::TexelsOpaque() {
+    if (!m_texture)
+        return true;
+    if (!m_texelsOpaqueKnown || m_texelsOpaqueLinear != linearFilter) {
+        // Linear filtering reaches a texel further out.
+        m_texelsOpaque = m_texture->GetDeviceTexture() &&
+                         m_texture->IsOpaqueIn(m_leftU, m_topV, m_rightU, m_bottomV, linearFilter ? 1 : 0);
+        m_texelsOpaqueLinear = linearFilter;
+        m_texelsOpaqueKnown = true;
+    }
+    return m_texelsOpaque;
 }
 
 int Sprite::Render(RenderItem*) {

@@ -53,6 +53,12 @@ public:
 
 private:
     void WriteVertices();
+    // Tells the draw item which pixels the sprite's draw covers with opaque colour: those of an unturned,
+    // fully opaque, alpha-blended rectangle (a pixel less on each side, so rounding never matters).
+    void RefreshOpaqueRect();
+    // Whether the texels the sprite shows are all opaque (true without a texture); kept until the texture,
+    // its rectangle or the filter changes.
+    bool TexelsOpaque();
 
     platform::GraphicsDevice* m_device;
     float m_left = 0, m_top = 0, m_right = 255, m_bottom = 255;
@@ -70,4 +76,7 @@ private:
     std::unique_ptr<platform::IndexBuffer> m_indices;
     platform::VertexFormat m_format;
     RenderItem* m_item = nullptr;
+    bool m_texelsOpaqueKnown = false;
+    bool m_texelsOpaque = false;
+    bool m_texelsOpaqueLinear = false;
 };

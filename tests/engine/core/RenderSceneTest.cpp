@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -32,10 +33,13 @@ struct DrawnBy : SceneNode {
         : log(drawLog), name(std::move(ownerName)) {}
     int Render(RenderItem*) override {
         log->push_back(name);
-        if (auto* device = dynamic_cast<RecordingDevice*>(g_device))
+        if (auto* device = dynamic_cast<RecordingDevice*>(g_device)) {
             callsBefore = device->Calls().size();
+            exclusion = device->GetDrawExclusion();
+        }
         return 1;
     }
+    platform::Rect exclusion; // the device's draw exclusion at the draw
     size_t callsBefore = 0;
     std::vector<std::string>* log;
     std::string name;
@@ -381,3 +385,60 @@ TEST_F(RenderSceneTest, ChangesDuringTheWalkWaitForItsEnd) {
 }
 
 } // namespace
+
+// Overlays that cover pixels with opaque colour keep what is drawn before them out of those pixels: the
+// largest such overlay is the cover; everything sorted before it draws under the exclusion, the cover
+// and what follows it without. No exclusion is set when nothing draws before the cover.
+TEST_F(RenderSceneTest, WhatAnOpaqueOverlayCoversIsLeftOutBeforeIt) {
+    const platform::Rect panel{80, 60, 560, 420}, small{0, 0, 10, 10};
+    struct Case {
+        const char* what;
+        bool withScene;                    // sky and sea before the overlays
+        bool coverActive;                  // the panel's owner is active
+        bool smallIsCover;                 // a second, smaller opaque overlay drawn later
+        std::vector<const char*> excluded; // the items drawn under the panel's exclusion
+    };
+    const Case cases[] = {
+        {"scene behind a panel", true, true, false, {"sky", "sea", "under"}},
+        {"the larger of two covers", true, true, true, {"sky", "sea", "under"}},
+        {"nothing before the panel", false, true, false, {}},
+        {"panel not shown", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        nodes.clear();
+        items.clear();
+        drawn.clear();
+        SetUp();
+        device.ClearCalls();
+        if (c.withScene) {
+            Item("sky", 1, {0, 100, 0});
+            Item("sea", 3, {0, 50, 0});
+            Item("under", 6, {0, 0, 10});
+        }
+        RenderItem* cover = Item("panel", 6, {0, 0, 1000});
+        cover->opaqueRect = panel;
+        Item("button", 6, {0, 0, 1001});
+        if (c.smallIsCover)
+            Item("badge", 6, {0, 0, 1002})->opaqueRect = small;
+        SceneNode parent;
+        if (!c.coverActive) {
+            parent.AddChild(nodes[c.withScene ? 3 : 0].get());
+            parent.SetActive(false);
+        }
+        engine->RenderScene();
+        if (!c.coverActive)
+            parent.RemoveChild(nodes[c.withScene ? 3 : 0].get());
+        for (const auto& node : nodes) {
+            if (std::find(drawn.begin(), drawn.end(), node->name) == drawn.end())
+                continue;
+            const bool excluded = std::find_if(c.excluded.begin(), c.excluded.end(), [&](const char* n) {
+                                      return node->name == n;
+                                  }) != c.excluded.end();
+            EXPECT_EQ(node->exclusion, excluded ? panel : platform::Rect{}) << node->name;
+        }
+        EXPECT_EQ(device.CallTexts(CallKind::SetDrawExclusion).size(), c.excluded.empty() ? 0u : 2u);
+        EXPECT_EQ(device.GetDrawExclusion(), platform::Rect{});
+    }
+}

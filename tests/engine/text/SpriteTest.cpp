@@ -189,4 +189,65 @@ TEST_F(SpriteTest, SettingTheHeldTextureAgainKeepsIt) {
     EXPECT_EQ(textures->GetFirstTexture(), nullptr);
 }
 
+// The draw item tells which pixels the sprite covers with opaque colour: those of an unturned, fully
+// opaque, alpha-blended rectangle, a pixel in from each side, and only where every texel it samples is
+// opaque (a texel further out with linear filtering).
+TEST_F(SpriteTest, TellsThePixelsItCoversWithOpaqueColour) {
+    // 32 x 16 texels: the left half opaque, the right half half transparent.
+    std::vector<uint32_t> pixels(32 * 16);
+    for (int i = 0; i < 32 * 16; ++i)
+        pixels[i] = i % 32 < 16 ? 0xFF336699 : 0x80336699;
+    tga_bytes::Spec spec;
+    spec.width = 32;
+    spec.height = 16;
+    WriteText("Half.tga", tga_bytes::Build(spec, pixels));
+    Texture* half = textures->LoadTexture("Half.tga", true);
+    ASSERT_NE(half, nullptr);
+    const platform::Rect covered{11, 21, 109, 119}; // of the rectangle 10, 20 to 110, 120
+    struct Case {
+        const char* what;
+        bool textured;
+        float u1; // right edge of the texture rectangle
+        bool linear;
+        int alpha;
+        bool additive;
+        float angle;
+        platform::Rect expected;
+    };
+    const Case cases[] = {
+        {"colour alone", false, 1, false, 255, false, 0, covered},
+        {"opaque texels", true, 0.5f, false, 255, false, 0, covered},
+        {"translucent texels", true, 1, false, 255, false, 0, {}},
+        {"linear filter reaching the translucent half", true, 0.5f, true, 255, false, 0, {}},
+        {"opaque texels, linear, a texel short", true, 15.0f / 32, true, 255, false, 0, covered},
+        {"sprite alpha", false, 1, false, 254, false, 0, {}},
+        {"additive", false, 1, false, 255, true, 0, {}},
+        {"turned", false, 1, false, 255, false, 0.1f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sprite->SetTexture(c.textured ? half : nullptr);
+        sprite->SetTexCoords(0, 0, c.u1, 1);
+        sprite->linearFilter = c.linear;
+        sprite->additive = c.additive;
+        sprite->SetAlpha(c.alpha, true);
+        sprite->SetRect(10.7f, 20.2f, 110.7f, 120.2f);
+        if (c.angle != 0)
+            sprite->SetRotation(60, 70, c.angle);
+        RunFramesFor(0.125f);
+        ASSERT_NE(sprite->GetRenderItem(), nullptr);
+        EXPECT_EQ(sprite->GetRenderItem()->opaqueRect, c.expected);
+    }
+    // A change after the update is told at once.
+    sprite->SetAlpha(255, true);
+    sprite->SetRotation(60, 70, 0);
+    sprite->additive = false;
+    sprite->SetTexture(nullptr);
+    EXPECT_EQ(sprite->GetRenderItem()->opaqueRect, covered);
+    sprite->SetAlpha(128, true);
+    EXPECT_EQ(sprite->GetRenderItem()->opaqueRect, platform::Rect{});
+    sprite->SetTexture(nullptr);
+    half->Release();
+}
+
 } // namespace
