@@ -101,6 +101,11 @@ private:
     int32_t m_volume = 0;
     int32_t m_pan = 0;
     uint32_t m_frequency;
+    // The mixer's side gains and the volume and pan they were made from (a volume above 0: none yet).
+    int32_t m_gainsVolume = 1;
+    int32_t m_gainsPan = 0;
+    float m_gainLeft = 0.0f;
+    float m_gainRight = 0.0f;
 };
 
 } // namespace platform

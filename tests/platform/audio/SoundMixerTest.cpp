@@ -143,6 +143,19 @@ TEST_F(SoundMixerTest, ResamplingInterpolatesBetweenFrames) {
     EXPECT_FALSE(buffer->IsPlaying());
 }
 
+TEST_F(SoundMixerTest, HalfwaySumsRoundToEven) {
+    NullSoundDevice device(NullSoundOptions{22050, "", false});
+    auto buffer = device.CreateBuffer(SoundFormat{1, 11025, 16}, 12, false);
+    Fill16(*buffer, {0, 1, 2, 3, -1, -2});
+    ASSERT_TRUE(buffer->Play(false));
+    std::vector<int16_t> out(24);
+    device.Mixer().Mix(out.data(), 12);
+    // Every other frame lies halfway: 0.5, 1.5, 2.5, 1, -1.5, then the last frame held.
+    const int16_t expected[] = {0, 0, 1, 2, 2, 2, 3, 1, -1, -2, -2, -2};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(out[2 * i], expected[i]) << i;
+}
+
 TEST_F(SoundMixerTest, EightBitSamplesAreCentred) {
     NullSoundDevice device(NullSoundOptions{22050, "", false});
     auto buffer = device.CreateBuffer(SoundFormat{1, 22050, 8}, 4, false);
@@ -315,37 +328,61 @@ TEST_F(SoundMixerTest, OutputEqualsThePlainMixingLoop) {
         int32_t volume, pan;
         bool looping;
         int startFrame;
-        uint32_t laterFrequency; // set after the first blocks (0: unchanged)
+        // Set after the first blocks: a frequency (0: unchanged), a volume and a pan (1: unchanged).
+        uint32_t laterFrequency;
+        int32_t laterVolume, laterPan;
     };
     struct Case {
         const char* name;
         int outputRate;
         std::vector<Voice> voices;
     } cases[] = {
-        {"16-bit mono upsampled, wrapping soon", 44100, {{1, 16, 1000, 22050, 0, 0, true, 990, 0}}},
+        {"16-bit mono upsampled, wrapping soon", 44100, {{1, 16, 1000, 22050, 0, 0, true, 990, 0, 1, 1}}},
         {"16-bit stereo resampled, ending inside a block",
          44100,
-         {{2, 16, 50, 31337, -300, 500, false, 0, 0}}},
-        {"8-bit mono, a buffer of three frames", 44100, {{1, 8, 3, 11025, 0, -700, true, 1, 0}}},
-        {"8-bit stereo downsampled", 22050, {{2, 8, 400, 48000, -1200, 0, true, 0, 0}}},
-        {"16-bit mono at the output rate", 22050, {{1, 16, 777, 22050, -50, 0, true, 700, 0}}},
-        {"16-bit stereo at the output rate, ending", 44100, {{2, 16, 300, 44100, 0, 1100, false, 10, 0}}},
-        {"slowest rate over one frame", 44100, {{1, 16, 1, 100, 0, 0, true, 0, 0}}},
-        {"fastest rate, several wraps per output frame", 8000, {{1, 16, 7, 200000, 0, 0, true, 3, 0}}},
+         {{2, 16, 50, 31337, -300, 500, false, 0, 0, 1, 1}}},
+        {"8-bit mono, a buffer of three frames", 44100, {{1, 8, 3, 11025, 0, -700, true, 1, 0, 1, 1}}},
+        {"8-bit stereo downsampled", 22050, {{2, 8, 400, 48000, -1200, 0, true, 0, 0, 1, 1}}},
+        {"16-bit mono at the output rate", 22050, {{1, 16, 777, 22050, -50, 0, true, 700, 0, 1, 1}}},
+        {"16-bit stereo at the output rate, ending",
+         44100,
+         {{2, 16, 300, 44100, 0, 1100, false, 10, 0, 1, 1}}},
+        {"slowest rate over one frame", 44100, {{1, 16, 1, 100, 0, 0, true, 0, 0, 1, 1}}},
+        {"fastest rate, several wraps per output frame", 8000, {{1, 16, 7, 200000, 0, 0, true, 3, 0, 1, 1}}},
         {"silent and one-sided",
          44100,
-         {{1, 16, 500, 30000, -10000, 0, true, 0, 0}, {2, 16, 500, 30000, 0, 10000, true, 0, 0}}},
+         {{1, 16, 500, 30000, -10000, 0, true, 0, 0, 1, 1}, {2, 16, 500, 30000, 0, 10000, true, 0, 0, 1, 1}}},
         {"rate changed while playing: the fraction stays",
          44100,
-         {{1, 16, 900, 17000, 0, 0, true, 0, 44100}, {2, 8, 900, 44100, 0, 0, true, 0, 12345}}},
+         {{1, 16, 900, 17000, 0, 0, true, 0, 44100, 1, 1}, {2, 8, 900, 44100, 0, 0, true, 0, 12345, 1, 1}}},
+        {"rates next to the output rate, one either side",
+         44100,
+         {{1, 16, 3000, 44099, 0, 0, true, 2990, 0, 1, 1},
+          {2, 16, 3000, 44101, -100, 200, true, 5, 0, 1, 1}}},
+        {"twice the output rate exactly and just past it",
+         22050,
+         {{1, 16, 2500, 44100, 0, 0, false, 17, 0, 1, 1}, {2, 8, 2500, 44101, 0, -300, true, 2400, 0, 1, 1}}},
+        {"between once and twice the rate, ending and wrapping",
+         44100,
+         {{2, 16, 700, 61000, -400, 0, false, 3, 0, 1, 1},
+          {1, 8, 640, 70000, 0, 800, true, 600, 0, 1, 1},
+          {1, 16, 9, 52000, 0, 0, true, 0, 0, 1, 1}}},
+        {"the pan's extremes, changed while playing",
+         44100,
+         {{1, 16, 1000, 30000, 0, -10000, true, 0, 0, 1, 10000},
+          {2, 16, 1000, 50000, -200, 10000, true, 0, 0, -10000, -10000}}},
+        {"volume changed while playing, the rate too",
+         44100,
+         {{2, 8, 1500, 20000, 0, 0, true, 0, 60000, -2500, 1},
+          {1, 16, 1500, 60000, -800, 300, true, 0, 20000, 0, 1}}},
         {"many voices summed and clipped",
          44100,
-         {{1, 16, 2000, 22050, 0, 0, true, 0, 0},
-          {2, 16, 1500, 32000, -200, 300, true, 100, 0},
-          {1, 8, 1200, 11025, 0, -1100, true, 50, 0},
-          {2, 8, 999, 44100, 0, 0, false, 0, 0},
-          {1, 16, 600, 48000, -100, 0, false, 300, 0},
-          {2, 16, 2500, 44100, 0, 0, true, 2000, 0}}},
+         {{1, 16, 2000, 22050, 0, 0, true, 0, 0, 1, 1},
+          {2, 16, 1500, 32000, -200, 300, true, 100, 0, 1, 1},
+          {1, 8, 1200, 11025, 0, -1100, true, 50, 0, 1, 1},
+          {2, 8, 999, 44100, 0, 0, false, 0, 0, 1, 1},
+          {1, 16, 600, 48000, -100, 0, false, 300, 0, 1, 1},
+          {2, 16, 2500, 44100, 0, 0, true, 2000, 0, 1, 1}}},
     };
     // Blocks of awkward lengths, so runs end and wrap at every place within a block.
     const int blocks[] = {1, 255, 1024, 37, 4096, 3};
@@ -384,11 +421,21 @@ TEST_F(SoundMixerTest, OutputEqualsThePlainMixingLoop) {
         int mixed = 0;
         for (size_t b = 0; b < std::size(blocks); ++b) {
             if (b == 3)
-                for (size_t k = 0; k < c.voices.size(); ++k)
-                    if (c.voices[k].laterFrequency) {
-                        ASSERT_TRUE(buffers[k]->SetFrequency(c.voices[k].laterFrequency));
-                        plain[k].frequency = c.voices[k].laterFrequency;
+                for (size_t k = 0; k < c.voices.size(); ++k) {
+                    const Voice& v = c.voices[k];
+                    if (v.laterFrequency) {
+                        ASSERT_TRUE(buffers[k]->SetFrequency(v.laterFrequency));
+                        plain[k].frequency = v.laterFrequency;
                     }
+                    if (v.laterVolume != 1) {
+                        ASSERT_TRUE(buffers[k]->SetVolume(v.laterVolume));
+                        plain[k].volume = v.laterVolume;
+                    }
+                    if (v.laterPan != 1) {
+                        ASSERT_TRUE(buffers[k]->SetPan(v.laterPan));
+                        plain[k].pan = v.laterPan;
+                    }
+                }
             std::vector<int16_t> out(static_cast<size_t>(blocks[b]) * 2);
             device.Mixer().Mix(out.data(), blocks[b]);
             std::vector<int16_t> expected = PlainMix(plain, c.outputRate, blocks[b]);
