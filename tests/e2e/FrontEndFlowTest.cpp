@@ -4,6 +4,7 @@
 // Exit, which ends the run with code 0. The cursor is driven as a hand does
 // (tests/support/program/GameHand.h).
 #include "platform/system/SettingsStore.h"
+#include "tests/support/files/SmallFileSystem.h"
 #include "tests/support/process/WaitUntil.h"
 #include "tests/support/program/GameHand.h"
 
@@ -123,6 +124,42 @@ TEST(FrontEndFlow, ANewPlayerThatCannotBeSavedIsShownTheReasonOnItsScreen) {
         return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
     })) << run.Log();
     EXPECT_EQ(ReadText(run.work / "Saved"), "a file where the folder should be");
+}
+
+// The saved-player folder on a full disk: the new player is refused on the add-player screen with the
+// system's reason, the screen stays, nothing is written and the profile made before stays whole.
+TEST(FrontEndFlow, ANewPlayerOnAFullDiskIsShownTheReasonAndTheEarlierProfileStays) {
+    e2e::HandRun run;
+    SmallFileSystem disk(run.work / "Saved", 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of the test's own could be mounted: " << disk.Error();
+    // Coast1's profile as the game writes it: the version, no level yet, Easy, no deaths.
+    const std::string earlier("\x01\x00\x34\x12\xff\xff\xff\xff\0\0\0\0\0\0\0\0", 16);
+    ASSERT_TRUE(WriteText(run.work / "Saved/Coast1.sps", earlier));
+    ASSERT_TRUE(disk.Fill());
+    e2e::ChildProcess game = run.Start();
+    ASSERT_TRUE(game.Started());
+    std::string window = e2e::ReachMainMenu(run);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(e2e::AddProfile(run, window, "Coast2")) << run.Log();
+    ASSERT_TRUE(run.Logged("|UI ErrorMsg: Player Coast2 could not be saved: No space left on device\n"))
+        << run.Log();
+    EXPECT_TRUE(run.Logged("|Unable to create saved game file Saved\\Coast2.sps: No space left on device\n"));
+    e2e::Pause(2000);
+    e2e::Picture shown;
+    if (e2e::CaptureWindow(window, shown))
+        e2e::KeepFrame(shown, "full-disk-error");
+    EXPECT_EQ(run.LoggedCount("|WarMapScreen: the introduction\n"), 0) << run.Log();
+    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0) << run.Log();
+    const int before = run.LoggedCount("|UI: Activating dialog AddPlayer\n");
+    e2e::Key(window, "Return");
+    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
+    })) << run.Log();
+    EXPECT_EQ(ReadText(run.work / "Saved/Coast1.sps"), earlier);
+    for (const auto& entry : fs::directory_iterator(run.work / "Saved"))
+        EXPECT_TRUE(entry.path().filename() == "Coast1.sps" || entry.path().filename() == "filler")
+            << entry.path();
 }
 
 // Recruit mission 1 from a new profile: the level list's OK starts the mission (after the briefing), the

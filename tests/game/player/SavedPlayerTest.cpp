@@ -1,6 +1,7 @@
 // Saved player files byte for byte: a new profile, scored levels, best scores, refused names, damaged files
 // and a write that fails midway.
 #include "game/missions/MissionManager.h"
+#include "tests/support/files/SmallFileSystem.h"
 #include "tests/support/game/PlayerFixtures.h"
 
 #include "platform/system/FileSystem.h"
@@ -167,6 +168,35 @@ TEST_F(SavedPlayerTest, ASaveIntoAFolderThatCannotBeWrittenGivesTheReason) {
     EXPECT_EQ(players->SaveError(), "Not a directory");
     EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Gus.sps: Not a directory"));
     EXPECT_EQ(ReadText("Saved"), "a file where the folder should be");
+}
+
+// A full disk refuses the first byte of the temporary file: the save gives the system's reason, the
+// profile saved before stays whole, a new profile is not made, and no temporary file is left.
+TEST_F(SavedPlayerTest, ASaveOntoAFullDiskGivesTheReasonAndKeepsTheOldFile) {
+    SmallFileSystem disk(std::filesystem::absolute("Saved").string(), 64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of the test's own could be mounted: " << disk.Error();
+    ASSERT_TRUE(players->SetPlayer("Ann", 1));
+    players->EnsureLevelCount(0);
+    const std::string before = ReadText("Saved/Ann.sps");
+    ASSERT_EQ(before.size(), 20u);
+    ASSERT_TRUE(disk.Fill());
+    players->GetSavedPlayer().bestScores.assign(4, 7);
+    players->GetSavedPlayer().highestLevel = 3;
+    EXPECT_FALSE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "No space left on device");
+    EXPECT_TRUE(LoggedLine("Unable to create saved game file Saved\\Ann.sps: No space left on device"));
+    EXPECT_EQ(ReadText("Saved/Ann.sps"), before);
+    ASSERT_TRUE(players->SetPlayer("Bo", 2));
+    EXPECT_FALSE(players->SaveSavedGame());
+    EXPECT_EQ(players->SaveError(), "No space left on device");
+    EXPECT_FALSE(std::filesystem::exists("Saved/Bo.sps"));
+    for (const auto& entry : std::filesystem::directory_iterator("Saved"))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    // With room again the same save is made.
+    std::filesystem::remove("Saved/filler");
+    EXPECT_TRUE(players->SaveSavedGame());
+    EXPECT_EQ(ReadText("Saved/Bo.sps"), Le({kVersion, -1, 2, 0}));
 }
 
 // The temporary file of a save killed midway is removed at the next start; one of a process that still
