@@ -2,6 +2,7 @@
 #include "tests/support/process/ChildProcess.h"
 
 #include "tests/support/files/Files.h"
+#include "tests/support/process/WaitUntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -71,7 +72,7 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::WaitForExit(int timeoutMs, int& exitCode) {
     if (m_pid <= 0)
         return false;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(timeoutMs));
     for (;;) {
         int status = 0;
         pid_t r = ::waitpid(m_pid, &status, WNOHANG);

@@ -19,7 +19,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     bool Started() const { return m_pid > 0; }
-    // Waits up to the time limit; true with the exit code when it ended, false when it still runs.
+    // Waits up to the time limit (scaled: WaitScale in WaitUntil.h); true with the exit code when it ended,
+    // false when it still runs.
     bool WaitForExit(int timeoutMs, int& exitCode);
     // Ends it and its group (SIGTERM, then SIGKILL) when it is still running.
     void Kill();

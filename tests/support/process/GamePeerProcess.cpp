@@ -1,6 +1,8 @@
 // The game_peer's questions and the walk through the connection screens.
 #include "tests/support/process/GamePeerProcess.h"
 
+#include "tests/support/process/WaitUntil.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -107,7 +109,7 @@ bool GamePeerProcess::JoinAt(int port) {
 }
 
 bool GamePeerProcess::WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + e2e::Scaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

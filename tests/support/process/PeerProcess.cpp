@@ -7,6 +7,7 @@
 #include "engine/net/NetPlayer.h"
 #include "engine/net/NetSession.h"
 #include "platform/system/Clock.h"
+#include "tests/support/process/WaitUntil.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -89,7 +90,7 @@ void PeerProcess::Command(const std::string& line) {
 }
 
 std::string PeerProcess::WaitFor(const std::string& prefix, std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
+    auto deadline = Clock::now() + e2e::Scaled(limit);
     for (;;) {
         for (size_t i = m_scan; i < m_lines.size(); ++i)
             if (m_lines[i].rfind(prefix, 0) == 0) {
@@ -115,7 +116,7 @@ std::vector<std::string> PeerProcess::Lines(const std::string& prefix) {
 }
 
 bool PeerProcess::WaitForCount(const std::string& prefix, size_t n, std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
+    auto deadline = Clock::now() + e2e::Scaled(limit);
     while (Lines(prefix).size() < n) {
         if (Clock::now() > deadline)
             return false;

@@ -33,6 +33,16 @@ GameRun::GameRun(bool withViewerIni, const std::string& gameFolder) {
     environment = {"XDG_CONFIG_HOME=" + config.Path(), "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
 }
 
+GameRun::~GameRun() {
+    const std::string output = ReadText(Output());
+    for (const char* mark :
+         {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", ": runtime error: ", "WARNING: ThreadSanitizer"})
+        if (output.find(mark) != std::string::npos) {
+            ADD_FAILURE() << "a sanitizer's report in " << Output() << ":\n" << output;
+            break;
+        }
+}
+
 namespace {
 
 // Points XDG_CONFIG_HOME at a run's store and writes one value into it.

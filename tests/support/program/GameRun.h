@@ -29,6 +29,12 @@ struct GameRun {
     // withViewerIni links the viewer's sample settings (Viewer/Viewer.ini) at the folder's root, so that
     // korvane starts the viewer. gameFolder is the folder mirrored; empty for the build's game folder.
     explicit GameRun(bool withViewerIni = false, const std::string& gameFolder = "");
+    // A sanitizer's report in the program's output (a sanitizer build's korvane writes it to its standard
+    // error as it ends) fails the test, the output shown whole. The program has ended by then: a test
+    // declares its ChildProcess after the run.
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
     // Writes an integer setting into this run's store; points XDG_CONFIG_HOME at the store for that.
     void Set(const char* name, int value);
     // Writes a text setting likewise.
