@@ -5,6 +5,7 @@
 // Each machine runs on an X display, settings store and game folder of its own.
 #include "platform/headless/PrivateNetwork.h"
 #include "tests/support/process/PeerProcess.h"
+#include "tests/support/program/BeachRun.h"
 #include "tests/support/program/GameHand.h"
 #include "tests/support/program/GameMachine.h"
 
@@ -473,6 +474,98 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     int exitCode = -1;
     EXPECT_FALSE(a.game->WaitForExit(100, exitCode));
     EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
+}
+
+// A net_peer, "Eve", plays a live mission with A and B whose tank landing craft has put its tanks ashore,
+// and sends the host a tank's destruction (0x0804) naming A as the killer: A and B refuse it from anyone
+// but the host with one line, the tank drives on, and A's score screen credits no kill to A.
+TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreStays) {
+    platform::headless::EnterPrivateNetwork();
+    Machine a;
+    ASSERT_FALSE(a.display.empty());
+    Machine b;
+    ASSERT_FALSE(b.display.empty());
+    // One wave: a tank landing craft with the tanks it carries.
+    std::string landing = e2e::OneWaveMission("Iron Shore", "boatType = 1, 0, Tank Landing Craft");
+    landing.insert(landing.find("[Mission Wave]"), "tanks = Medium Tank\n");
+    // The craft starts near the island and sails in fast (as in the tanks' screen run), on both machines:
+    // their data must agree to meet in a lobby.
+    for (Machine* m : {&a, &b}) {
+        m->run.UseMissions(landing, e2e::kNoSpecialMissions);
+        m->run.OverrideDataFile(
+            "Boats.ini", e2e::EditedRecord(ReadText(m->run.work / "Boats.ini"), "Tank Landing Craft",
+                                           {{"speed = 350\r\nrange = 12000, 18000\r\n",
+                                             "speed = 1050\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"}}));
+    }
+    ASSERT_TRUE(a.StartInTheLobby({"-Host", "Ada"}));
+    ASSERT_TRUE(b.StartInTheLobby({"-Join", "Bo", "127.0.0.1"}));
+    ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
+    PeerProcess eve("Eve", {KORVANE_NET_PEER, {}});
+    eve.Command("join tcp 127.0.0.1 52973");
+    ASSERT_EQ(eve.WaitFor("result ", std::chrono::milliseconds(20000)), "result 0 ");
+    ASSERT_EQ(eve.WaitFor("status ", std::chrono::milliseconds(20000)), "status 1 ");
+    ASSERT_TRUE(a.Logged("|2: Eve\n")) << a.Log();
+    ASSERT_TRUE(eve.WaitForCount("created ", 3, std::chrono::milliseconds(20000)));
+    uint32_t eveId = 0, adaId = 0;
+    for (const std::string& line : eve.Lines("created ")) {
+        unsigned id = 0, local = 0, host = 0;
+        char name[32] = {};
+        if (std::sscanf(line.c_str(), "created %u %31s %u %u", &id, name, &local, &host) == 4) {
+            if (local)
+                eveId = id;
+            if (host)
+                adaId = id;
+        }
+    }
+    ASSERT_NE(eveId, 0u);
+    ASSERT_NE(adaId, 0u);
+
+    // All three ready (Eve's flag to the host: 0x0403); Fight, while Eve says it has loaded (0x0502).
+    b.ClickAt(312, 210);
+    ASSERT_TRUE(b.Logged("|UI: button 0 clicked readyButton\n")) << b.Log();
+    eve.Command("sendhex 0403 7 host 01");
+    a.ClickAt(312, 210);
+    ASSERT_TRUE(a.Logged("|UI: button 0 clicked readyButton\n")) << a.Log();
+    ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
+        a.ClickAt(570, 142);
+        eve.Command("sendhex 0502 7 host -");
+        return Count(a.Log(), "|StartMission(mission=0,") > 0 &&
+               Count(b.Log(), "|StartMission(mission=0,") > 0;
+    })) << a.Log();
+    // The craft lands and its tanks roll down the ramp.
+    ASSERT_TRUE(a.Logged("|Boat 0 Tank Landing Craft landed\n", 120000)) << a.Log();
+    ASSERT_TRUE(b.Logged("|New Tank: 0 Medium Tank\n")) << b.Log();
+    Pause(8000);
+
+    // Tank 0's destruction as the host sends it (ids and payloads from byte 6, reliable and in order): its
+    // base, a blast no tank outlives, A as the killer.
+    const std::string zero = HexFloat(0);
+    eve.Command("sendhex 0804 13 all " + HexLe16(0) + HexLe32(0) + zero + zero + zero + HexFloat(100000) +
+                "01" + HexLe32(adaId));
+    ASSERT_EQ(eve.WaitFor("sent "), "sent 1");
+    const std::string refusal =
+        "|NetSession: refused message 0x0804 from " + std::to_string(eveId) + ": only the host sends it\n";
+    for (Machine* m : {&a, &b})
+        EXPECT_TRUE(m->Logged(refusal, 20000)) << m->Log();
+    // The tank drives on and fights after the forged message: it pauses, or opens fire.
+    const size_t deeds = Count(a.Log(), "|Tank 0 Medium Tank ");
+    EXPECT_TRUE(a.LoggedTimes("|Tank 0 Medium Tank ", deeds + 1, 120000)) << a.Log();
+
+    // The wave over, N on A opens the score screen on both: no kill is scored on A (a tank would be
+    // "Scoring: Medium Tank 1 x 150"), nor on B.
+    ASSERT_TRUE(e2e::WaitUntil(240000, [&] {
+        a.Key("n");
+        eve.Command("sendhex 0502 7 host -");
+        return a.Log().find("|UI: Activating dialog Scoring\n") != std::string::npos;
+    })) << a.Log();
+    ASSERT_TRUE(b.Logged("|UI: Activating dialog Scoring\n")) << b.Log();
+    for (Machine* m : {&a, &b}) {
+        EXPECT_EQ(Count(m->Log(), refusal), 1u) << m->Log();
+        EXPECT_EQ(m->Log().find("|Scoring: "), std::string::npos) << m->Log();
+        EXPECT_EQ(m->Log().find("Fatal"), std::string::npos) << m->Log();
+        int exitCode = -1;
+        EXPECT_FALSE(m->game->WaitForExit(100, exitCode));
+    }
 }
 
 // A single-player mission first, then a networked game in the same run: the host's lobby lists the two
