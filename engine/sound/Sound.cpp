@@ -105,6 +105,13 @@ uint32_t Sound::ReadSamples(uint8_t* bytes, uint32_t size) {
 
 bool Sound::Load() {
     Unload();
+    if (m_streaming && m_loadOnPlay)
+        return CheckStream();
+    return LoadBuffer();
+}
+
+bool Sound::LoadBuffer() {
+    Unload();
     if (m_streaming)
         return StreamStart();
     platform::SoundDevice* device = GetSoundDevice();
@@ -195,9 +202,15 @@ void Sound::FillFromFile(uint8_t* bytes, uint32_t size, uint32_t regionStart) {
     }
 }
 
-bool Sound::StreamStart() {
-    platform::SoundDevice* device = GetSoundDevice();
-    if (!device) {
+uint32_t Sound::StreamBufferSize() const {
+    uint32_t size = static_cast<uint32_t>(2 * m_format.BytesPerSecond());
+    // Halves of whole frames, so refills never split a frame.
+    uint32_t block = static_cast<uint32_t>(m_format.BlockSize());
+    return size - size % (2 * block);
+}
+
+bool Sound::OpenStream() {
+    if (!GetSoundDevice()) {
         Log("Sound::StreamStart(): directsound not init'd");
         return false;
     }
@@ -222,11 +235,23 @@ bool Sound::StreamStart() {
         m_file.Close();
         return false;
     }
-    uint32_t size = static_cast<uint32_t>(2 * m_format.BytesPerSecond());
-    // Halves of whole frames, so refills never split a frame.
-    uint32_t block = static_cast<uint32_t>(m_format.BlockSize());
-    size -= size % (2 * block);
-    m_buffer = device->CreateBuffer(m_format, size, true);
+    return true;
+}
+
+bool Sound::CheckStream() {
+    bool opened = OpenStream();
+    m_file.Close();
+    if (opened && !platform::SoundDevice::CanCreateBuffer(m_format, StreamBufferSize())) {
+        Log("Sound::StreamStart(): couldn't createsoundbuffer");
+        return false;
+    }
+    return opened;
+}
+
+bool Sound::StreamStart() {
+    if (!OpenStream())
+        return false;
+    m_buffer = GetSoundDevice()->CreateBuffer(m_format, StreamBufferSize(), true);
     if (!m_buffer) {
         Log("Sound::StreamStart(): couldn't createsoundbuffer");
         m_file.Close();
@@ -277,7 +302,7 @@ bool Sound::StreamRefill() {
 
 void Sound::Play() {
     if (m_loadOnPlay)
-        Load();
+        LoadBuffer();
     m_playing = true;
     if (!m_buffer) {
         m_playing = false;
@@ -293,7 +318,7 @@ void Sound::Play() {
         if (m_streaming) {
             FillBufferSilence(m_buffer.get());
             m_buffer->Play(true);
-        } else if (Load()) {
+        } else if (LoadBuffer()) {
             m_playing = true;
             m_buffer->Play(m_looping);
         }

@@ -32,7 +32,8 @@ public:
     void SetLooping(bool looping) { m_looping = looping; }
 
     // Loads the file into a new buffer (a streamed sound fills its ring). False, with a log line, when it
-    // cannot; the sound is then left without a buffer.
+    // cannot; the sound is then left without a buffer. A load-on-play stream makes the same checks, with
+    // the same log lines, and makes its buffer only when it plays.
     bool Load();
     // Starts playing (loading first when load-on-play). Without a buffer nothing happens.
     void Play();
@@ -75,6 +76,15 @@ public:
     static int32_t PanToDeviceUnits(float pan);
 
 private:
+    // Load's work: the buffer made and filled.
+    bool LoadBuffer();
+    // Opens the stream's file after the checks its start makes (each failure logged), with the format and
+    // the duration; no buffer.
+    bool OpenStream();
+    // A stream start's checks without the buffer; the file is closed again.
+    bool CheckStream();
+    // Two seconds of the format, in halves of whole frames.
+    uint32_t StreamBufferSize() const;
     bool StreamStart();
     bool StreamRefill();
     void SetFormatFromFile(const platform::WaveInfo& info);

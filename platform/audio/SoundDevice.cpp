@@ -18,14 +18,17 @@ SoundDevice::~SoundDevice() {
     m_mixer.m_buffers.clear();
 }
 
+bool SoundDevice::CanCreateBuffer(const SoundFormat& format, uint32_t size) {
+    return format.IsValid() && format.sampleRate >= static_cast<int>(kSoundFrequencyMin) &&
+           format.sampleRate <= static_cast<int>(kSoundFrequencyMax) &&
+           size >= static_cast<uint32_t>(format.BlockSize());
+}
+
 std::unique_ptr<SoundBuffer> SoundDevice::CreateBuffer(const SoundFormat& format, uint32_t size,
                                                        bool streaming) {
-    if (!format.IsValid() || format.sampleRate < static_cast<int>(kSoundFrequencyMin) ||
-        format.sampleRate > static_cast<int>(kSoundFrequencyMax))
+    if (!CanCreateBuffer(format, size))
         return nullptr;
     size -= size % static_cast<uint32_t>(format.BlockSize());
-    if (size == 0)
-        return nullptr;
     auto samples = std::make_shared<std::vector<uint8_t>>(size, format.SilenceByte());
     std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(*this, format, size, streaming, std::move(samples)));
     Register(buffer.get());

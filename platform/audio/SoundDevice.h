@@ -26,6 +26,8 @@ public:
     // A new, silent, stopped buffer of size bytes (rounded down to whole frames) at the format's rate,
     // volume 0, pan 0. Null when the format is not 8/16-bit mono/stereo PCM or the size is 0.
     std::unique_ptr<SoundBuffer> CreateBuffer(const SoundFormat& format, uint32_t size, bool streaming);
+    // Whether CreateBuffer makes a buffer of the format and size.
+    static bool CanCreateBuffer(const SoundFormat& format, uint32_t size);
     // A buffer that shares the other's samples, with its own stopped playback state at position 0 and
     // the other's volume, pan and frequency. Null when the other is lost.
     std::unique_ptr<SoundBuffer> DuplicateBuffer(SoundBuffer& other);

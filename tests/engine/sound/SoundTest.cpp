@@ -261,18 +261,31 @@ TEST_F(SoundTest, LoadFailuresAreLogged) {
     struct Case {
         const char* name;
         bool streaming;
+        bool loadOnPlay; // a stream that makes its buffer when it plays still checks its file at the load
         const char* line;
     } cases[] = {
-        {"", false, "SOUND: can't load sound, name not init'd"},
-        {"Sounds\\Missing.wav", false, "SOUND: can't load sound 'Sounds\\Missing.wav', file not readable"},
-        {"Sounds\\Text.wav", false, "SOUND: can't load sound 'Sounds\\Text.wav', sf_open_read failed"},
-        {"Sounds\\UI Music.wav", false,
+        {"", false, false, "SOUND: can't load sound, name not init'd"},
+        {"Sounds\\Missing.wav", false, false,
+         "SOUND: can't load sound 'Sounds\\Missing.wav', file not readable"},
+        {"Sounds\\Text.wav", false, false, "SOUND: can't load sound 'Sounds\\Text.wav', sf_open_read failed"},
+        {"Sounds\\UI Music.wav", false, false,
          "SOUND: can't load sound 'Sounds\\UI Music.wav', sf_open_read failed"},
-        {"Sounds\\Missing.wav", true, "SOUND: can't stream sound 'Sounds\\Missing.wav', file not readable"},
-        {"Sounds\\Text.wav", true, "SOUND: can't stream sound 'Sounds\\Text.wav', not a readable sound file"},
-        {"Sounds\\UI Music.wav", true,
+        {"Sounds\\Missing.wav", true, false,
+         "SOUND: can't stream sound 'Sounds\\Missing.wav', file not readable"},
+        {"Sounds\\Text.wav", true, false,
+         "SOUND: can't stream sound 'Sounds\\Text.wav', not a readable sound file"},
+        {"Sounds\\UI Music.wav", true, false,
          "SOUND: can't stream sound 'Sounds\\UI Music.wav', not a readable sound file"},
+        {"Sounds\\Missing.wav", true, true,
+         "SOUND: can't stream sound 'Sounds\\Missing.wav', file not readable"},
+        {"Sounds\\UI Music.wav", true, true,
+         "SOUND: can't stream sound 'Sounds\\UI Music.wav', not a readable sound file"},
+        {"Sounds\\Wide.wav", true, true,
+         "SOUND: can't stream sound 'Sounds\\Wide.wav', only 8-bit and 16-bit PCM"},
+        {"Sounds\\Empty.wav", true, true, "SOUND: streaming sound 'Sounds\\Empty.wav' holds no samples"},
     };
+    WriteWave("Sounds/Wide.wav", 22050, 1, 24, Signal(100, 1));
+    WriteWave("Sounds/Empty.wav", 22050, 1, 16, {});
     std::ofstream("Sounds/Text.wav") << "not a sound";
     // A picture saved under a sound's name: a PNG's signature and header chunk.
     const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\0\0\0\0\x57\xdd\x52\xf8";
@@ -287,10 +300,54 @@ TEST_F(SoundTest, LoadFailuresAreLogged) {
         Sound sound;
         sound.SetFileName(c.name);
         sound.SetStreaming(c.streaming);
+        if (c.loadOnPlay)
+            sound.SetLoadOnPlay(true);
         EXPECT_FALSE(sound.Load());
         EXPECT_EQ(sound.GetBuffer(), nullptr);
         EXPECT_TRUE(LogContains(c.line)) << c.line;
     }
+}
+
+// A stream loaded on play (a dialogue line) holds only its format and duration until it plays, plays its
+// samples through a buffer of its own, and lets the buffer go when it has finished or is rewound.
+TEST_F(SoundTest, LoadOnPlayStreamHoldsABufferOnlyWhilePlaying) {
+    StartSound(22050, true);
+    std::vector<int> samples = Signal(22050 * 7 / 2, 11);
+    WriteWave("Sounds/Line.wav", 22050, 1, 16, samples);
+    Sound sound;
+    sound.SetFileName("Sounds\\Line.wav");
+    sound.SetStreaming(true);
+    sound.SetLoadOnPlay(true);
+    ASSERT_TRUE(sound.Load());
+    EXPECT_EQ(sound.GetBuffer(), nullptr);
+    EXPECT_FLOAT_EQ(sound.GetDuration(), 3.5f);
+    EXPECT_EQ(sound.GetFormat().sampleRate, 22050);
+    EXPECT_FALSE(sound.Service(0.1f));
+    sound.Play();
+    ASSERT_NE(sound.GetBuffer(), nullptr);
+    EXPECT_TRUE(sound.IsPlaying());
+    EXPECT_EQ(Run(sound, 3400, 100), 0);
+    EXPECT_EQ(Run(sound, 300, 100), 1);
+    EXPECT_EQ(sound.GetBuffer(), nullptr);
+    EXPECT_FALSE(sound.PlayingFlag());
+    EXPECT_EQ(Run(sound, 1000, 100), 0);
+    std::vector<int16_t> out = FinishCapture();
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0)
+        ++first;
+    ASSERT_LE(first + samples.size(), out.size());
+    size_t mismatches = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (out[first + i] != samples[i] && mismatches++ < 5)
+            ADD_FAILURE() << "sample " << i << ": " << out[first + i] << " != " << samples[i];
+    EXPECT_EQ(mismatches, 0u);
+    // Played again, it starts over; stopped and rewound, it lets its buffer go.
+    sound.Play();
+    ASSERT_NE(sound.GetBuffer(), nullptr);
+    EXPECT_TRUE(sound.IsPlaying());
+    sound.Stop();
+    sound.Rewind();
+    EXPECT_EQ(sound.GetBuffer(), nullptr);
 }
 
 TEST_F(SoundTest, EightBitFileKeepsUnsignedSamples) {
