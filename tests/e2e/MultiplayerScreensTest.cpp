@@ -552,7 +552,7 @@ TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreS
     EXPECT_TRUE(a.LoggedTimes("|Tank 0 Medium Tank ", deeds + 1, 120000)) << a.Log();
 
     // The wave over, N on A opens the score screen on both: no kill is scored on A (a tank would be
-    // "Scoring: Medium Tank 1 x 150"), nor on B.
+    // "Scoring: Tanks 1 x 150"), nor on B.
     ASSERT_TRUE(e2e::WaitUntil(240000, [&] {
         a.Key("n");
         eve.Command("sendhex 0502 7 host -");
