@@ -5,6 +5,9 @@
 //     soldiers ashore, 10 tanks and 500 enemy rounds in flight (topped up every frame), all made through
 //     the managers' own spawn calls, the seat in god mode, a fixed seed; WaitForVSync 0;
 //   - the main menu with WaitForVSync 1 and 0: frames per second and the cores it keeps busy.
+// "--paced [frames]" runs every screen once with WaitForVSync 1 (the main menu, a mission's briefing, the
+// war map's province view, Recruit mission 1 running with nothing added, the full wave) and prints each
+// one's frames a second and cores: none may present faster than the display's refresh.
 // For each run it prints the frame rate, the processor time a frame (every thread of the process, the
 // renderer's included), the main thread's time a frame and its parts (update: from the end of a present to
 // the start of the next scene; draw submission: the scene; present), and the frame time against the bare
@@ -12,8 +15,9 @@
 // child process of this program with its own copy of the game folder and settings store (windowed, the
 // logo skipped). Run it pinned and under a display, e.g.
 //   taskset -c 2,3 xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_WaveFrameRate
-// "--only <kind> [frames]" runs one kind once (wave, tanks, landing, menu-vsync, menu, bare), for a look at
-// one screen: tanks and landing are the tanks' and the landing party's waves alone, shelling the seat.
+// "--only <kind> [frames]" runs one kind once (wave, tanks, landing, menu-vsync, menu, bare, and the paced
+// screens briefing-vsync, warmap-vsync, mission-vsync, wave-vsync), for a look at one screen: tanks and
+// landing are the tanks' and the landing party's waves alone, shelling the seat.
 #include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/airplanes/AirplaneType.h"
 #include "battlefield/boats/BoatManager.h"
@@ -80,14 +84,48 @@ constexpr int kMortarGuys = 40;
 constexpr int kTanks = 10;
 constexpr int kBullets = 500;
 
-enum class Kind { Bare, Wave, MenuVsync, Menu, Tanks, Landing, Count };
+enum class Kind {
+    Bare,
+    Wave,
+    MenuVsync,
+    Menu,
+    Tanks,
+    Landing,
+    BriefingVsync,
+    WarMapVsync,
+    MissionVsync,
+    WaveVsync,
+    Count
+};
 constexpr int kKindCount = static_cast<int>(Kind::Count);
-const char* const kKindArgs[kKindCount] = {"bare", "wave", "menu-vsync", "menu", "tanks", "landing"};
-const char* const kKindNames[kKindCount] = {
-    "bare SDL2 + OpenGL clear loop", "full wave, WaitForVSync 0", "main menu, WaitForVSync 1",
-    "main menu, WaitForVSync 0",     "tanks' wave alone",         "landing party alone"};
+const char* const kKindArgs[kKindCount] = {"bare",          "wave",      "menu-vsync",     "menu",
+                                           "tanks",         "landing",   "briefing-vsync", "warmap-vsync",
+                                           "mission-vsync", "wave-vsync"};
+const char* const kKindNames[kKindCount] = {"bare SDL2 + OpenGL clear loop",
+                                            "full wave, WaitForVSync 0",
+                                            "main menu, WaitForVSync 1",
+                                            "main menu, WaitForVSync 0",
+                                            "tanks' wave alone",
+                                            "landing party alone",
+                                            "briefing, WaitForVSync 1",
+                                            "war map province view, WaitForVSync 1",
+                                            "mission running, nothing added, WaitForVSync 1",
+                                            "full wave, WaitForVSync 1"};
 // The kinds the full run measures, in the order each round runs them.
 constexpr Kind kMeasured[] = {Kind::Bare, Kind::Wave, Kind::MenuVsync, Kind::Menu};
+// The screens the paced run measures, each with WaitForVSync 1.
+constexpr Kind kPaced[] = {Kind::MenuVsync, Kind::BriefingVsync, Kind::WarMapVsync, Kind::MissionVsync,
+                           Kind::WaveVsync};
+
+bool WaitsForVSync(Kind kind) {
+    for (Kind paced : kPaced)
+        if (kind == paced)
+            return true;
+    return false;
+}
+bool FullWave(Kind kind) {
+    return kind == Kind::Wave || kind == Kind::WaveVsync;
+}
 
 Kind g_kind = Kind::Wave;
 int g_timedFrames = 300;
@@ -266,6 +304,22 @@ public:
         }
         if (IsInitPending())
             return;
+        if (g_kind == Kind::BriefingVsync || g_kind == Kind::WarMapVsync) {
+            if (!m_started) {
+                m_started = true;
+                if (g_kind == Kind::BriefingVsync) {
+                    if (UIManager* ui = GetUIManager())
+                        ui->ActivateDialog("Objectives", true);
+                } else {
+                    if (UIManager* ui = GetUIManager())
+                        ui->Hide();
+                    SetWarMapMode(true, 0);
+                }
+                return;
+            }
+            CountFrame();
+            return;
+        }
         MissionManager& missions = *GetMissionManager();
         if (!m_started) {
             m_started = true;
@@ -278,7 +332,7 @@ public:
                 return;
             Fill();
         }
-        if (g_kind == Kind::Wave)
+        if (FullWave(g_kind))
             TopUpRounds();
         CountFrame();
     }
@@ -290,7 +344,7 @@ private:
             ui->Hide();
         GetPlayerManager()->SetGodMode(true);
         m_round = FindType<BulletType>(*this, "30cal Round", "Bullet");
-        if (g_kind == Kind::Wave) {
+        if (FullWave(g_kind)) {
             auto* fighter = FindType<AirplaneType>(*this, "Fighter", "Airplane");
             auto* bomber = FindType<AirplaneType>(*this, "Bomber", "Airplane");
             auto* patrolBoat = FindType<BoatType>(*this, "Patrol Boat", "Boat");
@@ -298,14 +352,14 @@ private:
             GetAirplaneManager()->SpawnGroup(kAirplanes / 2, bomber);
             GetBoatManager()->AddBoats(kBoats, patrolBoat);
         }
-        if (g_kind == Kind::Wave || g_kind == Kind::Landing) {
+        if (FullWave(g_kind) || g_kind == Kind::Landing) {
             InfantryManager& infantry = *GetInfantryManager();
             const Vec3 beach{1700, -420, 0};
             infantry.DeployGroup(infantry.SpawnGroup(kGunGuys, kMortarGuys, beach,
                                                      platform::Normalized(-beach),
                                                      InfantryManager::kLandingForwardSpread, 400.0f));
         }
-        if (g_kind == Kind::Wave || g_kind == Kind::Tanks) {
+        if (FullWave(g_kind) || g_kind == Kind::Tanks) {
             auto* tank = FindType<TankType>(*this, "Medium Tank", "Tank");
             tank->Load();
             // Put ashore as a landing craft puts them: a path from the shallows up the beach, spread along
@@ -405,7 +459,7 @@ Figures RunChild(const std::string& self, Kind kind, int frames) {
     e2e::GameRun run;
     run.Set("FullScreen", 0);
     run.Set("SkipLogo", 1);
-    run.Set("WaitForVSync", kind == Kind::MenuVsync ? 1 : 0);
+    run.Set("WaitForVSync", WaitsForVSync(kind) ? 1 : 0);
     run.Set("ScreenWidth", kWidth);
     run.Set("ScreenHeight", kHeight);
     // The cursor stays free, so that no run pays for holding it at the window's centre.
@@ -486,6 +540,24 @@ int RunParent(const std::string& self) {
     return 0;
 }
 
+// Every screen once with WaitForVSync 1: frames a second and cores.
+int RunPaced(const std::string& self, int frames) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("korvane's screens at %d x %d with WaitForVSync 1; %d frames per run; load average %s\n",
+                kWidth, kHeight, frames, LoadAverage().c_str());
+    for (Kind kind : kPaced) {
+        Figures f = RunChild(self, kind, frames);
+        if (f.fps <= 0) {
+            std::printf("  %s: measurement failed\n", kKindNames[static_cast<int>(kind)]);
+            return 1;
+        }
+        std::printf("  %-48s %6.1f fps  %5.2f cores  %6.2f ms processor a frame\n",
+                    kKindNames[static_cast<int>(kind)], f.fps, f.cores, f.cpu);
+    }
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
+    return 0;
+}
+
 int RunOnly(const std::string& self, const std::string& name, int frames) {
     for (int k = 0; k < kKindCount; ++k)
         if (name == kKindArgs[k]) {
@@ -517,6 +589,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "timed_WaveFrameRate needs a display (run it under xvfb-run)\n");
         return 1;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--paced") == 0)
+        return RunPaced(self, argc >= 3 ? std::max(10, std::atoi(argv[2])) : g_timedFrames);
     if (argc >= 3 && std::strcmp(argv[1], "--only") == 0)
         return RunOnly(self, argv[2], argc >= 4 ? std::max(10, std::atoi(argv[3])) : g_timedFrames);
     if (argc >= 2)
