@@ -1,12 +1,13 @@
 // Start-up against a bare program, as ratios measured in the same run: korvane's start from before the
-// process is made to the end of Game::Init (the log's "Load time" line, the main menu just activated, the
-// video-mode dialog accepted at once), against the bare SDL2 + OpenGL program's start to its first shown
-// frame (tools/bare_gl_start); and the peak memory (the largest resident set) of each, korvane three frames
-// after its menu came up, the bare program after its three frames. Each korvane start runs this program
-// again as a child process that installs korvane's backends and runs its shell, in its own copy of the game
-// folder with its own settings store (windowed 640 x 480, the logo skipped), so the child loads what the
-// game loads. The two kinds of start alternate; the medians of the rounds are compared. Run it under a
-// display, e.g.
+// process is made to the main menu's first shown frame (the video-mode dialog accepted at once), against
+// the bare SDL2 + OpenGL program's start to its first shown frame (tools/bare_gl_start), both taken once
+// the frame has been presented; beside it korvane's start to the end of Game::Init (the log's "Load time"
+// line, the menu just activated, not yet drawn); and the peak memory (the largest resident set) of each,
+// korvane three frames after its menu came up, the bare program after its three frames. Each korvane start
+// runs this program again as a child process that installs korvane's backends and runs its shell, in its own
+// copy of the game folder with its own settings store (windowed 640 x 480, the logo skipped), so the child
+// loads what the game loads. The two kinds of start alternate; the medians of the rounds are compared. Run it
+// under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_StartToMenu [rounds]
 #include "bench/timed/TimedRun.h"
 #include "engine/core/FatalError.h"
@@ -22,6 +23,7 @@
 #include "platform/system/ShellOpen.h"
 #include "tests/support/program/GameRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,16 +45,21 @@ double MonotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The game, ended a few frames after its menu came up.
+// The game, ended a few frames after its menu came up. The frame that runs Init updates and presents the
+// menu's first frame, so the next frame's update follows that frame's presentation.
 class MenuGame : public Game {
 public:
     bool Init() override {
         bool done = Game::Init();
-        std::printf("menu %.6f\n", MonotonicSeconds());
+        std::printf("init %.6f\n", MonotonicSeconds());
         std::fflush(stdout);
         return done;
     }
     void Update(float dt) override {
+        if (!IsInitPending() && m_framesAtMenu == 1) {
+            std::printf("menu %.6f\n", MonotonicSeconds());
+            std::fflush(stdout);
+        }
         Game::Update(dt);
         if (!IsInitPending() && ++m_framesAtMenu == kMenuFrames)
             std::_Exit(0);
@@ -81,13 +88,22 @@ int RunGameChild() {
 }
 
 struct Start {
-    double seconds = 0; // to the milestone the program reports; 0 when it reported none
+    double seconds = 0;      // to the milestone the program reports; 0 when it reported none
+    double earlySeconds = 0; // to the earlier milestone, when one was asked for
     double peakMegabytes = 0;
 };
 
-// Runs the program in folder with the environment added, and reads "<word> <seconds>" from its output.
+// The seconds from t0 of "<word> <clock>" in text; 0 when it is missing.
+double MilestoneSeconds(const std::string& text, const char* word, double t0) {
+    size_t at = text.find(std::string(word) + " ");
+    return at == std::string::npos ? 0.0 : std::atof(text.c_str() + at + std::strlen(word) + 1) - t0;
+}
+
+// Runs the program in folder with the environment added, and reads "<word> <seconds>" (and
+// "<earlyWord> <seconds>" when given) from its output.
 Start Measure(const std::vector<std::string>& args, const std::string& folder,
-              const std::vector<std::string>& environment, const char* word) {
+              const std::vector<std::string>& environment, const char* word,
+              const char* earlyWord = nullptr) {
     Start start;
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -120,10 +136,11 @@ Start Measure(const std::vector<std::string>& args, const std::string& folder,
     rusage usage{};
     if (pid <= 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return start;
-    size_t at = text.find(std::string(word) + " ");
-    if (at == std::string::npos)
-        return start;
-    start.seconds = std::atof(text.c_str() + at + std::strlen(word) + 1) - t0;
+    start.seconds = MilestoneSeconds(text, word, t0);
+    if (earlyWord)
+        start.earlySeconds = MilestoneSeconds(text, earlyWord, t0);
+    if (start.seconds <= 0 || (earlyWord && start.earlySeconds <= 0))
+        return Start{};
     start.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return start;
 }
@@ -133,7 +150,7 @@ int RunParent(const std::string& self, int rounds) {
     std::printf("korvane's start to its menu against a bare SDL2 + OpenGL start, 640 x 480 windowed; medians "
                 "of %d rounds; load average %s\n",
                 rounds, timed::LoadAverage().c_str());
-    std::vector<double> bareSeconds, bareMegabytes, gameSeconds, gameMegabytes;
+    std::vector<double> bareSeconds, bareMegabytes, gameSeconds, initSeconds, gameMegabytes;
     for (int round = 0; round < rounds; ++round) {
         Start bare = Measure({KORVANE_BARE_GL_START, "640", "480", std::to_string(kMenuFrames)}, "",
                              {"LIBGL_ALWAYS_SOFTWARE=1"}, "first-frame");
@@ -142,7 +159,7 @@ int RunParent(const std::string& self, int rounds) {
         std::vector<std::string> environment = run.environment;
         environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
         environment.push_back("SDL_AUDIODRIVER=dummy");
-        Start game = Measure({self, "--child"}, run.work.Path(), environment, "menu");
+        Start game = Measure({self, "--child"}, run.work.Path(), environment, "menu", "init");
         if (bare.seconds <= 0 || game.seconds <= 0) {
             std::printf("  round %d: %s did not report its start\n", round + 1,
                         bare.seconds <= 0 ? "the bare program" : "korvane");
@@ -151,12 +168,21 @@ int RunParent(const std::string& self, int rounds) {
         bareSeconds.push_back(bare.seconds);
         bareMegabytes.push_back(bare.peakMegabytes);
         gameSeconds.push_back(game.seconds);
+        initSeconds.push_back(game.earlySeconds);
         gameMegabytes.push_back(game.peakMegabytes);
     }
     double bs = timed::Median(bareSeconds), gs = timed::Median(gameSeconds);
     double bm = timed::Median(bareMegabytes), gm = timed::Median(gameMegabytes);
-    std::printf("  start: korvane to its menu %.3f s, bare program to its first frame %.3f s: %.2f times\n",
+    double is = timed::Median(initSeconds);
+    std::printf("  start: korvane to its menu's first frame %.3f s, bare program to its first frame %.3f s: "
+                "%.2f times\n",
                 gs, bs, gs / bs);
+    std::printf("    korvane %.3f to %.3f s, bare program %.3f to %.3f s over the rounds\n",
+                *std::min_element(gameSeconds.begin(), gameSeconds.end()),
+                *std::max_element(gameSeconds.begin(), gameSeconds.end()),
+                *std::min_element(bareSeconds.begin(), bareSeconds.end()),
+                *std::max_element(bareSeconds.begin(), bareSeconds.end()));
+    std::printf("    korvane to the end of Game::Init %.3f s: %.2f times\n", is, is / bs);
     std::printf("  peak memory: korvane at its menu %.1f MB, bare program %.1f MB: %.2f times\n", gm, bm,
                 gm / bm);
     std::printf("  load average after the runs %s\n", timed::LoadAverage().c_str());
