@@ -1,12 +1,15 @@
 // Texture records: counting, binding and the last release.
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/TextureManager.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/image/DecodedImage.h"
+#include "platform/image/TextureLoader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 void Texture::Release() {
     --m_refCount;
@@ -25,7 +28,7 @@ void Texture::BindToStage(platform::GraphicsDevice* device, int stage) {
     if (!device)
         device = g_device;
     if (device)
-        device->SetTexture(stage, m_deviceTexture.get());
+        device->SetTexture(stage, GetDeviceTexture());
     m_usedThisFrame = true;
 }
 
@@ -73,4 +76,16 @@ bool Texture::IsOpaqueIn(float u0, float v0, float u1, float v1, int margin) con
                                 static_cast<size_t>(bx)])
                 return false;
     return true;
+}
+
+platform::DeviceTexture* Texture::GetDeviceTexture() const {
+    if (m_pendingImage) {
+        std::unique_ptr<platform::DecodedImage> image = std::move(m_pendingImage);
+        std::string error;
+        if (m_deviceTexture && !platform::FillTextureLevels(*m_deviceTexture, *image, error)) {
+            Log("-Can't createtexture for '%s': %s", m_name.c_str(), error.c_str());
+            m_deviceTexture.reset();
+        }
+    }
+    return m_deviceTexture.get();
 }

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "platform/graphics/GraphicsDevice.h"
+#include "platform/image/DecodedImage.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class TextureManager;
-namespace platform {
-struct DecodedImage;
-}
 
 class Texture {
 public:
@@ -31,7 +29,11 @@ public:
     int GetRefCount() const { return m_refCount; }
     bool IsUsedThisFrame() const { return m_usedThisFrame; }
     void ClearUsed() { m_usedThisFrame = false; }
-    platform::DeviceTexture* GetDeviceTexture() const { return m_deviceTexture.get(); }
+    // The device texture, its levels filled from the picture on the first call (null when that failed for
+    // want of memory: the texture then draws as none).
+    platform::DeviceTexture* GetDeviceTexture() const;
+    // True until the levels are filled.
+    bool HasPendingLevels() const { return m_pendingImage != nullptr; }
     const std::string& GetName() const { return m_name; }
     TextureManager* GetManager() const { return m_manager; }
     // From the file's own pixel format.
@@ -58,7 +60,9 @@ private:
 
     int m_refCount = 1;
     bool m_usedThisFrame = false;
-    std::unique_ptr<platform::DeviceTexture> m_deviceTexture;
+    mutable std::unique_ptr<platform::DeviceTexture> m_deviceTexture;
+    // The decoded picture until the levels are filled from it.
+    mutable std::unique_ptr<platform::DecodedImage> m_pendingImage;
     std::string m_name;
     Texture* m_next = nullptr;
     TextureManager* m_manager = nullptr;

@@ -17,18 +17,12 @@
 
 using platform::PixelFormat;
 
-int ReadTgaHeader(const char* path, TgaHeader& header) {
+int ParseTgaHeader(const uint8_t* data, size_t size, TgaHeader& header) {
     header = TgaHeader{};
-    FILE* file = platform::OpenFile(path, "rb");
-    if (!file)
-        return -1;
-    uint8_t b[18];
-    size_t got = std::fread(b, 1, sizeof b, file);
-    if (got != sizeof b) {
-        std::fclose(file);
+    if (size < 18)
         return 0;
-    }
-    auto u16 = [&b](int i) { return static_cast<uint16_t>(b[i] | b[i + 1] << 8); };
+    const uint8_t* b = data;
+    auto u16 = [b](int i) { return static_cast<uint16_t>(b[i] | b[i + 1] << 8); };
     uint8_t idLength = b[0];
     header.colourMapped = b[1] != 0;
     header.imageType = b[2];
@@ -42,15 +36,19 @@ int ReadTgaHeader(const char* path, TgaHeader& header) {
     header.height = u16(14);
     header.pixelDepth = header.colourMapped ? 8 : b[16];
     // The image id follows; a file that ends inside it is short as well.
-    if (idLength > 0) {
-        uint8_t id[255];
-        if (std::fread(id, 1, idLength, file) != idLength) {
-            std::fclose(file);
-            return 0;
-        }
-    }
+    return size - 18 >= idLength ? 1 : 0;
+}
+
+int ReadTgaHeader(const char* path, TgaHeader& header) {
+    header = TgaHeader{};
+    FILE* file = platform::OpenFile(path, "rb");
+    if (!file)
+        return -1;
+    // The header and the longest image id.
+    uint8_t b[18 + 255];
+    size_t got = std::fread(b, 1, sizeof b, file);
     std::fclose(file);
-    return 1;
+    return ParseTgaHeader(b, got, header);
 }
 
 PixelFormat ChooseTextureFormat(int depth, const std::function<bool(PixelFormat)>& supportsFormat) {
@@ -115,9 +113,9 @@ bool IsOpaqueFormat(PixelFormat format) {
     }
 }
 
-bool IsPngOrJpeg(const std::vector<uint8_t>& bytes) {
-    bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-    return jpeg || platform::IsPng(bytes.data(), bytes.size());
+bool IsPngOrJpeg(const uint8_t* bytes, size_t size) {
+    bool jpeg = size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    return jpeg || platform::IsPng(bytes, size);
 }
 
 // The log line of a picture that gives no texture, with the reason the decoder or the device gave.
@@ -160,10 +158,10 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
         }
     Log("-Attempting to load texture '%s'", name);
 
-    std::vector<uint8_t> bytes;
+    platform::MappedFile bytes;
     bool readable = false;
     try {
-        readable = platform::ReadWholeFile(name, bytes);
+        readable = bytes.Open(name);
     } catch (const std::bad_alloc&) {
         return Refused(name, "out of memory for the file's bytes");
     }
@@ -171,21 +169,22 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     std::string error;
     int width = 0, height = 0, depth = 0;
     bool decoded = false;
-    if (readable && IsPngOrJpeg(bytes)) {
+    if (readable && IsPngOrJpeg(bytes.Data(), bytes.Size())) {
         // PNG and JPEG files have no TGA header: the decoded picture gives the size and depth.
-        if (!platform::DecodeImage(bytes.data(), bytes.size(), image, error))
+        if (!platform::DecodeImage(bytes.Data(), bytes.Size(), image, error))
             return Refused(name, error);
         width = image.width;
         height = image.height;
         depth = image.fileFormat == PixelFormat::A8R8G8B8 ? 32 : 24;
         decoded = true;
     } else {
-        TgaHeader header;
-        int result = ReadTgaHeader(name, header);
-        if (result < 0 || !readable) {
+        if (!readable) {
             Log("-Can't read header for '%s'", name);
             FatalError("Can't read texture '%s'", name);
         }
+        // The header from the bytes already read, as ReadTgaHeader reads it from the file.
+        TgaHeader header;
+        int result = ParseTgaHeader(bytes.Data(), bytes.Size(), header);
         if (result == 0)
             return Refused(name, "shorter than its TGA header");
         width = header.width;
@@ -203,17 +202,23 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
 
     if (!m_device)
         return Refused(name, "no graphics device");
-    if (!decoded && !platform::DecodeImage(bytes.data(), bytes.size(), image, error))
+    if (!decoded && !platform::DecodeImage(bytes.Data(), bytes.Size(), image, error))
         return Refused(name, error);
-    bytes = {};
+    bytes.Close();
     if (format == PixelFormat::P8 && !image.paletted)
         format = SupportsTextureFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
-    platform::TextureFromFile loaded;
-    if (!platform::CreateTextureFromImage(*m_device, image, width, height, format, loaded, error))
+    // The device texture is made now, so that a refused one gives no record; its levels are made and
+    // filled from the picture when the texture is first drawn with (Texture::GetDeviceTexture), so that a
+    // texture only some screen draws costs that screen alone.
+    std::unique_ptr<platform::DeviceTexture> deviceTexture =
+        platform::CreateEmptyTexture(*m_device, image, width, height, format, error);
+    if (!deviceTexture)
         return Refused(name, error);
+    const PixelFormat fileFormat = image.fileFormat;
 
     Texture* texture = new Texture;
-    texture->m_deviceTexture = std::move(loaded.texture);
+    texture->m_deviceTexture = std::move(deviceTexture);
+    texture->m_pendingImage = std::make_unique<platform::DecodedImage>(std::move(image));
     texture->m_name = name;
     texture->m_manager = this;
     texture->m_next = m_textures;
@@ -221,11 +226,11 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     texture->m_width = width;
     texture->m_height = height;
     texture->m_format = format;
-    texture->m_bytesPerPixel = BytesPerPixelOf(loaded.fileFormat);
-    texture->m_hasAlpha = HasAlphaOf(loaded.fileFormat);
+    texture->m_bytesPerPixel = BytesPerPixelOf(fileFormat);
+    texture->m_hasAlpha = HasAlphaOf(fileFormat);
     texture->m_opaque = IsOpaqueFormat(format);
     if (!texture->m_opaque)
-        texture->MapOpaqueBlocks(image);
+        texture->MapOpaqueBlocks(*texture->m_pendingImage);
     texture->m_estimatedBytes =
         static_cast<int>(static_cast<float>(width * height) * 1.33333f) * texture->m_bytesPerPixel;
     Log("-Successfully loaded texture '%s'", name);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneNode.h"
 #include "platform/graphics/GraphicsDevice.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -28,6 +29,8 @@ struct TgaHeader {
 // Reads the header of a TGA file: 1 on success, -1 when the file cannot be opened, 0 when it is shorter
 // than its header (bad content).
 int ReadTgaHeader(const char* path, TgaHeader& header);
+// The same from a file's first bytes (1, or 0 when they end inside the header or its image id).
+int ParseTgaHeader(const uint8_t* data, size_t size, TgaHeader& header);
 
 // The device format for a file of this depth: 8 gives P8; 16 and 24 give R5G6B5, else X1R5G5B5; 32 gives
 // A8R8G8B8, else A4R4G4B4; any other depth R5G6B5. supportsFormat answers whether the device can texture

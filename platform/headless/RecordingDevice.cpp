@@ -461,7 +461,7 @@ std::unique_ptr<DeviceTexture> RecordingDevice::CreateTexture(int width, int hei
     if (width <= 0 || height <= 0 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight ||
         !m_textureFormats.count(format))
         return nullptr;
-    return std::make_unique<RecordingTexture>(m_liveTextures, width, height, levels, format);
+    return std::make_unique<RecordingTexture>(m_liveTextures, width, height, levels, format, m_levelUploads);
 }
 
 bool RecordingDevice::GetFrontBufferData(FrameImage& out) {
@@ -505,8 +505,9 @@ void* RecordingIndexBuffer::Lock(uint32_t offset, uint32_t size, uint32_t) {
 }
 
 RecordingTexture::RecordingTexture(std::shared_ptr<int> liveCount, int width, int height, int levels,
-                                   PixelFormat format)
-    : MemoryTexture(width, height, levels, format), m_liveCount(std::move(liveCount)) {
+                                   PixelFormat format, std::shared_ptr<int> uploadCount)
+    : MemoryTexture(width, height, levels, format), m_liveCount(std::move(liveCount)),
+      m_uploadCount(std::move(uploadCount)) {
     m_uploads.assign(static_cast<size_t>(LevelCount()), 0);
     ++*m_liveCount;
 }
@@ -518,6 +519,8 @@ RecordingTexture::~RecordingTexture() {
 void RecordingTexture::UnlockLevel(int level) {
     if (EndLock(level)) {
         ++m_uploads[static_cast<size_t>(level)];
+        if (m_uploadCount)
+            ++*m_uploadCount;
         LetLevelGo(level);
     }
 }

@@ -127,6 +127,8 @@ public:
     const Rect& GetDrawExclusion() const { return m_exclusion; }
     int PresentCount() const { return m_presentCount; }
     int LiveTextureCount() const { return *m_liveTextures; }
+    // Levels uploaded (locked and unlocked) into any of its textures so far.
+    int LevelUploadCount() const { return *m_levelUploads; }
 
     // Scripted answers. The cooperative level stays until changed; Reset answers resetResult and, when
     // that is Ok, the cooperative level becomes Ok again.
@@ -171,6 +173,7 @@ private:
     bool m_inScene = false;
     int m_presentCount = 0;
     std::shared_ptr<int> m_liveTextures = std::make_shared<int>(0);
+    std::shared_ptr<int> m_levelUploads = std::make_shared<int>(0);
     int m_rowPadding = 0;
 
     DeviceResult m_cooperativeLevel = DeviceResult::Ok;
@@ -215,7 +218,8 @@ private:
 // A texture of the recording device: its levels are plain memory that tests can read.
 class RecordingTexture : public MemoryTexture {
 public:
-    RecordingTexture(std::shared_ptr<int> liveCount, int width, int height, int levels, PixelFormat format);
+    RecordingTexture(std::shared_ptr<int> liveCount, int width, int height, int levels, PixelFormat format,
+                     std::shared_ptr<int> uploadCount = nullptr);
     ~RecordingTexture() override;
     // Counts the upload.
     void UnlockLevel(int level) override;
@@ -223,6 +227,7 @@ public:
 
 private:
     std::shared_ptr<int> m_liveCount;
+    std::shared_ptr<int> m_uploadCount;
     std::vector<int> m_uploads;
 };
 

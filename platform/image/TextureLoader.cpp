@@ -194,38 +194,46 @@ void ConvertPixels(const Argb* colours, int count, PixelFormat format, uint8_t* 
     }
 }
 
-bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,
-                            PixelFormat format, TextureFromFile& out, std::string& error) try {
-    out = TextureFromFile{};
+std::unique_ptr<DeviceTexture> CreateEmptyTexture(GraphicsDevice& device, const DecodedImage& image,
+                                                  int width, int height, PixelFormat format,
+                                                  std::string& error) try {
     if (width <= 0 || height <= 0) {
         error = "bad size";
-        return false;
+        return nullptr;
     }
     if (format == PixelFormat::P8 && !image.paletted) {
         error = "a paletted texture needs a paletted picture";
-        return false;
+        return nullptr;
     }
     auto texture = device.CreateTexture(width, height, 0, format, MemoryPool::Managed);
     if (!texture) {
         error = std::string("the device refused a ") + std::to_string(width) + "x" + std::to_string(height) +
                 " " + PixelFormatName(format) + " texture";
-        return false;
+        return nullptr;
     }
     if (format == PixelFormat::P8)
         texture->SetPalette(image.palette.data());
+    return texture;
+} catch (const std::bad_alloc&) {
+    error = "out of memory for a " + std::to_string(width) + "x" + std::to_string(height) + " texture";
+    return nullptr;
+}
+
+bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::string& error) try {
+    const PixelFormat format = texture.Format();
     // Each level is made from the one above it; the picture itself is level 0 when it has the size.
     const DecodedImage* level = &image;
     DecodedImage made;
     std::vector<Argb> colours;
-    for (int i = 0; i < texture->LevelCount(); ++i) {
-        int w = texture->Width(i), h = texture->Height(i);
+    for (int i = 0; i < texture.LevelCount(); ++i) {
+        int w = texture.Width(i), h = texture.Height(i);
         if (level->width != w || level->height != h) {
             DecodedImage smaller = ResizeImage(*level, w, h);
             made = std::move(smaller);
             level = &made;
         }
         LockedRect rect;
-        if (!texture->LockLevel(i, rect)) {
+        if (!texture.LockLevel(i, rect)) {
             error = "cannot lock a level";
             return false;
         }
@@ -244,17 +252,26 @@ bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, i
             } else
                 ConvertPixels(level->pixels.data() + start, w, format, row);
         }
-        texture->UnlockLevel(i);
+        texture.UnlockLevel(i);
     }
+    return true;
+} catch (const std::bad_alloc&) {
+    error = "out of memory for a " + std::to_string(texture.Width(0)) + "x" +
+            std::to_string(texture.Height(0)) + " texture";
+    return false;
+}
+
+bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,
+                            PixelFormat format, TextureFromFile& out, std::string& error) {
+    out = TextureFromFile{};
+    auto texture = CreateEmptyTexture(device, image, width, height, format, error);
+    if (!texture || !FillTextureLevels(*texture, image, error))
+        return false;
     out.texture = std::move(texture);
     out.fileFormat = image.fileFormat;
     out.fileWidth = image.width;
     out.fileHeight = image.height;
     return true;
-} catch (const std::bad_alloc&) {
-    out = TextureFromFile{};
-    error = "out of memory for a " + std::to_string(width) + "x" + std::to_string(height) + " texture";
-    return false;
 }
 
 bool CreateTextureFromFile(GraphicsDevice& device, const char* path, int width, int height,

@@ -30,7 +30,18 @@ struct TextureFromFile {
     int fileHeight = 0;
 };
 
-// Makes a texture of width x height in format with the full mip chain from a decoded picture. A P8
+// Makes the device texture of width x height in format with its full chain of levels, none of them filled:
+// null with the reason in error when the sizes are bad, a P8 texture is asked of a picture without a
+// palette or the device refuses the texture. A P8 texture takes the picture's palette.
+std::unique_ptr<DeviceTexture> CreateEmptyTexture(GraphicsDevice& device, const DecodedImage& image,
+                                                  int width, int height, PixelFormat format,
+                                                  std::string& error);
+// Fills every level of a texture made by CreateEmptyTexture from the same picture: level 0 is the picture
+// resized to the texture's size, each further level the box-filtered halving of the one above it, each
+// converted to the texture's format. Out of memory is a failure with its reason.
+bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::string& error);
+// Makes a texture of width x height in format with the full mip chain from a decoded picture (the two
+// steps above). A P8
 // texture needs a paletted picture (its indices and palette are kept); other formats take any picture.
 // Out of memory is a failure with its reason, like a refused texture.
 bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,

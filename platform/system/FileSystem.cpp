@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,39 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
     ::close(fd);
     bytes.resize(ok ? have : 0);
     return ok;
+}
+
+MappedFile::~MappedFile() {
+    Close();
+}
+
+void MappedFile::Close() {
+    if (m_mapped)
+        ::munmap(m_mapped, m_mappedSize);
+    m_mapped = nullptr;
+    m_mappedSize = 0;
+    std::vector<uint8_t>().swap(m_copy);
+}
+
+bool MappedFile::Open(std::string_view name) {
+    Close();
+    int fd = ::open(ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        // The pages are mapped in one call, so reading them takes no fault per page.
+        void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (at != MAP_FAILED) {
+            ::close(fd);
+            m_mapped = static_cast<uint8_t*>(at);
+            m_mappedSize = size;
+            return true;
+        }
+    }
+    ::close(fd);
+    return ReadWholeFile(name, m_copy);
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* reason) {

@@ -45,6 +45,29 @@ int64_t GetFileSize(std::string_view name);
 // memory.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
 
+// A whole file's bytes for reading, mapped from the file rather than copied (read into memory where the
+// file cannot be mapped). The bytes are those of the file when it was opened as long as nothing writes
+// the file meanwhile; the game reads its data files this way only where it reads them once and at once.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // False when the file cannot be opened or read (as ReadWholeFile); std::bad_alloc when a file that
+    // cannot be mapped does not fit in memory.
+    bool Open(std::string_view name);
+    void Close();
+    const uint8_t* Data() const { return m_mapped ? m_mapped : m_copy.data(); }
+    size_t Size() const { return m_mapped ? m_mappedSize : m_copy.size(); }
+
+private:
+    uint8_t* m_mapped = nullptr;
+    size_t m_mappedSize = 0;
+    std::vector<uint8_t> m_copy;
+};
+
 // Writes a file through a temporary file ("<path>.tmp.<process id>") and a rename, so a failed write never
 // loses the old content. On failure reason (when given) receives the system's text for the cause.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size,

@@ -6,6 +6,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/VideoSetup.h"
 #include "platform/headless/RecordingGraphicsSystem.h"
+#include "platform/image/TextureLoader.h"
 #include "tests/support/engine/LogCapture.h"
 #include "tests/support/engine/ScopedRecordingDevice.h"
 #include "tests/support/files/DataTestFolder.h"
@@ -271,6 +272,50 @@ TEST_F(TextureManagerTest, GreyWithAlphaKeepsItsAlphaAndCmykItsColours) {
     EXPECT_NEAR(static_cast<int>((texel >> 5) & 63), 102 * 63 / 255, 1);
     EXPECT_EQ(texel & 31, 0u);
     t->Release();
+}
+
+TEST_F(TextureManagerTest, LevelsAreFilledWhenTheTextureIsFirstDrawnWith) {
+    // A 8 x 4 picture of four colours, one a quarter: its levels are 8 x 4, 4 x 2, 2 x 1 and 1 x 1.
+    std::vector<uint32_t> pixels(32);
+    for (int i = 0; i < 32; ++i)
+        pixels[static_cast<size_t>(i)] =
+            (i % 8 < 4 ? 0xFF000000u : 0xFF0000FFu) | (i < 16 ? 0x00FF0000u : 0u);
+    tga_bytes::Spec spec;
+    spec.width = 8;
+    spec.height = 4;
+    WriteText("quarters.tga", tga_bytes::Build(spec, pixels));
+    Texture* t = manager->LoadTexture("quarters.tga", true);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(device->LiveTextureCount(), 1) << "the device texture is made at once";
+    EXPECT_EQ(device->LevelUploadCount(), 0) << "no level before the texture is drawn with";
+    EXPECT_TRUE(t->HasPendingLevels());
+    t->Bind();
+    t->Bind();
+    EXPECT_FALSE(t->HasPendingLevels());
+    EXPECT_EQ(device->LevelUploadCount(), 4) << "each level once";
+    auto* rt = static_cast<RecordingTexture*>(t->GetDeviceTexture());
+    ASSERT_EQ(device->GetTexture(0), rt);
+    // The levels the loader makes from the same picture at once.
+    platform::DecodedImage image;
+    std::string error;
+    const std::string bytes = tga_bytes::Build(spec, pixels);
+    ASSERT_TRUE(
+        platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error));
+    platform::TextureFromFile direct;
+    ASSERT_TRUE(platform::CreateTextureFromImage(device.Device(), image, 8, 4, t->GetFormat(), direct, error))
+        << error;
+    auto* expected = static_cast<RecordingTexture*>(direct.texture.get());
+    for (int level = 0; level < 4; ++level)
+        EXPECT_EQ(rt->LevelBytes(level), expected->LevelBytes(level)) << "level " << level;
+    direct = {};
+    t->Release();
+    EXPECT_EQ(device->LiveTextureCount(), 0);
+
+    // A texture the device refuses (wider than its largest) is still refused when it is loaded.
+    WriteSolid("wide.tga", 4096, 2, 32);
+    LogLines().clear();
+    EXPECT_EQ(manager->LoadTexture("wide.tga", true), nullptr);
+    EXPECT_EQ(LinesContaining("-Can't createtexture for 'wide.tga': the device refused a 4096x2"), 1);
 }
 
 TEST_F(TextureManagerTest, TexturesOutliveTheirManager) {

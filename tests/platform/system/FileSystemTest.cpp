@@ -62,10 +62,18 @@ TEST_F(FileSystemTest, ReadsWholeFilesOfEverySize) {
         std::vector<uint8_t> read = {9, 9, 9};
         ASSERT_TRUE(platform::ReadWholeFile("models\\sub\\data.bin", read)) << c.what;
         EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << c.what;
+        platform::MappedFile mapped;
+        ASSERT_TRUE(mapped.Open("models\\sub\\data.bin")) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.Data()), mapped.Size()), bytes) << c.what;
     }
     std::vector<uint8_t> read;
     EXPECT_FALSE(platform::ReadWholeFile("Models\\Missing.bin", read));
     EXPECT_FALSE(platform::ReadWholeFile("Models", read)) << "a folder is no file";
+    platform::MappedFile mapped;
+    ASSERT_TRUE(mapped.Open("models\\sub\\data.bin"));
+    EXPECT_FALSE(mapped.Open("Models\\Missing.bin"));
+    EXPECT_EQ(mapped.Size(), 0u) << "a failed open lets the earlier file go";
+    EXPECT_FALSE(mapped.Open("Models")) << "a folder is no file";
 }
 
 TEST_F(FileSystemTest, ReadsFilesWhoseLengthIsNotTheirSize) {
@@ -74,6 +82,10 @@ TEST_F(FileSystemTest, ReadsFilesWhoseLengthIsNotTheirSize) {
     std::vector<uint8_t> read;
     ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", read));
     EXPECT_NE(std::string(read.begin(), read.end()).find("VmSize:"), std::string::npos);
+    platform::MappedFile status;
+    ASSERT_TRUE(status.Open("/proc/self/status")) << "read, as it cannot be mapped";
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(status.Data()), status.Size()).find("VmSize:"),
+              std::string::npos);
 
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
     std::string sent(300000, 'p');
