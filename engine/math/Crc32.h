@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The lowest n bits of value in reverse order (0 when n <= 0; n above 32 counts as 32).
 uint32_t ReflectBits(uint32_t value, int n);
@@ -16,3 +17,5 @@ uint32_t Crc32(const void* data, size_t length, uint32_t value);
 // Reads the file in blocks of 1024 bytes, value = Crc32(block, bytes read, value) starting with seed, and
 // returns the last value (the seed for an empty file). 0 when the file cannot be opened.
 uint32_t FileCrc32(const char* path, uint32_t seed);
+// The same over the rest of an open file.
+uint32_t StreamCrc32(FILE* file, uint32_t seed);

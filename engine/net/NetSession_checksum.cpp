@@ -91,8 +91,8 @@ void NetSession::ComputeFileChecksum(int* files, uint32_t* checksum, int* bytes)
         m_checksumFileCount = static_cast<int>(g_checksumFiles.size());
         for (const ChecksumFile& entry : g_checksumFiles) {
             if (FILE* file = platform::OpenFile(entry.name, "rb")) {
+                m_checksum = StreamCrc32(file, m_checksum);
                 std::fclose(file);
-                m_checksum = FileCrc32(entry.name, m_checksum);
             } else {
                 Log("CHECKSUM: cannot open %s", entry.name);
                 m_checksum = Crc32(kUnreadableMarker, sizeof kUnreadableMarker, m_checksum);
