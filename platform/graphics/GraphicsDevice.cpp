@@ -8,6 +8,21 @@
 
 namespace platform {
 
+bool DeviceTexture::WriteLevel(int level, const void* rows, int pitch) {
+    LockedRect rect;
+    if (!LockLevel(level, rect))
+        return false;
+    const size_t rowBytes =
+        static_cast<size_t>(Width(level)) * static_cast<size_t>(PixelFormatBytes(Format()));
+    const auto* from = static_cast<const uint8_t*>(rows);
+    auto* to = static_cast<uint8_t*>(rect.bits);
+    for (int y = 0; y < Height(level); ++y)
+        std::memcpy(to + static_cast<size_t>(y) * static_cast<size_t>(rect.pitch),
+                    from + static_cast<size_t>(y) * static_cast<size_t>(pitch), rowBytes);
+    UnlockLevel(level);
+    return true;
+}
+
 int PixelFormatBytes(PixelFormat format) {
     switch (format) {
     case PixelFormat::R8G8B8:

@@ -330,6 +330,10 @@ public:
     virtual bool LockLevel(int level, LockedRect& out) = 0;
     // Uploads what was written to the level.
     virtual void UnlockLevel(int level) = 0;
+    // The whole level at once from rows in the texture's format, pitch bytes apart: the same as locking
+    // it, copying the rows in and unlocking it (which this does unless a texture knows a shorter way).
+    // False as LockLevel is.
+    virtual bool WriteLevel(int level, const void* rows, int pitch);
     // The 256 colours of a P8 texture; set before the levels are unlocked.
     virtual void SetPalette(const Argb* colours256) = 0;
 };

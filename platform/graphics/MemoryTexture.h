@@ -35,6 +35,10 @@ public:
 protected:
     // Ends the lock of a level; false (nothing done) for a level outside the chain or not locked.
     bool EndLock(int level);
+    // True for a level of the chain that is locked now.
+    bool IsLocked(int level) const {
+        return level >= 0 && level < LevelCount() && m_locked[static_cast<size_t>(level)];
+    }
     // Frees the bytes of a level once it was uploaded, unless the texture keeps its levels.
     void LetLevelGo(int level);
 

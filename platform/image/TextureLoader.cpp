@@ -232,6 +232,14 @@ bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::s
             made = std::move(smaller);
             level = &made;
         }
+        if (format == PixelFormat::A8R8G8B8 && !level->paletted) {
+            // The colours are the level's bytes as they are.
+            if (!texture.WriteLevel(i, level->pixels.data(), w * 4)) {
+                error = "cannot lock a level";
+                return false;
+            }
+            continue;
+        }
         LockedRect rect;
         if (!texture.LockLevel(i, rect)) {
             error = "cannot lock a level";

@@ -56,8 +56,25 @@ uint64_t GlTexture::Deletions() {
 void GlTexture::UnlockLevel(int level) {
     if (!EndLock(level))
         return;
-    Changing();
     const auto& bytes = LevelBytes(level);
+    Upload(level, bytes.data(), bytes.size() / static_cast<size_t>(PixelFormatBytes(Format())));
+    LetLevelGo(level);
+}
+
+bool GlTexture::WriteLevel(int level, const void* rows, int pitch) {
+    const int w = Width(level);
+    if (KeepsLevels() || level < 0 || level >= LevelCount() || pitch != w * PixelFormatBytes(Format()))
+        return MemoryTexture::WriteLevel(level, rows, pitch);
+    // A locked level is not written over (as LockLevel refuses it).
+    if (IsLocked(level))
+        return false;
+    Upload(level, rows, static_cast<size_t>(w) * static_cast<size_t>(Height(level)));
+    LetLevelGo(level);
+    return true;
+}
+
+void GlTexture::Upload(int level, const void* pixels, size_t count) {
+    Changing();
     int w = Width(level), h = Height(level);
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -65,7 +82,7 @@ void GlTexture::UnlockLevel(int level) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLint internal = GL_RGBA8;
     GLenum format = GL_BGRA, type = GL_UNSIGNED_BYTE;
-    const void* data = bytes.data();
+    const void* data = pixels;
     std::vector<Argb> expanded;
     switch (Format()) {
     case PixelFormat::A8R8G8B8:
@@ -100,9 +117,9 @@ void GlTexture::UnlockLevel(int level) {
         break;
     case PixelFormat::P8:
         // No paletted textures in Mesa: expand through the palette.
-        expanded.resize(bytes.size());
-        for (size_t i = 0; i < bytes.size(); ++i)
-            expanded[i] = Palette()[bytes[i]];
+        expanded.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            expanded[i] = Palette()[static_cast<const uint8_t*>(pixels)[i]];
         data = expanded.data();
         break;
     default:
@@ -110,7 +127,6 @@ void GlTexture::UnlockLevel(int level) {
     }
     glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, type, data);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    LetLevelGo(level);
 }
 
 void GlTexture::ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT) {

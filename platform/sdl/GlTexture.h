@@ -15,6 +15,8 @@ public:
     bool Valid() const { return m_name != 0; }
 
     void UnlockLevel(int level) override;
+    // Without a kept copy of the levels, the rows go to GL as they are.
+    bool WriteLevel(int level, const void* rows, int pitch) override;
 
     unsigned GetName() const { return m_name; }
     // How many texture objects were deleted so far: a name the device remembers as bound may have been
@@ -28,6 +30,9 @@ public:
     void ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT);
 
 private:
+    // Gives GL the level's pixels: count of them, in the texture's format.
+    void Upload(int level, const void* data, size_t count);
+
     unsigned m_name = 0;
     int m_sampling[4] = {-1, -1, -1, -1};
 };

@@ -592,6 +592,39 @@ TEST_F(GlDeviceTest, ADrawKeepsTheTexturePictureItWasMadeWith) {
     EXPECT_EQ(frame.Pixel(8, 40) & 0xFFFFFF, 0x0000FFu) << "the deleted texture's picture";
 }
 
+TEST_F(GlDeviceTest, AWrittenLevelShowsItsRowsAndAnEarlierDrawKeepsItsPicture) {
+    DecodedImage picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = {0xFFFF0000, 0xFFFF0000};
+    std::string error;
+    TextureFromFile texture;
+    ASSERT_TRUE(CreateTextureFromImage(*device, picture, 2, 1, PixelFormat::A8R8G8B8, texture, error))
+        << error;
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, V(TextureOp::Modulate));
+    device->SetTextureStageState(0, TextureStageState::MinFilter, V(TextureFilter::Point));
+    device->SetTextureStageState(0, TextureStageState::MagFilter, V(TextureFilter::Point));
+    device->SetTexture(0, texture.texture.get());
+    DrawScreen(Rect(0, 0, 64, 24, 0xFFFFFFFF));
+    const uint32_t rows[2] = {0xFF00FF00, 0xFF0000FF};
+    ASSERT_TRUE(texture.texture->WriteLevel(0, rows, 8));
+    DrawScreen(Rect(0, 24, 64, 48, 0xFFFFFFFF));
+    LockedRect rect;
+    ASSERT_TRUE(texture.texture->LockLevel(1, rect));
+    EXPECT_FALSE(texture.texture->WriteLevel(1, rows, 4)) << "a locked level is not written";
+    texture.texture->UnlockLevel(1);
+    FrameImage frame = Frame();
+    device->SetTexture(0, nullptr);
+    EXPECT_EQ(frame.Pixel(5, 5) & 0xFFFFFF, 0xFF0000u) << "the first picture, left";
+    EXPECT_EQ(frame.Pixel(60, 5) & 0xFFFFFF, 0xFF0000u) << "the first picture, right";
+    EXPECT_EQ(frame.Pixel(5, 40) & 0xFFFFFF, 0x00FF00u) << "the written row, left";
+    EXPECT_EQ(frame.Pixel(60, 40) & 0xFFFFFF, 0x0000FFu) << "the written row, right";
+    auto* memory = dynamic_cast<MemoryTexture*>(texture.texture.get());
+    ASSERT_TRUE(memory);
+    EXPECT_TRUE(memory->LevelBytes(0).empty()) << "no copy of the written level";
+}
+
 TEST_F(GlDeviceTest, OddSizedBackBufferReadsBackWhole) {
     PresentParams odd = device->GetPresentParams();
     odd.backBufferWidth = 37;
