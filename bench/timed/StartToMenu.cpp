@@ -91,6 +91,7 @@ struct Start {
     double seconds = 0;      // to the milestone the program reports; 0 when it reported none
     double earlySeconds = 0; // to the earlier milestone, when one was asked for
     double peakMegabytes = 0;
+    double processorSeconds = 0; // user and system time of the whole run
 };
 
 // The seconds from t0 of "<word> <clock>" in text; 0 when it is missing.
@@ -142,6 +143,8 @@ Start Measure(const std::vector<std::string>& args, const std::string& folder,
     if (start.seconds <= 0 || (earlyWord && start.earlySeconds <= 0))
         return Start{};
     start.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    start.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     return start;
 }
 
@@ -151,6 +154,7 @@ int RunParent(const std::string& self, int rounds) {
                 "of %d rounds; load average %s\n",
                 rounds, timed::LoadAverage().c_str());
     std::vector<double> bareSeconds, bareMegabytes, gameSeconds, initSeconds, gameMegabytes;
+    std::vector<double> bareProcessor, gameProcessor;
     for (int round = 0; round < rounds; ++round) {
         Start bare = Measure({KORVANE_BARE_GL_START, "640", "480", std::to_string(kMenuFrames)}, "",
                              {"LIBGL_ALWAYS_SOFTWARE=1"}, "first-frame");
@@ -167,6 +171,8 @@ int RunParent(const std::string& self, int rounds) {
         }
         bareSeconds.push_back(bare.seconds);
         bareMegabytes.push_back(bare.peakMegabytes);
+        bareProcessor.push_back(bare.processorSeconds);
+        gameProcessor.push_back(game.processorSeconds);
         gameSeconds.push_back(game.seconds);
         initSeconds.push_back(game.earlySeconds);
         gameMegabytes.push_back(game.peakMegabytes);
@@ -183,6 +189,11 @@ int RunParent(const std::string& self, int rounds) {
                 *std::min_element(bareSeconds.begin(), bareSeconds.end()),
                 *std::max_element(bareSeconds.begin(), bareSeconds.end()));
     std::printf("    korvane to the end of Game::Init %.3f s: %.2f times\n", is, is / bs);
+    // Less swayed by the machine's other work than the clock: each whole run's processor time, korvane
+    // three frames past its menu's first, the bare program through its three frames.
+    double bp = timed::Median(bareProcessor), gp = timed::Median(gameProcessor);
+    std::printf("    processor time of the whole runs: korvane %.3f s, bare program %.3f s: %.2f times\n", gp,
+                bp, gp / bp);
     std::printf("  peak memory: korvane at its menu %.1f MB, bare program %.1f MB: %.2f times\n", gm, bm,
                 gm / bm);
     std::printf("  load average after the runs %s\n", timed::LoadAverage().c_str());
