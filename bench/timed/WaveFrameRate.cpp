@@ -38,6 +38,7 @@
 #include "engine/math/GameRandom.h"
 #include "engine/ui/UIManager.h"
 #include "game/Game.h"
+#include "game/hud/Hud.h"
 #include "game/missions/MissionManager.h"
 #include "game/player/PlayerManager.h"
 #include "platform/display/ModalDialog.h"
@@ -334,6 +335,10 @@ public:
         }
         if (FullWave(g_kind))
             TopUpRounds();
+        // A mission opens on its title over black, which hides the battlefield (and, drawn opaque, keeps it
+        // from being drawn at all): the frames are counted once the fade into the battlefield is over.
+        if (const Hud* hud = GetHud(); hud && !hud->IsFadeDone())
+            return;
         CountFrame();
     }
 
