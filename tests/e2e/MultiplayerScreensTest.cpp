@@ -357,18 +357,8 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     ASSERT_TRUE(a.Logged("|2: Eve\n")) << a.Log();
     ASSERT_TRUE(b.Logged("|2: Eve\n")) << b.Log();
     ASSERT_TRUE(eve.WaitForCount("created ", 3, std::chrono::milliseconds(20000)));
-    uint32_t eveId = 0, boId = 0;
-    for (const std::string& line : eve.Lines("created ")) {
-        unsigned id = 0;
-        char name[32] = {};
-        int local = 0;
-        if (std::sscanf(line.c_str(), "created %u %31s %d", &id, name, &local) == 3) {
-            if (local)
-                eveId = id;
-            else if (std::string(name) == "Bo")
-                boId = id;
-        }
-    }
+    const NamedPlayers eveSaw = NamedPlayersOf(eve);
+    const uint32_t eveId = eveSaw.local, boId = eveSaw.IdOf("Bo");
     ASSERT_NE(eveId, 0u);
     ASSERT_NE(boId, 0u);
     Picture aBefore = LobbyFrame(a), bBefore = LobbyFrame(b);
@@ -506,17 +496,8 @@ TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreS
     ASSERT_EQ(eve.WaitFor("status ", std::chrono::milliseconds(20000)), "status 1 ");
     ASSERT_TRUE(a.Logged("|2: Eve\n")) << a.Log();
     ASSERT_TRUE(eve.WaitForCount("created ", 3, std::chrono::milliseconds(20000)));
-    uint32_t eveId = 0, adaId = 0;
-    for (const std::string& line : eve.Lines("created ")) {
-        unsigned id = 0, local = 0, host = 0;
-        char name[32] = {};
-        if (std::sscanf(line.c_str(), "created %u %31s %u %u", &id, name, &local, &host) == 4) {
-            if (local)
-                eveId = id;
-            if (host)
-                adaId = id;
-        }
-    }
+    const NamedPlayers eveSaw = NamedPlayersOf(eve);
+    const uint32_t eveId = eveSaw.local, adaId = eveSaw.host;
     ASSERT_NE(eveId, 0u);
     ASSERT_NE(adaId, 0u);
 

@@ -57,6 +57,19 @@ protected:
         platform::headless::CurrentNullSoundDevice()->FinishCapture();
         return ReadCaptureLeft(folder / "capture.wav");
     }
+    // The samples are in out whole and unchanged from its first sound on, which is at first.
+    static void ExpectPlayedUnchanged(const std::vector<int16_t>& out, const std::vector<int>& samples,
+                                      size_t& first) {
+        first = 0;
+        while (first < out.size() && out[first] == 0)
+            ++first;
+        ASSERT_LE(first + samples.size(), out.size());
+        size_t mismatches = 0;
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (out[first + i] != samples[i] && mismatches++ < 5)
+                ADD_FAILURE() << "sample " << i << ": " << out[first + i] << " != " << samples[i];
+        EXPECT_EQ(mismatches, 0u);
+    }
     // Services the sound every step ms for total ms; returns how many times it reported finished.
     static int Run(Sound& sound, int totalMs, int stepMs) {
         int finished = 0;
@@ -129,14 +142,7 @@ TEST_F(SoundTest, TenSecondStreamComesOutSampleExact) {
     EXPECT_FALSE(sound.PlayingFlag());
     std::vector<int16_t> out = FinishCapture();
     size_t first = 0;
-    while (first < out.size() && out[first] == 0)
-        ++first;
-    ASSERT_LE(first + samples.size(), out.size());
-    size_t mismatches = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (out[first + i] != samples[i] && mismatches++ < 5)
-            ADD_FAILURE() << "sample " << i << ": " << out[first + i] << " != " << samples[i];
-    EXPECT_EQ(mismatches, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayedUnchanged(out, samples, first));
     for (size_t i = first + samples.size(); i < out.size(); ++i)
         ASSERT_EQ(out[i], 0) << "after the end, at " << i;
 }
@@ -333,14 +339,7 @@ TEST_F(SoundTest, LoadOnPlayStreamHoldsABufferOnlyWhilePlaying) {
     EXPECT_EQ(Run(sound, 1000, 100), 0);
     std::vector<int16_t> out = FinishCapture();
     size_t first = 0;
-    while (first < out.size() && out[first] == 0)
-        ++first;
-    ASSERT_LE(first + samples.size(), out.size());
-    size_t mismatches = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (out[first + i] != samples[i] && mismatches++ < 5)
-            ADD_FAILURE() << "sample " << i << ": " << out[first + i] << " != " << samples[i];
-    EXPECT_EQ(mismatches, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayedUnchanged(out, samples, first));
     // Played again, it starts over; stopped and rewound, it lets its buffer go.
     sound.Play();
     ASSERT_NE(sound.GetBuffer(), nullptr);

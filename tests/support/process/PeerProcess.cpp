@@ -156,6 +156,29 @@ uint32_t PeerProcess::LocalId() {
     return 0;
 }
 
+uint32_t NamedPlayers::IdOf(const std::string& name) const {
+    for (const auto& [id, playerName] : named)
+        if (playerName == name)
+            return id;
+    return 0;
+}
+
+NamedPlayers NamedPlayersOf(PeerProcess& peer) {
+    NamedPlayers players;
+    for (const std::string& line : peer.Lines("created ")) {
+        unsigned id = 0, local = 0, host = 0;
+        char name[32] = {};
+        if (std::sscanf(line.c_str(), "created %u %31s %u %u", &id, name, &local, &host) != 4)
+            continue;
+        players.named.emplace_back(id, name);
+        if (local)
+            players.local = id;
+        if (host)
+            players.host = id;
+    }
+    return players;
+}
+
 int HostOnRandomPort(PeerProcess& host, const std::string& hostCommand) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int port = RandomTestPort();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class PeerProcess {
@@ -58,6 +59,16 @@ private:
     std::vector<std::string> m_lines;
     size_t m_scan = 0;
 };
+
+// The players a net_peer (tests/netpeer) reported in its "created <id> <name> <local> <host>" lines: its own
+// id, the host's and each one's name; 0 for an id not reported yet.
+struct NamedPlayers {
+    uint32_t local = 0;
+    uint32_t host = 0;
+    std::vector<std::pair<uint32_t, std::string>> named;
+    uint32_t IdOf(const std::string& name) const;
+};
+NamedPlayers NamedPlayersOf(PeerProcess& peer);
 
 // A random port in 20000..59999 for a test's session.
 int RandomTestPort();

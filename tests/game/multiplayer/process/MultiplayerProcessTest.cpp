@@ -280,17 +280,8 @@ TEST(MultiplayerProcesses, EveryMessageOnlyTheHostSendsIsRefusedFromAnotherPlaye
     eve.Command("join tcp 127.0.0.1 " + std::to_string(kGamePort));
     ASSERT_EQ(eve.WaitFor("status ", 20000ms), "status 1 ");
     ASSERT_TRUE(AllList({&ada, &bo}, {"Ada", "Bo", "Eve"}));
-    uint32_t eveId = 0, adaId = 0;
-    for (const std::string& line : eve.Lines("created ")) {
-        unsigned id = 0, local = 0, host = 0;
-        char name[32] = {};
-        if (std::sscanf(line.c_str(), "created %u %31s %u %u", &id, name, &local, &host) == 4) {
-            if (local)
-                eveId = id;
-            if (host)
-                adaId = id;
-        }
-    }
+    const NamedPlayers eveSaw = NamedPlayersOf(eve);
+    const uint32_t eveId = eveSaw.local, adaId = eveSaw.host;
     ASSERT_NE(eveId, 0u);
     ASSERT_NE(adaId, 0u);
 
