@@ -102,6 +102,26 @@ TEST(FrontEndFlow, ANewPlayerSeesTheIntroductionThenTheLevelListAndExitEndsTheRu
     EXPECT_FALSE(fs::is_symlink(run.work / "Saved"));
 }
 
+// The add-player screen's OK refused a new player's save: ErrorMsg gives the reason as the save log does,
+// and nothing goes on to the introduction or the level list.
+void ExpectTheSaveRefused(e2e::HandRun& run, const std::string& name, const std::string& reason) {
+    ASSERT_TRUE(run.Logged("|UI ErrorMsg: Player " + name + " could not be saved: " + reason + "\n"))
+        << run.Log();
+    EXPECT_TRUE(run.Logged("|Unable to create saved game file Saved\\" + name + ".sps: " + reason + "\n"));
+    e2e::Pause(2000);
+    EXPECT_EQ(run.LoggedCount("|WarMapScreen: the introduction\n"), 0) << run.Log();
+    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0) << run.Log();
+}
+
+// ErrorMsg's OK (Enter) leads back to the screen the save was made from.
+void ExpectErrorMsgOkBackOnAddPlayer(e2e::HandRun& run, const std::string& window) {
+    const int before = run.LoggedCount("|UI: Activating dialog AddPlayer\n");
+    e2e::Key(window, "Return");
+    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
+        return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
+    })) << run.Log();
+}
+
 // A saved-player folder that cannot take the new player's file: the add-player screen's OK shows ErrorMsg
 // with the reason, nothing goes on to the introduction, and its OK returns to the add-player screen.
 TEST(FrontEndFlow, ANewPlayerThatCannotBeSavedIsShownTheReasonOnItsScreen) {
@@ -112,17 +132,8 @@ TEST(FrontEndFlow, ANewPlayerThatCannotBeSavedIsShownTheReasonOnItsScreen) {
     std::string window = e2e::ReachMainMenu(run);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(e2e::AddProfile(run, window, "Coast1")) << run.Log();
-    ASSERT_TRUE(run.Logged("|UI ErrorMsg: Player Coast1 could not be saved: Not a directory\n")) << run.Log();
-    EXPECT_TRUE(run.Logged("|Unable to create saved game file Saved\\Coast1.sps: Not a directory\n"));
-    e2e::Pause(2000);
-    EXPECT_EQ(run.LoggedCount("|WarMapScreen: the introduction\n"), 0) << run.Log();
-    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0) << run.Log();
-    // ErrorMsg's OK (Enter) leads back to the screen the save was made from.
-    const int before = run.LoggedCount("|UI: Activating dialog AddPlayer\n");
-    e2e::Key(window, "Return");
-    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
-        return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
-    })) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSaveRefused(run, "Coast1", "Not a directory"));
+    ExpectErrorMsgOkBackOnAddPlayer(run, window);
     EXPECT_EQ(ReadText(run.work / "Saved"), "a file where the folder should be");
 }
 
@@ -142,20 +153,11 @@ TEST(FrontEndFlow, ANewPlayerOnAFullDiskIsShownTheReasonAndTheEarlierProfileStay
     std::string window = e2e::ReachMainMenu(run);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(e2e::AddProfile(run, window, "Coast2")) << run.Log();
-    ASSERT_TRUE(run.Logged("|UI ErrorMsg: Player Coast2 could not be saved: No space left on device\n"))
-        << run.Log();
-    EXPECT_TRUE(run.Logged("|Unable to create saved game file Saved\\Coast2.sps: No space left on device\n"));
-    e2e::Pause(2000);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSaveRefused(run, "Coast2", "No space left on device"));
     e2e::Picture shown;
     if (e2e::CaptureWindow(window, shown))
         e2e::KeepFrame(shown, "full-disk-error");
-    EXPECT_EQ(run.LoggedCount("|WarMapScreen: the introduction\n"), 0) << run.Log();
-    EXPECT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 0) << run.Log();
-    const int before = run.LoggedCount("|UI: Activating dialog AddPlayer\n");
-    e2e::Key(window, "Return");
-    EXPECT_TRUE(e2e::WaitUntil(10000, [&] {
-        return run.LoggedCount("|UI: Activating dialog AddPlayer\n") > before;
-    })) << run.Log();
+    ExpectErrorMsgOkBackOnAddPlayer(run, window);
     EXPECT_EQ(ReadText(run.work / "Saved/Coast1.sps"), earlier);
     for (const auto& entry : fs::directory_iterator(run.work / "Saved"))
         EXPECT_TRUE(entry.path().filename() == "Coast1.sps" || entry.path().filename() == "filler")

@@ -337,6 +337,14 @@ std::string WithSender(const char* line, uint32_t sender) {
     return text;
 }
 
+// The net peer joins A's session and A lists it in slot 2, after A and B.
+void JoinAsPlayerTwo(PeerProcess& peer, Machine& a) {
+    peer.Command("join tcp 127.0.0.1 52973");
+    ASSERT_EQ(peer.WaitFor("result ", std::chrono::milliseconds(20000)), "result 0 ");
+    ASSERT_EQ(peer.WaitFor("status ", std::chrono::milliseconds(20000)), "status 1 ");
+    ASSERT_TRUE(a.Logged("|2: " + peer.Name() + "\n")) << a.Log();
+}
+
 // A net_peer, "Eve", joins A's lobby beside B and sends the lobby's and the players' messages too short,
 // from a sender they must not come from, with fields past their ranges, and the session's own ids: A and B
 // refuse each with one log line and keep their screens and lists.
@@ -351,10 +359,7 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
 
     PeerProcess eve("Eve", {KORVANE_NET_PEER, {}});
-    eve.Command("join tcp 127.0.0.1 52973");
-    ASSERT_EQ(eve.WaitFor("result ", std::chrono::milliseconds(20000)), "result 0 ");
-    ASSERT_EQ(eve.WaitFor("status ", std::chrono::milliseconds(20000)), "status 1 ");
-    ASSERT_TRUE(a.Logged("|2: Eve\n")) << a.Log();
+    ASSERT_NO_FATAL_FAILURE(JoinAsPlayerTwo(eve, a));
     ASSERT_TRUE(b.Logged("|2: Eve\n")) << b.Log();
     ASSERT_TRUE(eve.WaitForCount("created ", 3, std::chrono::milliseconds(20000)));
     const NamedPlayers eveSaw = NamedPlayersOf(eve);
@@ -491,10 +496,7 @@ TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreS
     ASSERT_TRUE(b.StartInTheLobby({"-Join", "Bo", "127.0.0.1"}));
     ASSERT_TRUE(b.Logged("|1: Bo\n")) << b.Log();
     PeerProcess eve("Eve", {KORVANE_NET_PEER, {}});
-    eve.Command("join tcp 127.0.0.1 52973");
-    ASSERT_EQ(eve.WaitFor("result ", std::chrono::milliseconds(20000)), "result 0 ");
-    ASSERT_EQ(eve.WaitFor("status ", std::chrono::milliseconds(20000)), "status 1 ");
-    ASSERT_TRUE(a.Logged("|2: Eve\n")) << a.Log();
+    ASSERT_NO_FATAL_FAILURE(JoinAsPlayerTwo(eve, a));
     ASSERT_TRUE(eve.WaitForCount("created ", 3, std::chrono::milliseconds(20000)));
     const NamedPlayers eveSaw = NamedPlayersOf(eve);
     const uint32_t eveId = eveSaw.local, adaId = eveSaw.host;
