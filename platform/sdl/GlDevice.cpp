@@ -64,9 +64,9 @@ bool GlDevice::Initialise() {
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     m_textureUnits = std::clamp(static_cast<int>(units), 1, kMaxTextureStages);
+    ProbeOnceWindowed();
     if (!BuildTargets())
         return false;
-    m_backBufferKept = ProbeBackBufferKept();
     SDL_GL_SetSwapInterval(m_params.presentImmediately ? 0 : 1);
     DefaultStates();
     ApplyAllStates();
@@ -78,11 +78,23 @@ bool GlDevice::BuildTargets() {
     bool made = MakeOffscreen();
     glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
     m_presentedOnce = false;
-    // A window of the back buffer's size is drawn into directly: the offscreen buffer was made only to
-    // know that it can be, and is made again when a frame needs it.
-    if (made && WindowIsBackBufferSize())
+    // A window of the back buffer's size whose swaps keep the back buffer is drawn into directly: the
+    // offscreen buffer was made only to know that it can be, and is made again when a frame needs it.
+    if (made && DrawsDirect())
         DestroyTargets();
     return made;
+}
+
+void GlDevice::ProbeOnceWindowed() {
+    // Only a windowed device draws into the window directly; a full-screen one always draws offscreen.
+    if (!m_params.windowed || m_backBufferProbed)
+        return;
+    m_backBufferKept = ProbeBackBufferKept();
+    m_backBufferProbed = true;
+}
+
+bool GlDevice::DrawsDirect() const {
+    return m_backBufferKept && !m_treatedAsDiscarded && WindowIsBackBufferSize();
 }
 
 bool GlDevice::WindowIsBackBufferSize() const {
@@ -311,6 +323,7 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
     SDL_GL_MakeCurrent(m_window, m_context);
     PresentParams previous = m_params;
     m_params = params;
+    ProbeOnceWindowed();
     if (!BuildTargets()) {
         m_params = previous;
         BuildTargets();
@@ -323,11 +336,11 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
 }
 
 unsigned GlDevice::BindTarget() {
-    // A window exactly the back buffer's size is drawn into directly; any other is shown the offscreen
-    // buffer, scaled.
+    // A window exactly the back buffer's size is drawn into directly where its swaps keep the back buffer
+    // (the presented frame is read back from it); any other is shown the offscreen buffer, scaled.
     // The offscreen buffer is kept only while frames are drawn into it: the window may come to the back
     // buffer's size after the device was made (the shell's window starts small).
-    m_direct = WindowIsBackBufferSize();
+    m_direct = DrawsDirect();
     if (m_direct && m_framebuffer)
         DestroyTargets();
     else if (!m_direct && !m_framebuffer)

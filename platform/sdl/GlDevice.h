@@ -61,6 +61,10 @@ public:
                                                  MemoryPool pool) override;
     bool GetFrontBufferData(FrameImage& out) override;
     bool HoldsOffscreenBuffer() const { return m_framebuffer != 0; }
+    // Takes the window's swaps to discard the back buffer, as some drivers' do (or, with false, as the
+    // device found them again): while discarded, every frame is drawn offscreen, however the window is
+    // sized.
+    void TreatBackBufferAsDiscarded(bool discarded) { m_treatedAsDiscarded = discarded; }
 
 private:
     void DefaultStates();
@@ -75,6 +79,10 @@ private:
     // Whether the window's back buffer still holds a frame after it was swapped (copying swaps keep it):
     // only then is the window drawn into directly, so the presented frame can still be read back.
     bool ProbeBackBufferKept();
+    // Probes the swaps the first time the device is windowed (made or reset so).
+    void ProbeOnceWindowed();
+    // The window is drawn into directly: it is the back buffer's size and its swaps keep the back buffer.
+    bool DrawsDirect() const;
     // Binds what this frame draws into: the window itself when it is the back buffer's size and the device
     // windowed, else the offscreen buffer. Returns the framebuffer bound.
     unsigned BindTarget();
@@ -118,6 +126,8 @@ private:
     FramePacer m_pacer;
     bool m_presentedOnce = false;
     bool m_backBufferKept = false;
+    bool m_backBufferProbed = false;
+    bool m_treatedAsDiscarded = false;
     bool m_direct = false;
     bool m_presentedDirect = false;
     bool m_inScene = false;

@@ -185,4 +185,9 @@ bool HoldsOffscreenBuffer(const GraphicsDevice& device) {
     return gl && gl->HoldsOffscreenBuffer();
 }
 
+void TreatBackBufferAsDiscarded(GraphicsDevice& device, bool discarded) {
+    if (auto* gl = dynamic_cast<GlDevice*>(&device))
+        gl->TreatBackBufferAsDiscarded(discarded);
+}
+
 } // namespace platform::sdl

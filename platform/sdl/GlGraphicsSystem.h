@@ -35,6 +35,10 @@ private:
 
 // Whether a device of this system holds its offscreen back buffer now (false for any other device).
 bool HoldsOffscreenBuffer(const GraphicsDevice& device);
+// Makes a device of this system take its window's swaps to discard the back buffer, as some drivers' do,
+// or (false) as it found them (nothing for any other device): while discarded, every frame is drawn
+// offscreen and read back from there.
+void TreatBackBufferAsDiscarded(GraphicsDevice& device, bool discarded);
 
 // Installs the SDL graphics system as the process's (platform::CreateGraphicsSystem gives it).
 void InstallSdlGraphics();

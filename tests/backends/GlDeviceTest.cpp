@@ -674,6 +674,25 @@ TEST_F(GlDeviceTest, OffscreenBufferGoesOnceTheWindowIsTheBackBufferSize) {
     EXPECT_EQ(direct.Pixel(kWidth - 1, kHeight - 1), 0xFF604020u);
 }
 
+TEST_F(GlDeviceTest, WindowWhoseSwapsDiscardTheBackBufferIsDrawnOffscreen) {
+    // A window of the back buffer's size is drawn into directly only where a swap keeps the frame in the
+    // back buffer, where it is read back from; else each frame goes offscreen and is read back from there.
+    ASSERT_TRUE(ResizeWindow(kWidth, kHeight));
+    sdl::TreatBackBufferAsDiscarded(*device, true);
+    for (Argb colour : {0xFF306090u, 0xFF906030u}) {
+        device->Clear(kClearTarget, colour, 1.0f, 0);
+        FrameImage frame = Frame();
+        EXPECT_TRUE(sdl::HoldsOffscreenBuffer(*device));
+        EXPECT_EQ(frame.Pixel(0, 0), colour);
+        EXPECT_EQ(frame.Pixel(kWidth - 1, kHeight - 1), colour);
+    }
+    sdl::TreatBackBufferAsDiscarded(*device, false);
+    device->Clear(kClearTarget, 0xFF603090, 1.0f, 0);
+    FrameImage direct = Frame();
+    EXPECT_FALSE(sdl::HoldsOffscreenBuffer(*device));
+    EXPECT_EQ(direct.Pixel(kWidth - 1, kHeight - 1), 0xFF603090u);
+}
+
 } // namespace
 
 // The draw exclusion keeps draws out of its rectangle, pixel for pixel, whichever way they are drawn
