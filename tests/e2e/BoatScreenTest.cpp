@@ -284,8 +284,10 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     // The view turned, level, towards the nearest boat that has fired, then towards the other one when it
     // has fired too, and frames of each for some seconds: the boat sails on with its wake behind it, and the
     // rounds come in and burst at the seat (watched on until one does). The usual sea band of a view is the
-    // median over its frames, and its still foam what a third of them or more show.
-    constexpr double kBurst = 15;
+    // median over its frames, and its still foam what a third of them or more show. A burst changes the sky
+    // by 9 to 50 on the mean (least under the bright overcast skies, where its flash is a glow); the still
+    // view changes by under 1.
+    constexpr double kBurst = 6;
     auto watch = [&](const GunOpening& boat, int& counts, int seconds, bool untilBurst) {
         e2e::MoveByCounts(beach.window, e2e::YawCountsTowards(boat.x, boat.y) - counts, 0);
         counts = e2e::YawCountsTowards(boat.x, boat.y);
@@ -344,8 +346,9 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     const GunOpening second =
         others.empty() ? first : *std::min_element(others.begin(), others.end(), nearer);
     watch(second, counts, 12, false);
+    // Not every round strikes: a run can wait most of a minute for one that bursts at the seat.
     if (skyAfterFire <= kBurst)
-        watch(second, counts, 25, true);
+        watch(second, counts, 50, true);
 
     openings = PatrolGunOpenings(run.Log());
     float mostTurned = 0;
