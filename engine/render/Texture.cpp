@@ -36,17 +36,31 @@ namespace {
 constexpr int kOpaqueBlock = 8;
 }
 
-void Texture::MapOpaqueBlocks(const platform::DecodedImage& picture) {
+void Texture::MapOpaqueBlocks(const platform::DecodedImage& picture) const {
     m_pictureWidth = picture.width;
     m_pictureHeight = picture.height;
     const int columns = (picture.width + kOpaqueBlock - 1) / kOpaqueBlock;
     const int rows = (picture.height + kOpaqueBlock - 1) / kOpaqueBlock;
     m_opaqueBlocks.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), true);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if ((picture.At(x, y) >> 24) != 0xFF)
-                m_opaqueBlocks[static_cast<size_t>(y / kOpaqueBlock) * static_cast<size_t>(columns) +
-                               static_cast<size_t>(x / kOpaqueBlock)] = false;
+    for (int y = 0; y < picture.height; ++y) {
+        const size_t blockRow = static_cast<size_t>(y / kOpaqueBlock) * static_cast<size_t>(columns);
+        for (int x0 = 0; x0 < picture.width; x0 += kOpaqueBlock) {
+            const int x1 = std::min(picture.width, x0 + kOpaqueBlock);
+            // The alpha bits that all of the block's pixels in this row have.
+            platform::Argb all = 0xFF000000u;
+            if (picture.paletted)
+                for (int x = x0; x < x1; ++x)
+                    all &= picture.At(x, y);
+            else {
+                const platform::Argb* row =
+                    picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.width);
+                for (int x = x0; x < x1; ++x)
+                    all &= row[x];
+            }
+            if ((all >> 24) != 0xFF)
+                m_opaqueBlocks[blockRow + static_cast<size_t>(x0 / kOpaqueBlock)] = false;
+        }
+    }
 }
 
 bool Texture::IsOpaqueIn(float u0, float v0, float u1, float v1, int margin) const {
@@ -79,13 +93,32 @@ bool Texture::IsOpaqueIn(float u0, float v0, float u1, float v1, int margin) con
 }
 
 platform::DeviceTexture* Texture::GetDeviceTexture() const {
-    if (m_pendingImage) {
-        std::unique_ptr<platform::DecodedImage> image = std::move(m_pendingImage);
-        std::string error;
-        if (m_deviceTexture && !platform::FillTextureLevels(*m_deviceTexture, *image, error)) {
+    if (m_pendingImage || m_pendingFile)
+        FillPendingLevels();
+    return m_deviceTexture.get();
+}
+
+void Texture::FillPendingLevels() const {
+    std::unique_ptr<platform::DecodedImage> decoded = std::move(m_pendingImage);
+    std::unique_ptr<platform::MappedFile> file = std::move(m_pendingFile);
+    std::string error;
+    // A file is decoded into the manager's picture, whose memory serves one texture after another.
+    platform::DecodedImage local;
+    platform::DecodedImage* image = decoded.get();
+    if (file) {
+        image = m_manager ? &m_manager->m_picture : &local;
+        if (!platform::PlaceTgaPixels(file->Data(), m_pendingLayout, *image, error)) {
             Log("-Can't createtexture for '%s': %s", m_name.c_str(), error.c_str());
             m_deviceTexture.reset();
+            return;
         }
+        file.reset();
+        m_pendingLayout.map = {};
     }
-    return m_deviceTexture.get();
+    if (!m_opaque)
+        MapOpaqueBlocks(*image);
+    if (m_deviceTexture && !platform::FillTextureLevelsSpending(*m_deviceTexture, *image, error)) {
+        Log("-Can't createtexture for '%s': %s", m_name.c_str(), error.c_str());
+        m_deviceTexture.reset();
+    }
 }

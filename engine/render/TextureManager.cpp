@@ -11,6 +11,7 @@
 #include "platform/system/FileSystem.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -158,10 +159,12 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
         }
     Log("-Attempting to load texture '%s'", name);
 
-    platform::MappedFile bytes;
+    auto file = std::make_unique<platform::MappedFile>();
+    platform::MappedFile& bytes = *file;
     bool readable = false;
     try {
-        readable = bytes.Open(name);
+        // Pages are read as the picture is checked or decoded: a true-colour one waits for its first draw.
+        readable = bytes.Open(name, false);
     } catch (const std::bad_alloc&) {
         return Refused(name, "out of memory for the file's bytes");
     }
@@ -202,9 +205,20 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
 
     if (!m_device)
         return Refused(name, "no graphics device");
-    if (!decoded && !platform::DecodeImage(bytes.Data(), bytes.Size(), image, error))
-        return Refused(name, error);
-    bytes.Close();
+    // A TGA file is checked whole now, so that a bad one is refused at load as the decoder refuses it; a
+    // true-colour one is decoded only when the texture is first drawn with, so that a picture no screen
+    // has drawn yet takes no memory.
+    platform::TgaLayout layout;
+    bool deferred = false;
+    if (!decoded) {
+        if (!platform::InspectTga(bytes.Data(), bytes.Size(), layout, error))
+            return Refused(name, error);
+        deferred = layout.baseType == 2;
+        if (!deferred && !platform::PlaceTgaPixels(bytes.Data(), layout, image, error))
+            return Refused(name, error);
+    }
+    if (!deferred)
+        bytes.Close();
     if (format == PixelFormat::P8 && !image.paletted)
         format = SupportsTextureFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
     // The device texture is made now, so that a refused one gives no record; its levels are made and
@@ -214,11 +228,15 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
         platform::CreateEmptyTexture(*m_device, image, width, height, format, error);
     if (!deviceTexture)
         return Refused(name, error);
-    const PixelFormat fileFormat = image.fileFormat;
+    const PixelFormat fileFormat = deferred ? platform::TgaFileFormat(layout) : image.fileFormat;
 
     Texture* texture = new Texture;
     texture->m_deviceTexture = std::move(deviceTexture);
-    texture->m_pendingImage = std::make_unique<platform::DecodedImage>(std::move(image));
+    if (deferred) {
+        texture->m_pendingFile = std::move(file);
+        texture->m_pendingLayout = std::move(layout);
+    } else
+        texture->m_pendingImage = std::make_unique<platform::DecodedImage>(std::move(image));
     texture->m_name = name;
     texture->m_manager = this;
     texture->m_next = m_textures;
@@ -229,8 +247,6 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     texture->m_bytesPerPixel = BytesPerPixelOf(fileFormat);
     texture->m_hasAlpha = HasAlphaOf(fileFormat);
     texture->m_opaque = IsOpaqueFormat(format);
-    if (!texture->m_opaque)
-        texture->MapOpaqueBlocks(*texture->m_pendingImage);
     texture->m_estimatedBytes =
         static_cast<int>(static_cast<float>(width * height) * 1.33333f) * texture->m_bytesPerPixel;
     Log("-Successfully loaded texture '%s'", name);

@@ -219,8 +219,70 @@ std::unique_ptr<DeviceTexture> CreateEmptyTexture(GraphicsDevice& device, const 
     return nullptr;
 }
 
-bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::string& error) try {
+namespace {
+
+// Halves a picture of colours in its own storage: each target pixel lies at or before the first source
+// pixel it is made from, so going forward reads every source pixel before it is written over. False when
+// the sizes are not such a halving.
+bool HalveInPlace(DecodedImage& image, int w, int h) {
+    const int sw = image.width, sh = image.height;
+    const bool halfX = sw == 2 * w, halfY = sh == 2 * h;
+    if (image.paletted || !(halfX || sw == w) || !(halfY || sh == h) || (!halfX && !halfY))
+        return false;
+    Argb* pixels = image.pixels.data();
+    const size_t stride = static_cast<size_t>(sw);
+    for (int y = 0; y < h; ++y) {
+        const Argb* row = pixels + static_cast<size_t>(halfY ? 2 * y : y) * stride;
+        const Argb* below = row + stride;
+        Argb* put = pixels + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (halfX && halfY)
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf4(row[2 * x], row[2 * x + 1], below[2 * x], below[2 * x + 1]);
+        else if (halfX)
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf2(row[2 * x], row[2 * x + 1]);
+        else
+            for (int x = 0; x < w; ++x)
+                put[x] = MeanOf2(row[x], below[x]);
+    }
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    return true;
+}
+
+// Writes one level from a picture of its size in the texture's format.
+bool WriteLevelFrom(DeviceTexture& texture, int i, const DecodedImage& level, std::vector<Argb>& colours) {
     const PixelFormat format = texture.Format();
+    const int w = texture.Width(i), h = texture.Height(i);
+    if (format == PixelFormat::A8R8G8B8 && !level.paletted)
+        // The colours are the level's bytes as they are.
+        return texture.WriteLevel(i, level.pixels.data(), w * 4);
+    LockedRect rect;
+    if (!texture.LockLevel(i, rect))
+        return false;
+    auto* bits = static_cast<uint8_t*>(rect.bits);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(rect.pitch);
+        size_t start = static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (format == PixelFormat::P8)
+            std::memcpy(row, level.indices.data() + start, static_cast<size_t>(w));
+        else if (level.paletted) {
+            colours.resize(static_cast<size_t>(w));
+            for (int x = 0; x < w; ++x)
+                colours[static_cast<size_t>(x)] =
+                    level.palette[level.indices[start + static_cast<size_t>(x)]];
+            ConvertPixels(colours.data(), w, format, row);
+        } else
+            ConvertPixels(level.pixels.data() + start, w, format, row);
+    }
+    texture.UnlockLevel(i);
+    return true;
+}
+
+// Every level of the texture from the picture; with spend, the picture's own storage takes the smaller
+// levels as far as each is a halving of the one above it.
+bool FillLevels(DeviceTexture& texture, DecodedImage& image, bool spend, std::string& error) try {
     // Each level is made from the one above it; the picture itself is level 0 when it has the size.
     const DecodedImage* level = &image;
     DecodedImage made;
@@ -228,45 +290,35 @@ bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::s
     for (int i = 0; i < texture.LevelCount(); ++i) {
         int w = texture.Width(i), h = texture.Height(i);
         if (level->width != w || level->height != h) {
-            DecodedImage smaller = ResizeImage(*level, w, h);
-            made = std::move(smaller);
-            level = &made;
-        }
-        if (format == PixelFormat::A8R8G8B8 && !level->paletted) {
-            // The colours are the level's bytes as they are.
-            if (!texture.WriteLevel(i, level->pixels.data(), w * 4)) {
-                error = "cannot lock a level";
-                return false;
+            // A level of our own (or the picture, when it may be spent) is halved where it lies.
+            DecodedImage* own = level == &made ? &made : spend ? &image : nullptr;
+            if (!own || !HalveInPlace(*own, w, h)) {
+                DecodedImage smaller = ResizeImage(*level, w, h);
+                made = std::move(smaller);
+                own = &made;
             }
-            continue;
+            level = own;
         }
-        LockedRect rect;
-        if (!texture.LockLevel(i, rect)) {
+        if (!WriteLevelFrom(texture, i, *level, colours)) {
             error = "cannot lock a level";
             return false;
         }
-        auto* bits = static_cast<uint8_t*>(rect.bits);
-        for (int y = 0; y < h; ++y) {
-            uint8_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(rect.pitch);
-            size_t start = static_cast<size_t>(y) * static_cast<size_t>(w);
-            if (format == PixelFormat::P8)
-                std::memcpy(row, level->indices.data() + start, static_cast<size_t>(w));
-            else if (level->paletted) {
-                colours.resize(static_cast<size_t>(w));
-                for (int x = 0; x < w; ++x)
-                    colours[static_cast<size_t>(x)] =
-                        level->palette[level->indices[start + static_cast<size_t>(x)]];
-                ConvertPixels(colours.data(), w, format, row);
-            } else
-                ConvertPixels(level->pixels.data() + start, w, format, row);
-        }
-        texture.UnlockLevel(i);
     }
     return true;
 } catch (const std::bad_alloc&) {
     error = "out of memory for a " + std::to_string(texture.Width(0)) + "x" +
             std::to_string(texture.Height(0)) + " texture";
     return false;
+}
+
+} // namespace
+
+bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::string& error) {
+    return FillLevels(texture, const_cast<DecodedImage&>(image), false, error);
+}
+
+bool FillTextureLevelsSpending(DeviceTexture& texture, DecodedImage& image, std::string& error) {
+    return FillLevels(texture, image, true, error);
 }
 
 bool CreateTextureFromImage(GraphicsDevice& device, const DecodedImage& image, int width, int height,

@@ -40,6 +40,8 @@ std::unique_ptr<DeviceTexture> CreateEmptyTexture(GraphicsDevice& device, const 
 // resized to the texture's size, each further level the box-filtered halving of the one above it, each
 // converted to the texture's format. Out of memory is a failure with its reason.
 bool FillTextureLevels(DeviceTexture& texture, const DecodedImage& image, std::string& error);
+// The same, but the picture's own storage is used for the smaller levels: it is left holding one of them.
+bool FillTextureLevelsSpending(DeviceTexture& texture, DecodedImage& image, std::string& error);
 // Makes a texture of width x height in format with the full mip chain from a decoded picture (the two
 // steps above). A P8
 // texture needs a paletted picture (its indices and palette are kept); other formats take any picture.

@@ -4,6 +4,7 @@
 #include "platform/ByteReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -60,8 +61,8 @@ void PlaceRows(const uint8_t* pixels, int width, int height, size_t bytes, bool 
 
 } // namespace
 
-bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) try {
-    image = DecodedImage{};
+bool InspectTga(const uint8_t* data, size_t size, TgaLayout& layout, std::string& error) {
+    layout = TgaLayout{};
     ByteReader r(data, size);
     uint8_t idLength = 0, mapType = 0, type = 0, mapEntryBits = 0, depthBits = 0, descriptor = 0;
     uint16_t mapFirst = 0, mapLength = 0, xOrigin = 0, yOrigin = 0, widthPixels = 0, heightPixels = 0;
@@ -92,7 +93,6 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     bool alphaBit = (descriptor & 0x0F) != 0;
 
     // Colour map.
-    std::vector<Argb> map;
     if (mapType != 0) {
         int entryBytes = (mapEntryBits + 7) / 8;
         if (entryBytes < 2 || entryBytes > 4) {
@@ -105,10 +105,10 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
             error = "truncated colour map";
             return false;
         }
-        map.resize(mapLength);
-        for (size_t i = 0; i < map.size(); ++i)
-            map[i] = ReadColour(entries + i * static_cast<size_t>(entryBytes), entryBytes,
-                                mapEntryBits == 16 && alphaBit);
+        layout.map.resize(mapLength);
+        for (size_t i = 0; i < layout.map.size(); ++i)
+            layout.map[i] = ReadColour(entries + i * static_cast<size_t>(entryBytes), entryBytes,
+                                       mapEntryBits == 16 && alphaBit);
     }
 
     int pixelBytes;
@@ -133,8 +133,8 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         pixelBytes = (depth + 7) / 8;
     }
 
-    // Pixels in file order (unpacked from runs), pixelBytes each. The data must be able to fill the declared
-    // size before the picture's memory is taken: a run packet of one pixel covers at most 128 pixels.
+    // The data must be able to fill the declared size before the picture's memory is taken: a run packet
+    // of one pixel covers at most 128 pixels.
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     size_t least = rle ? (count + 127) / 128 * (1 + static_cast<size_t>(pixelBytes))
                        : count * static_cast<size_t>(pixelBytes);
@@ -144,14 +144,29 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
                 " bytes of pixel data, " + std::to_string(r.Remaining()) + " follow the header";
         return false;
     }
-    // A plain file's pixels are read where they lie; a run-length coded one is unpacked first.
-    std::vector<uint8_t> unpacked;
-    const uint8_t* raw = nullptr;
-    if (!rle) {
-        raw = r.ReadBytes(count * static_cast<size_t>(pixelBytes));
-    } else {
-        unpacked.resize(count * static_cast<size_t>(pixelBytes));
-        raw = unpacked.data();
+    layout.width = width;
+    layout.height = height;
+    layout.baseType = baseType;
+    layout.rle = rle;
+    layout.depth = depth;
+    layout.pixelBytes = pixelBytes;
+    layout.alphaBit = alphaBit;
+    layout.rightToLeft = (descriptor & 0x10) != 0;
+    layout.topToBottom = (descriptor & 0x20) != 0;
+    layout.mapFirst = mapFirst;
+    layout.pixelOffset = r.Position();
+
+    // A colour-mapped file whose index falls outside its map is refused, once its data is known whole.
+    const size_t bytes = static_cast<size_t>(pixelBytes);
+    const bool checkIndices = baseType == 1;
+    bool outsideMap = false;
+    auto checkIndex = [&](const uint8_t* p) {
+        unsigned index = bytes == 2 ? unsigned(p[0] | p[1] << 8) : unsigned(p[0]);
+        if (index < mapFirst || index >= mapFirst + layout.map.size())
+            outsideMap = true;
+    };
+    if (rle) {
+        // The runs are walked once: each must lie within the data and within the picture.
         size_t done = 0;
         while (done < count) {
             uint8_t packet = 0;
@@ -164,39 +179,76 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
                 error = "run past the end of the picture";
                 return false;
             }
-            size_t b = static_cast<size_t>(pixelBytes);
-            const uint8_t* source = r.ReadBytes(packet & 0x80 ? b : n * b);
+            size_t stored = packet & 0x80 ? 1 : n;
+            const uint8_t* source = r.ReadBytes(stored * bytes);
             if (!source) {
                 error = "truncated run";
                 return false;
             }
+            if (checkIndices)
+                for (size_t i = 0; i < stored; ++i)
+                    checkIndex(source + i * bytes);
+            done += n;
+        }
+    } else if (checkIndices) {
+        const uint8_t* raw = data + layout.pixelOffset;
+        for (size_t i = 0; i < count && !outsideMap; ++i)
+            checkIndex(raw + i * bytes);
+    }
+    if (outsideMap) {
+        error = "colour index outside the map";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::string& error) try {
+    TgaLayout layout;
+    ClearImage(image);
+    return InspectTga(data, size, layout, error) && PlaceTgaPixels(data, layout, image, error);
+} catch (const std::bad_alloc&) {
+    ClearImage(image);
+    error = "out of memory for a picture of that size";
+    return false;
+}
+
+bool PlaceTgaPixels(const uint8_t* data, const TgaLayout& layout, DecodedImage& image,
+                    std::string& error) try {
+    ClearImage(image);
+    const int width = layout.width, height = layout.height, depth = layout.depth;
+    const int baseType = layout.baseType, pixelBytes = layout.pixelBytes;
+    const bool alphaBit = layout.alphaBit, rightToLeft = layout.rightToLeft, topToBottom = layout.topToBottom;
+    const std::vector<Argb>& map = layout.map;
+    const unsigned mapFirst = layout.mapFirst;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const size_t bytes = static_cast<size_t>(pixelBytes);
+
+    // A plain file's pixels are read where they lie; a run-length coded one (its runs already checked) is
+    // unpacked first.
+    std::vector<uint8_t> unpacked;
+    const uint8_t* raw = data + layout.pixelOffset;
+    if (layout.rle) {
+        unpacked.resize(count * bytes);
+        const uint8_t* at = raw;
+        size_t done = 0;
+        while (done < count) {
+            uint8_t packet = *at++;
+            size_t n = static_cast<size_t>(packet & 0x7F) + 1;
             if (packet & 0x80) {
                 for (size_t i = 0; i < n; ++i)
-                    std::copy(source, source + b, unpacked.begin() + static_cast<long>((done + i) * b));
+                    std::copy(at, at + bytes, unpacked.begin() + static_cast<long>((done + i) * bytes));
+                at += bytes;
             } else {
-                std::copy(source, source + n * b, unpacked.begin() + static_cast<long>(done * b));
+                std::copy(at, at + n * bytes, unpacked.begin() + static_cast<long>(done * bytes));
+                at += n * bytes;
             }
             done += n;
         }
+        raw = unpacked.data();
     }
 
-    bool rightToLeft = (descriptor & 0x10) != 0;
-    bool topToBottom = (descriptor & 0x20) != 0;
     image.width = width;
     image.height = height;
-    const size_t bytes = static_cast<size_t>(pixelBytes);
-    // A colour-mapped file whose index falls outside its map is refused.
-    auto indexOutsideMap = [&](auto indexAt) {
-        for (size_t i = 0; i < count; ++i) {
-            unsigned index = indexAt(raw + i * bytes);
-            if (index < mapFirst || index >= mapFirst + map.size()) {
-                error = "colour index outside the map";
-                image = DecodedImage{};
-                return true;
-            }
-        }
-        return false;
-    };
     bool paletted =
         (baseType == 3 && pixelBytes == 1) || (baseType == 1 && depth == 8 && mapFirst + map.size() <= 256);
     if (paletted) {
@@ -209,8 +261,6 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
             for (size_t i = 0; i < map.size(); ++i)
                 image.palette[mapFirst + i] = map[i];
             image.fileFormat = PixelFormat::P8;
-            if (indexOutsideMap([](const uint8_t* p) { return unsigned(p[0]); }))
-                return false;
         }
         image.indices.resize(count);
         PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, image.indices.data(),
@@ -223,8 +273,6 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         auto indexAt = [bytes](const uint8_t* p) {
             return bytes == 2 ? unsigned(p[0] | p[1] << 8) : unsigned(p[0]);
         };
-        if (indexOutsideMap(indexAt))
-            return false;
         image.pixels.resize(count);
         PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, image.pixels.data(),
                   [&](const uint8_t* p) { return map[indexAt(p) - mapFirst]; });
@@ -241,23 +289,47 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         });
         return true;
     }
-    image.fileFormat = pixelBytes == 2   ? (alphaBit ? PixelFormat::A1R5G5B5 : PixelFormat::X1R5G5B5)
-                       : pixelBytes == 3 ? PixelFormat::R8G8B8
-                                         : PixelFormat::A8R8G8B8;
+    image.fileFormat = TgaFileFormat(layout);
     if (pixelBytes == 2)
         PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
                   [alphaBit](const uint8_t* p) { return ReadColourOf<2>(p, alphaBit); });
     else if (pixelBytes == 3)
         PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
                   [](const uint8_t* p) { return ReadColourOf<3>(p, false); });
+    else if (!rightToLeft)
+        // A stored 32-bit pixel is the colour's own little-endian bytes: whole rows are copied.
+        for (int fy = 0; fy < height; ++fy)
+            std::memcpy(pixels + static_cast<size_t>(topToBottom ? fy : height - 1 - fy) *
+                                     static_cast<size_t>(width),
+                        raw + static_cast<size_t>(fy) * static_cast<size_t>(width) * 4,
+                        static_cast<size_t>(width) * 4);
     else
         PlaceRows(raw, width, height, bytes, rightToLeft, topToBottom, pixels,
                   [](const uint8_t* p) { return ReadColourOf<4>(p, false); });
     return true;
 } catch (const std::bad_alloc&) {
-    image = DecodedImage{};
+    ClearImage(image);
     error = "out of memory for a picture of that size";
     return false;
+}
+
+PixelFormat TgaFileFormat(const TgaLayout& layout) {
+    if (layout.baseType == 1)
+        return PixelFormat::P8;
+    if (layout.baseType == 3)
+        return layout.pixelBytes == 1 ? PixelFormat::L8 : PixelFormat::A8L8;
+    return layout.pixelBytes == 2   ? (layout.alphaBit ? PixelFormat::A1R5G5B5 : PixelFormat::X1R5G5B5)
+           : layout.pixelBytes == 3 ? PixelFormat::R8G8B8
+                                    : PixelFormat::A8R8G8B8;
+}
+
+void ClearImage(DecodedImage& image) {
+    image.width = image.height = 0;
+    image.paletted = false;
+    image.pixels.clear();
+    image.indices.clear();
+    image.palette.fill(0);
+    image.fileFormat = PixelFormat::Unknown;
 }
 
 } // namespace platform

@@ -258,7 +258,7 @@ void MappedFile::Close() {
     std::vector<uint8_t>().swap(m_copy);
 }
 
-bool MappedFile::Open(std::string_view name) {
+bool MappedFile::Open(std::string_view name, bool populate) {
     Close();
     int fd = ::open(ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -266,8 +266,7 @@ bool MappedFile::Open(std::string_view name) {
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         const size_t size = static_cast<size_t>(st.st_size);
-        // The pages are mapped in one call, so reading them takes no fault per page.
-        void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
         if (at != MAP_FAILED) {
             ::close(fd);
             m_mapped = static_cast<uint8_t*>(at);

@@ -56,8 +56,9 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // False when the file cannot be opened or read (as ReadWholeFile); std::bad_alloc when a file that
-    // cannot be mapped does not fit in memory.
-    bool Open(std::string_view name);
+    // cannot be mapped does not fit in memory. With populate every page is mapped at once (no fault per page
+    // when all is read); without, pages are mapped as they are read.
+    bool Open(std::string_view name, bool populate = true);
     void Close();
     const uint8_t* Data() const { return m_mapped ? m_mapped : m_copy.data(); }
     size_t Size() const { return m_mapped ? m_mappedSize : m_copy.size(); }

@@ -311,6 +311,40 @@ TEST_F(TextureManagerTest, LevelsAreFilledWhenTheTextureIsFirstDrawnWith) {
     t->Release();
     EXPECT_EQ(device->LiveTextureCount(), 0);
 
+    // Pictures decoded one after another into the same memory: a smaller one after a larger one of other
+    // colours, a texture with alpha after an opaque one.
+    std::vector<uint32_t> large(256, 0xFF102030);
+    tga_bytes::Spec largeSpec;
+    largeSpec.width = largeSpec.height = 16;
+    WriteText("large.tga", tga_bytes::Build(largeSpec, large));
+    std::vector<uint32_t> small = {0x80FF0000, 0xFF00FF00, 0xFF0000FF, 0x00FFFFFF,
+                                   0xFF000000, 0x40404040, 0xFFFFFFFF, 0xFF808080};
+    tga_bytes::Spec smallSpec;
+    smallSpec.width = 4;
+    smallSpec.height = 2;
+    smallSpec.topOrigin = true;
+    WriteText("small.tga", tga_bytes::Build(smallSpec, small));
+    Texture* first = manager->LoadTexture("large.tga", true);
+    Texture* second = manager->LoadTexture("small.tga", true);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(second->IsOpaqueIn(0, 0, 1, 1, 0)) << "unknown before the levels are filled";
+    ASSERT_TRUE(first->GetDeviceTexture() && second->GetDeviceTexture());
+    EXPECT_FALSE(second->IsOpaqueIn(0, 0, 1, 1, 0)) << "the picture has translucent pixels";
+    const std::string smallBytes = tga_bytes::Build(smallSpec, small);
+    ASSERT_TRUE(platform::DecodeImage(reinterpret_cast<const uint8_t*>(smallBytes.data()), smallBytes.size(),
+                                      image, error));
+    ASSERT_TRUE(
+        platform::CreateTextureFromImage(device.Device(), image, 4, 2, second->GetFormat(), direct, error))
+        << error;
+    auto* smallMade = static_cast<RecordingTexture*>(second->GetDeviceTexture());
+    auto* smallDirect = static_cast<RecordingTexture*>(direct.texture.get());
+    ASSERT_EQ(smallMade->LevelCount(), smallDirect->LevelCount());
+    for (int level = 0; level < smallMade->LevelCount(); ++level)
+        EXPECT_EQ(smallMade->LevelBytes(level), smallDirect->LevelBytes(level)) << "level " << level;
+    direct = {};
+    first->Release();
+    second->Release();
+
     // A texture the device refuses (wider than its largest) is still refused when it is loaded.
     WriteSolid("wide.tga", 4096, 2, 32);
     LogLines().clear();

@@ -266,6 +266,60 @@ TEST(TgaDecoderTest, MalformedFilesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Decode(c.bytes, false);
+        // The check without decoding refuses the file for the same reason.
+        DecodedImage image;
+        platform::TgaLayout layout;
+        std::string decodeError, inspectError;
+        const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        EXPECT_FALSE(platform::DecodeTga(data, c.bytes.size(), image, decodeError));
+        EXPECT_FALSE(platform::InspectTga(data, c.bytes.size(), layout, inspectError));
+        EXPECT_EQ(inspectError, decodeError);
+    }
+}
+
+TEST(TgaDecoderTest, ACheckedFileDecodesIntoUsedMemoryAsIntoNew) {
+    tga_bytes::Spec plain;
+    plain.width = 3;
+    plain.height = 2;
+    tga_bytes::Spec topFirst = plain;
+    topFirst.topOrigin = true;
+    tga_bytes::Spec runs = plain;
+    runs.type = 10;
+    tga_bytes::Spec mapped;
+    mapped.type = 9;
+    mapped.width = 3;
+    mapped.height = 2;
+    mapped.depth = 8;
+    mapped.colourMap = {0xFF000000, 0xFFFF0000, 0x80FFFFFF};
+    tga_bytes::Spec grey;
+    grey.type = 3;
+    grey.depth = 16;
+    grey.width = 3;
+    grey.height = 2;
+    const std::string files[] = {tga_bytes::Build(plain, kColours), tga_bytes::Build(topFirst, kColours),
+                                 tga_bytes::Build(runs, kColours),
+                                 tga_bytes::Build(mapped, {0, 1, 2, 2, 1, 0}),
+                                 tga_bytes::Build(grey, kColours)};
+    // A picture whose memory held a larger one with other colours before.
+    DecodedImage used;
+    used.pixels.assign(64, 0x12345678);
+    used.indices.assign(64, 7);
+    used.palette.fill(0x55555555);
+    for (const std::string& bytes : files) {
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        platform::TgaLayout layout;
+        std::string error;
+        ASSERT_TRUE(platform::InspectTga(data, bytes.size(), layout, error)) << error;
+        ASSERT_TRUE(platform::PlaceTgaPixels(data, layout, used, error)) << error;
+        DecodedImage fresh = Decode(bytes);
+        EXPECT_EQ(used.width, fresh.width);
+        EXPECT_EQ(used.height, fresh.height);
+        EXPECT_EQ(used.paletted, fresh.paletted);
+        EXPECT_EQ(used.pixels, fresh.pixels);
+        EXPECT_EQ(used.indices, fresh.indices);
+        EXPECT_EQ(used.palette, fresh.palette);
+        EXPECT_EQ(used.fileFormat, fresh.fileFormat);
+        EXPECT_EQ(platform::TgaFileFormat(layout), fresh.fileFormat);
     }
 }
 
@@ -428,6 +482,17 @@ TEST(TextureLoaderTest, MipLevelsAreTheBoxFilterOfTheLevelAbove) {
             }
             EXPECT_EQ(texture->LevelBytes(i), expected);
         }
+        // Levels made in the picture's own storage are the same.
+        DecodedImage spent = image;
+        auto again = device.CreateTexture(c.w, c.h, 0, c.format, platform::MemoryPool::Managed);
+        ASSERT_TRUE(again);
+        if (c.format == PixelFormat::P8)
+            again->SetPalette(image.palette.data());
+        ASSERT_TRUE(platform::FillTextureLevelsSpending(*again, spent, error)) << error;
+        auto* spentTexture = dynamic_cast<platform::MemoryTexture*>(again.get());
+        ASSERT_TRUE(spentTexture);
+        for (int i = 0; i < texture->LevelCount(); ++i)
+            EXPECT_EQ(spentTexture->LevelBytes(i), texture->LevelBytes(i)) << "level " << i;
     }
 }
 
