@@ -399,6 +399,12 @@ Rect ClipToTarget(const Rect& rect, int width, int height) {
     return clipped;
 }
 
+bool ExclusionPays(const Rect& excluded, int width, int height) {
+    const Rect e = ClipToTarget(excluded, width, height);
+    return static_cast<long long>(e.Width()) * e.Height() * 4 >= static_cast<long long>(width) * height &&
+           !(e == Rect{});
+}
+
 int OutsideRects(const Rect& excluded, int width, int height, Rect out[4]) {
     if (width <= 0 || height <= 0)
         return 0;

@@ -372,7 +372,8 @@ public:
     virtual void Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) = 0;
     // Keeps the draws that follow out of a rectangle of the back buffer, in its pixels: colour, depth and
     // stencil there stay as they are. For what an opaque panel drawn later in the frame will hide. An
-    // empty rectangle lets draws reach every pixel again; so do Reset and Present.
+    // empty rectangle lets draws reach every pixel again; so do Reset and Present. A device may draw
+    // there anyway when keeping them out costs more than it saves (see ExclusionPays).
     virtual void SetDrawExclusion(const Rect& excluded) = 0;
 
     virtual void SetRenderState(RenderState state, uint32_t value) = 0;
@@ -448,5 +449,9 @@ const char* DeviceResultName(DeviceResult result);
 int OutsideRects(const Rect& excluded, int width, int height, Rect out[4]);
 // The rectangle within a width x height target; empty rectangles become the empty rectangle {}.
 Rect ClipToTarget(const Rect& rect, int width, int height);
+// Whether keeping draws out of `excluded` pays on a width x height target: each draw is then made once for
+// every rectangle around it (its vertices transformed and its triangles set up again each time), which
+// only the fill of a large rectangle makes up for. False below a quarter of the target.
+bool ExclusionPays(const Rect& excluded, int width, int height);
 
 } // namespace platform

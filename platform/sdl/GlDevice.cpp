@@ -433,7 +433,9 @@ void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil)
 }
 
 void GlDevice::SetDrawExclusion(const Rect& excluded) {
-    const Rect clipped = ClipToTarget(excluded, m_params.backBufferWidth, m_params.backBufferHeight);
+    const int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
+    // A small rectangle (a gauge of the HUD, a button) saves less fill than the scissored draws cost.
+    const Rect clipped = ExclusionPays(excluded, w, h) ? ClipToTarget(excluded, w, h) : Rect{};
     if (clipped == m_exclusion)
         return;
     // What was gathered was drawn under the exclusion before.

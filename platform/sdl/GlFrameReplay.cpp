@@ -25,6 +25,11 @@ bool IsList(PrimitiveType type) {
            type == PrimitiveType::TriangleList;
 }
 
+// The exclusion the device keeps a draw out of: none where it would not pay.
+Rect Exclusion(const RecordedDraw& d, int width, int height) {
+    return ExclusionPays(d.exclusion, width, height) ? d.exclusion : Rect{};
+}
+
 bool SameMatrix(const Matrix& a, const Matrix& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -401,8 +406,9 @@ private:
             glTexCoordPointer(f.texCoordSize[set], GL_FLOAT, stride, base + offset);
         // The device's draw exclusion: a scissored draw for each rectangle outside it.
         Rect outside[4];
-        const int parts = OutsideRects(d.exclusion, m_frame.width, m_frame.height, outside);
-        const bool scissored = !(d.exclusion == Rect{});
+        const Rect exclusion = Exclusion(d, m_frame.width, m_frame.height);
+        const int parts = OutsideRects(exclusion, m_frame.width, m_frame.height, outside);
+        const bool scissored = !(exclusion == Rect{});
         m_shadow.Switch(GL_SCISSOR_TEST, scissored);
         for (int i = 0; i < parts; ++i) {
             if (scissored)

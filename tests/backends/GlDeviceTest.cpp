@@ -747,6 +747,14 @@ TEST_F(GlDeviceTest, DrawExclusionLeavesItsRectangleAndNothingElse) {
     }
 }
 
+// A small rectangle (a HUD gauge) is not kept out of: drawing around it would cost more than its fill.
+TEST_F(GlDeviceTest, DrawExclusionOfASmallRectangleIsNotMade) {
+    device->SetDrawExclusion(platform::Rect{10, 8, 26, 20});
+    DrawScreen(FullQuad(0xFF00FF00), PrimitiveType::TriangleStrip);
+    device->SetDrawExclusion(platform::Rect{});
+    EXPECT_EQ(Frame().Pixel(12, 10), 0xFF00FF00u);
+}
+
 // Present and Reset end the exclusion: the next frame draws everywhere.
 TEST_F(GlDeviceTest, DrawExclusionEndsWithTheFrame) {
     device->SetDrawExclusion(platform::Rect{0, 0, kWidth, kHeight});
