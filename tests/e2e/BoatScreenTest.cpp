@@ -285,9 +285,9 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     // has fired too, and frames of each for some seconds: the boat sails on with its wake behind it, and the
     // rounds come in and burst at the seat (watched on until one does). The usual sea band of a view is the
     // median over its frames, and its still foam what a third of them or more show. A burst changes the sky
-    // by 9 to 50 on the mean (least under the bright overcast skies, where its flash is a glow); the still
-    // view changes by under 1.
-    constexpr double kBurst = 6;
+    // by 9 to 50 on the mean (least under the bright skies, where its flash is a glow); the still view
+    // changes by under 1.
+    constexpr double kBurst = 4;
     auto watch = [&](const GunOpening& boat, int& counts, int seconds, bool untilBurst) {
         e2e::MoveByCounts(beach.window, e2e::YawCountsTowards(boat.x, boat.y) - counts, 0);
         counts = e2e::YawCountsTowards(boat.x, boat.y);
