@@ -268,10 +268,20 @@ TEST_P(EnetPeerSessionTest, AWaitingCallerServicesTheNetworkItselfInOrderWithThe
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
 
     // Bursts of numbered datagrams, while the joiner's caller takes turns with its worker: waiting in
-    // ServiceWhileWaiting, then away long enough for the worker to take over.
+    // ServiceWhileWaiting, then away long enough for the worker to take over. Datagrams are not resent: the
+    // sender keeps no more than a few dozen unread, so that a slow joiner's socket buffer never overflows.
     constexpr int kCount = 300;
+    constexpr size_t kMostUnread = 40;
     std::thread sender([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
         for (int i = 0; i < kCount; ++i) {
+            auto unread = [&] {
+                std::lock_guard lock(joiner.recorder.mutex);
+                return static_cast<size_t>(i) -
+                       std::min(joiner.recorder.received.size(), static_cast<size_t>(i));
+            };
+            while (unread() >= kMostUnread && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
             std::string text = std::to_string(i);
             host.session->SendTo(ivo, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                  kPeerSendHighPriority);
