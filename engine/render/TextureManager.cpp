@@ -219,6 +219,10 @@ Texture* TextureManager::LoadTexture(const char* name, bool noScaledown) {
     }
     if (!deferred)
         bytes.Close();
+    else
+        // The pages the check read (and those the system read around them) are read again when the
+        // picture is decoded; until then they cost the process nothing.
+        bytes.ReleasePages();
     if (format == PixelFormat::P8 && !image.paletted)
         format = SupportsTextureFormat(PixelFormat::A8R8G8B8) ? PixelFormat::A8R8G8B8 : PixelFormat::A4R4G4B4;
     // The device texture is made now, so that a refused one gives no record; its levels are made and

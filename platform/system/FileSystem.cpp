@@ -258,6 +258,12 @@ void MappedFile::Close() {
     std::vector<uint8_t>().swap(m_copy);
 }
 
+void MappedFile::ReleasePages() {
+    // The mapping is private and never written: its pages are the file's own, which the system keeps.
+    if (m_mapped)
+        ::madvise(m_mapped, m_mappedSize, MADV_DONTNEED);
+}
+
 bool MappedFile::Open(std::string_view name, bool populate) {
     Close();
     int fd = ::open(ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);

@@ -60,6 +60,10 @@ public:
     // when all is read); without, pages are mapped as they are read.
     bool Open(std::string_view name, bool populate = true);
     void Close();
+    // Lets go of the pages read so far, which then count no more in the process's memory; the bytes stay
+    // the same: a mapped file's pages are read again from the file as they are next touched (a file read
+    // into memory keeps its copy).
+    void ReleasePages();
     const uint8_t* Data() const { return m_mapped ? m_mapped : m_copy.data(); }
     size_t Size() const { return m_mapped ? m_mappedSize : m_copy.size(); }
 

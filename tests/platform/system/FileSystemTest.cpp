@@ -65,6 +65,9 @@ TEST_F(FileSystemTest, ReadsWholeFilesOfEverySize) {
         platform::MappedFile mapped;
         ASSERT_TRUE(mapped.Open("models\\sub\\data.bin")) << c.what;
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.Data()), mapped.Size()), bytes) << c.what;
+        mapped.ReleasePages();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped.Data()), mapped.Size()), bytes)
+            << c.what << ", read again after its pages were let go";
     }
     std::vector<uint8_t> read;
     EXPECT_FALSE(platform::ReadWholeFile("Models\\Missing.bin", read));
@@ -86,6 +89,10 @@ TEST_F(FileSystemTest, ReadsFilesWhoseLengthIsNotTheirSize) {
     ASSERT_TRUE(status.Open("/proc/self/status")) << "read, as it cannot be mapped";
     EXPECT_NE(std::string(reinterpret_cast<const char*>(status.Data()), status.Size()).find("VmSize:"),
               std::string::npos);
+    status.ReleasePages();
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(status.Data()), status.Size()).find("VmSize:"),
+              std::string::npos)
+        << "a read copy is kept";
 
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
     std::string sent(300000, 'p');
