@@ -102,11 +102,12 @@ void Texture::FillPendingLevels() const {
     std::unique_ptr<platform::DecodedImage> decoded = std::move(m_pendingImage);
     std::unique_ptr<platform::MappedFile> file = std::move(m_pendingFile);
     std::string error;
-    // A file is decoded into the manager's picture, whose memory serves one texture after another.
-    platform::DecodedImage local;
+    // A file is decoded into a picture that lives only while the levels are filled from it: kept for the
+    // next texture, the largest picture decoded would stay for the rest of the run.
+    platform::DecodedImage picture;
     platform::DecodedImage* image = decoded.get();
     if (file) {
-        image = m_manager ? &m_manager->m_picture : &local;
+        image = &picture;
         if (!platform::PlaceTgaPixels(file->Data(), m_pendingLayout, *image, error)) {
             Log("-Can't createtexture for '%s': %s", m_name.c_str(), error.c_str());
             m_deviceTexture.reset();

@@ -7,7 +7,6 @@
 
 #include "engine/core/SceneNode.h"
 #include "platform/graphics/GraphicsDevice.h"
-#include "platform/image/DecodedImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,11 +62,7 @@ public:
     Texture* GetFirstTexture() const { return m_textures; }
 
 private:
-    friend class Texture;
     bool SupportsTextureFormat(platform::PixelFormat format) const;
     platform::GraphicsDevice* m_device;
     Texture* m_textures = nullptr;
-    // The picture a texture's file is decoded into when its levels are filled: its memory, as large as the
-    // largest picture so far, is kept for the next one.
-    platform::DecodedImage m_picture;
 };

@@ -311,8 +311,8 @@ TEST_F(TextureManagerTest, LevelsAreFilledWhenTheTextureIsFirstDrawnWith) {
     t->Release();
     EXPECT_EQ(device->LiveTextureCount(), 0);
 
-    // Pictures decoded one after another into the same memory: a smaller one after a larger one of other
-    // colours, a texture with alpha after an opaque one.
+    // Pictures decoded one after another: a smaller one after a larger one of other colours, a texture
+    // with alpha after an opaque one.
     std::vector<uint32_t> large(256, 0xFF102030);
     tga_bytes::Spec largeSpec;
     largeSpec.width = largeSpec.height = 16;
