@@ -137,8 +137,49 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+namespace {
+
+// The name with '/' between its components, when every component is a plain one (no empty component, the
+// last neither "." nor ".." nor a pattern): the path the component-wise lookup gives when the name exists
+// exactly as written. Empty otherwise.
+std::string AsWritten(std::string_view name) {
+    std::string path;
+    path.reserve(name.size());
+    size_t start = 0;
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) {
+        path = "/";
+        start = 1;
+    }
+    size_t componentStart = start;
+    for (size_t i = start; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '/' && name[i] != '\\')
+            continue;
+        std::string_view component = name.substr(componentStart, i - componentStart);
+        if (component.empty())
+            return {};
+        if (i == name.size() && (component == "." || component == ".." || HasWildcard(component)))
+            return {};
+        if (componentStart > start)
+            path += '/';
+        path += component;
+        componentStart = i + 1;
+    }
+    return path;
+}
+
+// The name as written, when a file or folder of exactly that path exists: one look-up in the stead of one
+// for each component.
+bool ExistsAsWritten(std::string_view name, std::string& path) {
+    path = AsWritten(name);
+    return !path.empty() && Exists(path);
+}
+
+} // namespace
+
 std::string ResolvePath(std::string_view name) {
     std::string folder, last;
+    if (ExistsAsWritten(name, folder))
+        return folder;
     ResolveFolder(name, folder, last);
     if (last.empty() || last == "." || last == "..")
         return folder.empty() ? (last.empty() ? std::string(".") : last) : Join(folder, last);
@@ -168,6 +209,8 @@ std::vector<std::string> FindFiles(std::string_view pattern) {
 
 bool PathExists(std::string_view nameOrPattern) {
     std::string folder, last;
+    if (ExistsAsWritten(nameOrPattern, folder))
+        return true;
     ResolveFolder(nameOrPattern, folder, last);
     if (HasWildcard(last))
         return !FindFiles(nameOrPattern).empty();

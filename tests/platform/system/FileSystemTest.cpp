@@ -31,12 +31,32 @@ TEST_F(FileSystemTest, ResolvesBackslashesAndCase) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"Models\\Boat.zk3", "Models/Boat.zk3"},        {"models\\BOAT.ZK3", "Models/Boat.zk3"},
-        {"MODELS/sub/wood.tga", "Models/Sub/Wood.TGA"}, {".\\models\\boat.zk3", "./Models/Boat.zk3"},
-        {"Models\\New.txt", "Models/New.txt"},          {"Missing\\Deeper\\file", "Missing/Deeper/file"},
+        {"Models\\Boat.zk3", "Models/Boat.zk3"},
+        {"models\\BOAT.ZK3", "Models/Boat.zk3"},
+        {"MODELS/sub/wood.tga", "Models/Sub/Wood.TGA"},
+        {".\\models\\boat.zk3", "./Models/Boat.zk3"},
+        {"Models\\New.txt", "Models/New.txt"},
+        {"Missing\\Deeper\\file", "Missing/Deeper/file"},
+        {"Models\\\\Boat.zk3", "Models/Boat.zk3"},
+        {"Models\\Sub\\..\\Boat.zk3", "Models/Sub/../Boat.zk3"},
+        {"models\\sub\\..\\boat.zk3", "Models/Sub/../Boat.zk3"},
+        {"Models\\", "Models/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::ResolvePath(c.name), c.expected) << c.name;
+    // A name from the root, as it is and in another case.
+    const std::string root = std::filesystem::current_path().string();
+    EXPECT_EQ(platform::ResolvePath(root + "\\Models\\Boat.zk3"), root + "/Models/Boat.zk3");
+    EXPECT_EQ(platform::ResolvePath(root + "/MODELS/boat.ZK3"), root + "/Models/Boat.zk3");
+    struct Existing {
+        const char* name;
+        bool exists;
+    } existing[] = {
+        {"Models\\Boat.zk3", true},     {"MODELS\\BOAT.zk3", true},  {"Models\\Sub", true},
+        {"Models\\Boat.zk3\\x", false}, {"Models\\Gone.zk3", false}, {"models\\sub\\*.tga", true},
+    };
+    for (const Existing& e : existing)
+        EXPECT_EQ(platform::PathExists(e.name), e.exists) << e.name;
 }
 
 TEST_F(FileSystemTest, WildcardListingIsSortedBytewise) {
