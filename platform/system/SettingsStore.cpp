@@ -132,10 +132,16 @@ std::optional<SettingValue> ReadSetting(std::string_view keyPath, std::string_vi
 
 bool WriteSetting(std::string_view keyPath, std::string_view name, const SettingValue& value) {
     std::string folder = KeyFolder(keyPath);
-    if (!MakeFolders(folder))
-        return false;
     std::string file = folder + "/settings.txt";
     auto values = Load(file);
+    // A value the key already holds is not written again: the file (and its flush to the disk) stays.
+    auto held = values.find(std::string(name));
+    if (held != values.end() && held->second.type == value.type &&
+        (value.type == SettingType::Int ? held->second.intValue == value.intValue
+                                        : held->second.text == value.text))
+        return true;
+    if (!MakeFolders(folder))
+        return false;
     values[std::string(name)] = value;
     std::string text;
     for (const auto& [key, v] : values) {

@@ -27,7 +27,8 @@ bool SettingsKeyExists(std::string_view keyPath);
 // Reads one value; nullopt when the key or the value is missing. Never creates anything.
 std::optional<SettingValue> ReadSetting(std::string_view keyPath, std::string_view name);
 
-// Writes one value, creating the key when needed; the file is replaced atomically. False on failure.
+// Writes one value, creating the key when needed; the file is replaced atomically. A value the key holds
+// already (same type, same value) leaves the file as it is. False on failure.
 bool WriteSetting(std::string_view keyPath, std::string_view name, const SettingValue& value);
 
 } // namespace platform

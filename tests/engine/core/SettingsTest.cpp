@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,6 +79,39 @@ TEST(Settings, TextSurvivesSpecialCharacters) {
     EXPECT_EQ(GetSettingString("", "Username", sizeof buffer, buffer, ""), 1);
     EXPECT_STREQ(buffer, text);
     EXPECT_EQ(GetSettingInt("", "Gore", 1), 0);
+}
+
+TEST(Settings, AValueWrittenAgainUnchangedLeavesTheFile) {
+    WorkFolder home;
+    ASSERT_EQ(SetSettingInt("", "ScreenWidth", 640), 1);
+    ASSERT_EQ(SetSettingString("", "Username", "Coast"), 1);
+    const std::string file = platform::SettingsFilePath(GetSettingsStore());
+    struct Case {
+        const char* what;
+        std::function<int()> write;
+        bool replaced;
+    } cases[] = {
+        {"the same number", [] { return SetSettingInt("", "ScreenWidth", 640); }, false},
+        {"the same text", [] { return SetSettingString("", "Username", "Coast"); }, false},
+        {"another number", [] { return SetSettingInt("", "ScreenWidth", 800); }, true},
+        {"the number as text", [] { return SetSettingString("", "ScreenWidth", "800"); }, true},
+        {"another text", [] { return SetSettingString("", "Username", "Coast2"); }, true},
+        {"a new value", [] { return SetSettingInt("", "ScreenDepth", 16); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        EXPECT_EQ(c.write(), 1);
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        // The store replaces its file through a rename: a new file is a new inode.
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    }
+    char buffer[16];
+    EXPECT_EQ(GetSettingString("", "ScreenWidth", sizeof buffer, buffer, ""), 1);
+    EXPECT_STREQ(buffer, "800");
+    EXPECT_EQ(GetSettingInt("", "ScreenDepth", 0), 16);
 }
 
 TEST(Settings, NegativeIntegersRoundTrip) {
