@@ -5,9 +5,10 @@
 // line, the menu just activated, not yet drawn); and the peak memory (the largest resident set) of each,
 // korvane three frames after its menu came up, the bare program after its three frames. Each korvane start
 // runs this program again as a child process that installs korvane's backends and runs its shell, in its own
-// copy of the game folder with its own settings store (windowed 640 x 480, the logo skipped), so the child
-// loads what the game loads. The two kinds of start alternate; the medians of the rounds are compared. Run it
-// under a display, e.g.
+// copy of the game folder with its own settings store (windowed 640 x 480 at 16 bits, the logo skipped: the
+// whole video mode is stored, as after a first start, so the accepted dialog has nothing new to write), so
+// the child loads what the game loads. The two kinds of start alternate; the medians of the rounds are
+// compared. Run it under a display, e.g.
 //   xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_StartToMenu [rounds]
 #include "bench/timed/TimedRun.h"
 #include "engine/core/FatalError.h"
@@ -160,6 +161,7 @@ int RunParent(const std::string& self, int rounds) {
                              {"LIBGL_ALWAYS_SOFTWARE=1"}, "first-frame");
         e2e::GameRun run;
         run.SetWindowed640();
+        run.Set("ScreenDepth", 16);
         std::vector<std::string> environment = run.environment;
         environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
         environment.push_back("SDL_AUDIODRIVER=dummy");
