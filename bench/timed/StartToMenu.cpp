@@ -198,6 +198,11 @@ int RunParent(const std::string& self, int rounds) {
                 bp, gp / bp);
     std::printf("  peak memory: korvane at its menu %.1f MB, bare program %.1f MB: %.2f times\n", gm, bm,
                 gm / bm);
+    std::printf("    korvane %.1f to %.1f MB, bare program %.1f to %.1f MB over the rounds\n",
+                *std::min_element(gameMegabytes.begin(), gameMegabytes.end()),
+                *std::max_element(gameMegabytes.begin(), gameMegabytes.end()),
+                *std::min_element(bareMegabytes.begin(), bareMegabytes.end()),
+                *std::max_element(bareMegabytes.begin(), bareMegabytes.end()));
     std::printf("  load average after the runs %s\n", timed::LoadAverage().c_str());
     return 0;
 }
