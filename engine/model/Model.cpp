@@ -4,6 +4,7 @@
 #include "engine/model/ModelCache.h"
 #include "platform/math/VectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -259,6 +260,7 @@ void Model::GetBounds(float& minX, float& maxX, float& minY, float& maxY, float&
 
 void Model::WeldNormals() {
     const int count = static_cast<int>(m_nodes.size());
+    std::vector<size_t> byX, matches;
     for (int i = 0; i < count; ++i) {
         MeshNode& a = m_nodes[i];
         if (!a.valid || !a.drawable)
@@ -284,18 +286,38 @@ void Model::WeldNormals() {
             std::vector<Vec3> placedB(b.positions.size());
             for (size_t k = 0; k < b.positions.size(); ++k)
                 placedB[k] = platform::TransformPoint(b.positions[k], mj);
+            // b's vertices by x, so that each of a's is compared only with those near it in x; the
+            // matches of one vertex of a are then taken in b's order, as a pass over all of b takes them
+            // (each averaging works on the normals the one before left). A vertex whose x is not a number
+            // matches nothing.
+            byX.clear();
+            for (size_t k = 0; k < placedB.size(); ++k)
+                if (!std::isnan(placedB[k].x))
+                    byX.push_back(k);
+            std::sort(byX.begin(), byX.end(),
+                      [&placedB](size_t l, size_t r) { return placedB[l].x < placedB[r].x; });
             for (size_t va = 0; va < a.positions.size(); ++va) {
                 const Vec3 pa = platform::TransformPoint(a.positions[va], mi);
-                for (size_t vb = 0; vb < placedB.size(); ++vb) {
-                    const Vec3 pb = placedB[vb];
+                if (std::isnan(pa.x))
+                    continue;
+                // Wider than the match itself, rounding of the bounds included.
+                const float window = 0.00002f + std::fabs(pa.x) * 0.000001f;
+                auto near = std::lower_bound(byX.begin(), byX.end(), pa.x - window,
+                                             [&placedB](size_t k, float x) { return placedB[k].x < x; });
+                matches.clear();
+                for (; near != byX.end() && placedB[*near].x <= pa.x + window; ++near) {
+                    const Vec3 pb = placedB[*near];
                     if (std::fabs(pa.x - pb.x) < 0.00001f && std::fabs(pa.y - pb.y) < 0.00001f &&
-                        std::fabs(pa.z - pb.z) < 0.00001f) {
-                        const Vec3 na = platform::TransformDirection(a.normals[va], mi);
-                        const Vec3 nb = platform::TransformDirection(b.normals[vb], mj);
-                        const Vec3 n = (na + nb) * 0.5f;
-                        a.normals[va] = platform::TransformDirection(n, invI);
-                        b.normals[vb] = platform::TransformDirection(n, invJ);
-                    }
+                        std::fabs(pa.z - pb.z) < 0.00001f)
+                        matches.push_back(*near);
+                }
+                std::sort(matches.begin(), matches.end());
+                for (size_t vb : matches) {
+                    const Vec3 na = platform::TransformDirection(a.normals[va], mi);
+                    const Vec3 nb = platform::TransformDirection(b.normals[vb], mj);
+                    const Vec3 n = (na + nb) * 0.5f;
+                    a.normals[va] = platform::TransformDirection(n, invI);
+                    b.normals[vb] = platform::TransformDirection(n, invJ);
                 }
             }
         }

@@ -257,6 +257,29 @@ face 0 1 2
     Model plain;
     Read(plain, description);
     EXPECT_EQ(plain.GetNode(1)->normals[1], (platform::Vec3{1, 0, 0}));
+
+    // One corner of the first triangle lies on two vertices of the second: it is averaged with the second's
+    // vertex 1 first, then with its vertex 2.
+    const char* twice = R"(
+node root
+node one parent root mesh 0
+vertex 5 5 0 1 0 0 0xFFFFFFFF 0 0
+vertex 6 5 0 1 0 0 0xFFFFFFFF 0 0
+vertex 5 6 0 1 0 0 0xFFFFFFFF 0 0
+face 0 1 2
+node other parent root mesh 0
+vertex 7 7 0 0 0 1 0xFFFFFFFF 0 0
+vertex 5 5 0 0 1 0 0xFFFFFFFF 0 0
+vertex 5 5 0 0 0 1 0xFFFFFFFF 0 0
+face 0 1 2
+)";
+    g_weldNormals = true;
+    Model welded;
+    Read(welded, twice);
+    EXPECT_EQ(welded.GetNode(1)->normals[0], (platform::Vec3{0.25f, 0.25f, 0.5f}));
+    EXPECT_EQ(welded.GetNode(2)->normals[1], (platform::Vec3{0.5f, 0.5f, 0}));
+    EXPECT_EQ(welded.GetNode(2)->normals[2], (platform::Vec3{0.25f, 0.25f, 0.5f}));
+    EXPECT_EQ(welded.GetNode(2)->normals[0], (platform::Vec3{0, 0, 1}));
 }
 
 } // namespace
