@@ -12,6 +12,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::sdl {
@@ -219,7 +220,8 @@ void GlDevice::ApplyAllStates() {
         ApplyRenderState(static_cast<RenderState>(i));
 }
 
-// States that map onto one GL switch are applied at once; the rest wait for the draw.
+// States that map onto one GL switch are applied at once; the rest wait for the draw (blending and the
+// alpha test among them: a draw they cannot change goes without).
 void GlDevice::ApplyRenderState(RenderState state) {
     uint32_t v = m_renderStates[static_cast<int>(state)];
     switch (state) {
@@ -270,16 +272,10 @@ void GlDevice::ApplyRenderState(RenderState state) {
         Enable(GL_POLYGON_OFFSET_LINE, v != 0);
         glPolygonOffset(0.0f, -static_cast<float>(v));
         break;
-    case RenderState::AlphaBlendEnable:
-        Enable(GL_BLEND, v != 0);
-        break;
     case RenderState::SrcBlend:
     case RenderState::DestBlend:
         glBlendFunc(GlBlend(m_renderStates[static_cast<int>(RenderState::SrcBlend)]),
                     GlBlend(m_renderStates[static_cast<int>(RenderState::DestBlend)]));
-        break;
-    case RenderState::AlphaTestEnable:
-        Enable(GL_ALPHA_TEST, v != 0);
         break;
     case RenderState::AlphaRef:
     case RenderState::AlphaFunc:
@@ -766,7 +762,114 @@ void GlDevice::ApplyMaterial(bool lighting, unsigned colourMaterial) {
     m_applied.colourMaterialMode = colourMaterial;
 }
 
-void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertexStride) {
+bool GlDevice::TexelsOpaque(const GlTexture& texture, const uint8_t* vertices, uint32_t count,
+                            uint32_t stride) const {
+    const int w = texture.Width(0), h = texture.Height(0);
+    if (texture.OpaqueIn(0, 0, w, h))
+        return true;
+    const auto& s = m_stageStates[0];
+    auto get = [&s](TextureStageState state) { return s[static_cast<int>(state)]; };
+    // Only level 0 is known texel by texel: a mip chain or transformed coordinates reach further.
+    if (get(TextureStageState::MipFilter) != V(TextureFilter::None) ||
+        get(TextureStageState::TextureTransformFlags) != V(TextureTransform::Disable))
+        return false;
+    const int set = static_cast<int>(get(TextureStageState::TexCoordIndex) & 0xFFFF);
+    const int offset = m_format.TexCoordOffset(set);
+    // Without coordinates in the vertices every fragment samples at (0, 0).
+    float lo[2] = {0, 0}, hi[2] = {0, 0};
+    if (offset >= 0 && count > 0) {
+        const int size = std::min<int>(m_format.texCoordSize[set], 2);
+        lo[0] = lo[1] = 1e30f;
+        hi[0] = hi[1] = -1e30f;
+        if (size < 2)
+            lo[1] = hi[1] = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            float uv[2];
+            std::memcpy(uv, vertices + static_cast<size_t>(i) * stride + offset, sizeof(float) * size);
+            for (int c = 0; c < size; ++c) {
+                if (!(uv[c] >= lo[c]))
+                    lo[c] = uv[c];
+                if (!(uv[c] <= hi[c]))
+                    hi[c] = uv[c];
+            }
+        }
+    }
+    // The texels the coordinates span, one more each way when filtering is linear; a wrapped coordinate
+    // must stay on the texture, edge to edge included.
+    const bool linear = get(TextureStageState::MinFilter) == V(TextureFilter::Linear) ||
+                        get(TextureStageState::MagFilter) == V(TextureFilter::Linear);
+    const int margin = linear ? 1 : 0;
+    int from[2], to[2];
+    const int texels[2] = {w, h};
+    const TextureStageState address[2] = {TextureStageState::AddressU, TextureStageState::AddressV};
+    for (int c = 0; c < 2; ++c) {
+        if (!(lo[c] >= -1e6f && hi[c] <= 1e6f))
+            return false;
+        from[c] = static_cast<int>(std::floor(lo[c] * static_cast<float>(texels[c]))) - margin;
+        to[c] = static_cast<int>(std::ceil(hi[c] * static_cast<float>(texels[c]))) + margin;
+        if (to[c] == from[c])
+            ++to[c];
+        if (get(address[c]) != V(TextureAddress::Clamp) && (from[c] < 0 || to[c] > texels[c]))
+            return false;
+    }
+    return texture.OpaqueIn(from[0], from[1], to[0], to[1]);
+}
+
+bool GlDevice::AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stride) const {
+    auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
+    const bool lighting = m_format.position != VertexPosition::XyzRhw && rs(RenderState::Lighting) != 0;
+    // The diffuse alpha: the vertices' (unlit, or lit with the material's diffuse taken from them), the
+    // material's when lit, else GL's current colour, white.
+    const bool fromVertices =
+        m_format.diffuse &&
+        (!lighting || (rs(RenderState::ColorVertex) != 0 &&
+                       rs(RenderState::DiffuseMaterialSource) == V(MaterialSource::Color1)));
+    bool diffuseOne = true;
+    if (fromVertices) {
+        const int alpha = m_format.DiffuseOffset() + 3;
+        for (uint32_t i = 0; i < count && diffuseOne; ++i)
+            diffuseOne = vertices[static_cast<size_t>(i) * stride + alpha] == 0xFF;
+    } else if (lighting) {
+        diffuseOne = m_material.diffuse.a >= 1.0f;
+    }
+    // The stages as ApplyStages sets them: a stage without a texture or with its colour off ends them.
+    const auto& s = m_stageStates[0];
+    auto get = [&s](TextureStageState state) { return s[static_cast<int>(state)]; };
+    const GlTexture* texture = m_textures[0];
+    if (!texture || get(TextureStageState::ColorOp) == V(TextureOp::Disable))
+        return diffuseOne;
+    if (m_textureUnits > 1 && m_textures[1] &&
+        m_stageStates[1][static_cast<int>(TextureStageState::ColorOp)] != V(TextureOp::Disable))
+        return false;
+    const uint32_t arg1 = get(TextureStageState::AlphaArg1), arg2 = get(TextureStageState::AlphaArg2);
+    bool texel = false, diffuse = false;
+    switch (static_cast<TextureOp>(get(TextureStageState::AlphaOp))) {
+    case TextureOp::Disable:
+        diffuse = true;
+        break;
+    case TextureOp::SelectArg1:
+        (arg1 == V(TextureArg::Texture) ? texel : diffuse) = true;
+        break;
+    case TextureOp::SelectArg2:
+        (arg2 == V(TextureArg::Texture) ? texel : diffuse) = true;
+        break;
+    case TextureOp::Modulate:
+    case TextureOp::Modulate2x:
+    case TextureOp::Add:
+        // Products of ones, and sums clamped to one; anything but the texture is the diffuse colour at
+        // the first stage.
+        for (uint32_t arg : {arg1, arg2})
+            (arg == V(TextureArg::Texture) ? texel : diffuse) = true;
+        break;
+    default:
+        return false;
+    }
+    if (diffuse && !diffuseOne)
+        return false;
+    return !texel || TexelsOpaque(*texture, vertices, count, stride);
+}
+
+void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertexStride, bool alphaOne) {
     bool pretransformed = m_format.position == VertexPosition::XyzRhw;
     auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
     int stride = static_cast<int>(vertexStride);
@@ -836,6 +939,19 @@ void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertex
                (rs(RenderState::FogVertexMode) != V(FogMode::None) ||
                 rs(RenderState::FogTableMode) != V(FogMode::None));
     Switch(GL_FOG, fog, m_applied.fog);
+
+    // Blending by an alpha of 1 (or ONE, ZERO) keeps the fragment's colour as it is, and an alpha of 1 passes
+    // the test against any reference: the driver is spared blending and testing that change nothing.
+    const uint32_t src = rs(RenderState::SrcBlend), dst = rs(RenderState::DestBlend);
+    const bool blendKeeps =
+        (src == V(BlendFactor::One) && dst == V(BlendFactor::Zero)) ||
+        (alphaOne && src == V(BlendFactor::SrcAlpha) && dst == V(BlendFactor::InvSrcAlpha));
+    Switch(GL_BLEND, rs(RenderState::AlphaBlendEnable) != 0 && !blendKeeps, m_applied.blend);
+    const uint32_t func = rs(RenderState::AlphaFunc), ref = rs(RenderState::AlphaRef) & 0xFF;
+    const bool testPasses =
+        func == V(CompareFunc::Always) || (alphaOne && (func == V(CompareFunc::GreaterEqual) ||
+                                                        (func == V(CompareFunc::Greater) && ref < 0xFF)));
+    Switch(GL_ALPHA_TEST, rs(RenderState::AlphaTestEnable) != 0 && !testPasses, m_applied.alphaTest);
     m_applied.known = true;
 }
 
@@ -870,13 +986,16 @@ bool GlDevice::Gather(const uint8_t* vertices, uint32_t vertexCount, const uint1
     if (g.open && (g.serial != m_stateSerial || g.stride != m_streamStride || !(g.format == m_format) ||
                    g.vertexCount + vertexCount > kGatheredVertexLimit))
         FlushGathered();
+    const bool alphaOne = AlphaIsOne(vertices, vertexCount, m_streamStride);
     if (!g.open) {
         g.open = true;
         g.serial = m_stateSerial;
         g.format = m_format;
         g.stride = m_streamStride;
         g.vertexCount = 0;
+        g.alphaOne = true;
     }
+    g.alphaOne = g.alphaOne && alphaOne;
     const uint32_t base = g.vertexCount;
     g.vertices.insert(g.vertices.end(), vertices,
                       vertices + static_cast<size_t>(vertexCount) * m_streamStride);
@@ -896,7 +1015,7 @@ void GlDevice::FlushGathered() {
         return;
     g.open = false;
     if (!g.indices.empty()) {
-        PrepareDraw(g.vertices.data(), 0, g.stride);
+        PrepareDraw(g.vertices.data(), 0, g.stride, g.alphaOne);
         BindElementBuffer(0);
         DrawOutsideExclusion([&g] {
             glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
@@ -921,9 +1040,10 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
         Gather(m_stream + first, static_cast<uint32_t>(count), nullptr, static_cast<uint32_t>(count), 0))
         return DeviceResult::Ok;
     FlushGathered();
+    const bool alphaOne = AlphaIsOne(m_stream + first, static_cast<uint32_t>(count), m_streamStride);
     const unsigned buffer = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
     PrepareDraw(buffer ? static_cast<const uint8_t*>(Offset(first)) : m_stream + first, buffer,
-                m_streamStride);
+                m_streamStride, alphaOne);
     DrawOutsideExclusion([type, count] { glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count)); });
     return DeviceResult::Ok;
 }
@@ -962,9 +1082,11 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                static_cast<uint32_t>(count), minIndex))
         return DeviceResult::Ok;
     FlushGathered();
+    const bool alphaOne = AlphaIsOne(m_stream + base + static_cast<size_t>(minIndex) * m_streamStride,
+                                     vertexCount, m_streamStride);
     const unsigned vertexObject = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
     PrepareDraw(vertexObject ? static_cast<const uint8_t*>(Offset(base)) : m_stream + base, vertexObject,
-                m_streamStride);
+                m_streamStride, alphaOne);
     const unsigned indexObject = m_indexBuffer->Prepare(m_applied.elementBuffer);
     BindElementBuffer(indexObject);
     const void* from = indexObject ? Offset(static_cast<size_t>(startIndex) * 2) : indices;

@@ -90,7 +90,15 @@ private:
     // Everything that depends on more than one state or on the vertex format, just before a draw of
     // vertices stride bytes apart from base: an address in memory, or an offset into the buffer object
     // named buffer (0: memory).
-    void PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t stride);
+    // alphaOne: every fragment of the draw leaves the texture stages with an alpha of 1 (AlphaIsOne).
+    void PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t stride, bool alphaOne);
+    // Whether, with the current states, every fragment of a draw of count vertices from `vertices` leaves
+    // the texture stages with an alpha of exactly 1: blending by that alpha and an alpha test it passes
+    // then change no pixel, and the driver is spared both.
+    bool AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stride) const;
+    // Whether each texel of stage 0's texture that the vertices' coordinates reach is opaque.
+    bool TexelsOpaque(const GlTexture& texture, const uint8_t* vertices, uint32_t count,
+                      uint32_t stride) const;
     void ApplyStages(const uint8_t* base, unsigned buffer, uint32_t stride);
     // A state is about to change: the gathered draws are drawn first, with the states they were made under.
     void StateChanging();
@@ -164,6 +172,8 @@ private:
         VertexFormat format;
         uint32_t stride = 0;
         uint32_t vertexCount = 0;
+        // Every draw gathered leaves an alpha of 1 (AlphaIsOne).
+        bool alphaOne = false;
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
     };
@@ -207,6 +217,7 @@ private:
         bool materialKnown = false;
         Material material;
         bool fog = false;
+        bool blend = false, alphaTest = false;
     };
     AppliedState m_applied;
 };

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace platform::sdl {
@@ -125,8 +127,77 @@ void GlTexture::Upload(int level, const void* pixels, size_t count) {
     default:
         break;
     }
+    if (level == 0)
+        NoteOpacity(data, w, h);
     glTexImage2D(GL_TEXTURE_2D, level, internal, w, h, 0, format, type, data);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+void GlTexture::NoteOpacity(const void* pixels, int width, int height) {
+    m_opacityKnown = true;
+    m_allOpaque = true;
+    m_opaqueBlocks.clear();
+    m_blockColumns = 0;
+    // The alpha of texel i as GL holds it, at its largest value when opaque; formats without alpha have
+    // none to look at.
+    uint32_t mask = 0;
+    int bytes = 0;
+    switch (Format()) {
+    case PixelFormat::A8R8G8B8:
+    case PixelFormat::P8: // expanded to A8R8G8B8 by then
+        mask = 0xFF000000u;
+        bytes = 4;
+        break;
+    case PixelFormat::A1R5G5B5:
+        mask = 0x8000u;
+        bytes = 2;
+        break;
+    case PixelFormat::A4R4G4B4:
+        mask = 0xF000u;
+        bytes = 2;
+        break;
+    default:
+        return;
+    }
+    const auto* row = static_cast<const uint8_t*>(pixels);
+    auto alphaFull = [&](int x, int y) {
+        uint32_t v = 0;
+        std::memcpy(
+            &v, row + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes,
+            static_cast<size_t>(bytes));
+        return (v & mask) == mask;
+    };
+    m_blockColumns = (width + kOpacityBlock - 1) / kOpacityBlock;
+    const int blockRows = (height + kOpacityBlock - 1) / kOpacityBlock;
+    m_opaqueBlocks.assign(static_cast<size_t>(m_blockColumns) * static_cast<size_t>(blockRows), 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!alphaFull(x, y)) {
+                m_opaqueBlocks[static_cast<size_t>(y / kOpacityBlock) * static_cast<size_t>(m_blockColumns) +
+                               static_cast<size_t>(x / kOpacityBlock)] = 0;
+                m_allOpaque = false;
+            }
+    if (m_allOpaque)
+        m_opaqueBlocks.clear();
+}
+
+bool GlTexture::OpaqueIn(int x0, int y0, int x1, int y1) const {
+    if (!m_opacityKnown)
+        return false;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, Width(0));
+    y1 = std::min(y1, Height(0));
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    if (m_allOpaque)
+        return true;
+    for (int by = y0 / kOpacityBlock; by <= (y1 - 1) / kOpacityBlock; ++by)
+        for (int bx = x0 / kOpacityBlock; bx <= (x1 - 1) / kOpacityBlock; ++bx)
+            if (!m_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(m_blockColumns) +
+                                static_cast<size_t>(bx)])
+                return false;
+    return true;
 }
 
 void GlTexture::ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT) {

@@ -5,6 +5,9 @@
 
 #include "platform/graphics/MemoryTexture.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace platform::sdl {
 
 class GlTexture : public MemoryTexture {
@@ -28,12 +31,26 @@ public:
     static void SetChangeHook(void (*hook)(void* context), void* context);
     // Sets the GL sampling parameters of the object when they differ from those last set.
     void ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT);
+    // Whether every texel of level 0 in columns x0..x1-1 and rows y0..y1-1 (within the level) has an alpha
+    // of 1 as GL samples it; a format without alpha has it everywhere. False for an empty rectangle and
+    // before level 0 was given.
+    bool OpaqueIn(int x0, int y0, int x1, int y1) const;
 
 private:
     // Gives GL the level's pixels: count of them, in the texture's format.
     void Upload(int level, const void* data, size_t count);
 
+    // Notes which blocks of level 0 hold only opaque texels, from the pixels as GL was given them.
+    void NoteOpacity(const void* pixels, int width, int height);
+
     unsigned m_name = 0;
+    // Level 0's opacity: every texel opaque, or (when not) one flag per block of kOpacityBlock squared
+    // texels, rows of blocks top first; nothing known until level 0 is uploaded.
+    static constexpr int kOpacityBlock = 8;
+    bool m_opacityKnown = false;
+    bool m_allOpaque = false;
+    int m_blockColumns = 0;
+    std::vector<uint8_t> m_opaqueBlocks;
     int m_sampling[4] = {-1, -1, -1, -1};
 };
 

@@ -411,6 +411,69 @@ TEST_F(GlDeviceTest, ADisabledStageSwitchesOffTheLaterOnes) {
     device->SetTexture(1, nullptr);
 }
 
+// The device goes without blending and the alpha test only where every fragment's alpha is 1: a quad over a
+// blue backdrop with a texture whose left half is opaque red and right half red of alpha 0 still blends
+// (or is tested away) wherever a fragment's alpha falls short, through the vertices or the texels reached.
+TEST_F(GlDeviceTest, BlendingAndTheAlphaTestHoldWhereTheAlphaIsNotOne) {
+    DecodedImage image;
+    image.width = 8;
+    image.height = 1;
+    image.pixels = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000,
+                    0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000};
+    TextureFromFile texture;
+    std::string error;
+    ASSERT_TRUE(CreateTextureFromImage(*device, image, 8, 1, PixelFormat::A8R8G8B8, texture, error)) << error;
+    struct Case {
+        const char* what;
+        bool blend; // else the alpha test alone
+        float u1;   // the quad's texture coordinates run from 0 to u1
+        Argb vertexColour;
+        bool linear;
+        int x;              // the pixel looked at
+        bool showsBackdrop; // its blue channel is the backdrop's (blended or tested away)
+    };
+    const Case cases[] = {
+        {"opaque texels, opaque vertices", true, 0.5f, 0xFFFFFFFF, false, kWidth - 1, false},
+        {"opaque texels, translucent vertices", true, 0.5f, 0x80FFFFFF, false, 10, true},
+        {"linear filtering reaches a clear texel", true, 0.5f, 0xFFFFFFFF, true, kWidth - 1, true},
+        {"clear texels blended", true, 1.0f, 0xFFFFFFFF, false, kWidth - 2, true},
+        {"clear texels tested away", false, 1.0f, 0xFFFFFFFF, false, kWidth - 2, true},
+        {"opaque texels pass the test", false, 0.5f, 0xFFFFFFFF, false, kWidth - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+        device->SetRenderState(RenderState::AlphaBlendEnable, c.blend ? 1 : 0);
+        device->SetRenderState(RenderState::SrcBlend, V(BlendFactor::SrcAlpha));
+        device->SetRenderState(RenderState::DestBlend, V(BlendFactor::InvSrcAlpha));
+        device->SetRenderState(RenderState::AlphaTestEnable, 1);
+        device->SetRenderState(RenderState::AlphaRef, 1);
+        device->SetRenderState(RenderState::AlphaFunc, V(CompareFunc::GreaterEqual));
+        device->SetTexture(0, texture.texture.get());
+        for (auto [state, value] : {std::pair{TextureStageState::ColorOp, V(TextureOp::Modulate)},
+                                    {TextureStageState::AlphaOp, V(TextureOp::Modulate)},
+                                    {TextureStageState::ColorArg1, V(TextureArg::Texture)},
+                                    {TextureStageState::AlphaArg1, V(TextureArg::Texture)},
+                                    {TextureStageState::ColorArg2, V(TextureArg::Diffuse)},
+                                    {TextureStageState::AlphaArg2, V(TextureArg::Diffuse)},
+                                    {TextureStageState::AddressU, V(TextureAddress::Clamp)},
+                                    {TextureStageState::MipFilter, V(TextureFilter::None)}})
+            device->SetTextureStageState(0, state, value);
+        const uint32_t filter = V(c.linear ? TextureFilter::Linear : TextureFilter::Point);
+        device->SetTextureStageState(0, TextureStageState::MinFilter, filter);
+        device->SetTextureStageState(0, TextureStageState::MagFilter, filter);
+        std::vector<ScreenVertex> quad = FullQuad(c.vertexColour);
+        for (ScreenVertex& v : quad)
+            v.u *= c.u1;
+        DrawScreen(quad, PrimitiveType::TriangleStrip);
+        const Argb pixel = Frame().Pixel(c.x, kHeight / 2);
+        EXPECT_EQ(Channel(pixel, 0) > 0, c.showsBackdrop) << std::hex << pixel;
+    }
+    device->SetTexture(0, nullptr);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device->SetRenderState(RenderState::AlphaTestEnable, 0);
+}
+
 TEST_F(GlDeviceTest, FilteringBelongsToTheStageNotTheTexture) {
     DecodedImage image;
     image.width = 2;
