@@ -27,11 +27,12 @@ TEST(Crc32, KnownValues) {
 }
 
 TEST(Crc32, EveryLengthAndStartMatchesZlib) {
-    // Lengths around the eight bytes folded at a time, from every alignment of the buffer.
-    std::vector<unsigned char> bytes(300);
+    // Lengths around the eight bytes a table step takes and the 16 and 64 a carry-less fold takes, past the
+    // 1 KiB blocks of the file checksum, from every alignment of the buffer.
+    std::vector<unsigned char> bytes(2200);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
-    for (size_t offset = 0; offset < 8; ++offset)
+    for (size_t offset = 0; offset < 16; ++offset)
         for (size_t length = 0; length + offset <= bytes.size(); length += 1 + length / 7)
             for (uint32_t start : {0xFFFFFFFFu, 0x5EED1234u}) {
                 uint32_t expected = static_cast<uint32_t>(
