@@ -439,7 +439,47 @@ void GlDevice::SetDrawExclusion(const Rect& excluded) {
     m_exclusion = clipped;
 }
 
-template <class Draw> void GlDevice::DrawOutsideExclusion(Draw draw) {
+Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t stride) const {
+    const int w = m_params.backBufferWidth, h = m_params.backBufferHeight;
+    const Rect whole{0, 0, w, h};
+    if (count == 0)
+        return Rect{};
+    const bool screen = m_format.position == VertexPosition::XyzRhw;
+    const Matrix m = m_transforms[static_cast<int>(TransformKind::World)] *
+                     m_transforms[static_cast<int>(TransformKind::View)] *
+                     m_transforms[static_cast<int>(TransformKind::Projection)];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (uint32_t i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, vertices + static_cast<size_t>(i) * stride, sizeof p);
+        float x = p[0], y = p[1];
+        if (!screen) {
+            const float cx = p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0];
+            const float cy = p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1];
+            const float cw = p[0] * m.m[0][3] + p[1] * m.m[1][3] + p[2] * m.m[2][3] + m.m[3][3];
+            // A vertex at or behind the eye projects nowhere useful: the draw may reach anywhere.
+            if (!(cw > 1e-6f))
+                return whole;
+            x = (cx / cw * 0.5f + 0.5f) * static_cast<float>(w);
+            y = (0.5f - cy / cw * 0.5f) * static_cast<float>(h);
+        }
+        if (!(std::fabs(x) < 1e7f && std::fabs(y) < 1e7f))
+            return whole;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // Two pixels more each way cover the half-pixel shift and the rounding of the rasteriser.
+    auto at = [](float v, int limit) {
+        return static_cast<int>(std::clamp(v, -4.0f, static_cast<float>(limit) + 4.0f));
+    };
+    return ClipToTarget(Rect{at(std::floor(x0), w) - 2, at(std::floor(y0), h) - 2, at(std::ceil(x1), w) + 2,
+                             at(std::ceil(y1), h) + 2},
+                        w, h);
+}
+
+template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Draw draw) {
     if (m_exclusion == Rect{}) {
         draw();
         return;
@@ -447,10 +487,13 @@ template <class Draw> void GlDevice::DrawOutsideExclusion(Draw draw) {
     Rect outside[4];
     const int count = OutsideRects(m_exclusion, m_params.backBufferWidth, m_params.backBufferHeight, outside);
     // Pixels keep their rasterisation under a scissor, so the rectangles together draw exactly what one
-    // draw would have drawn there. GL's rows count from the bottom.
+    // draw would have drawn there. GL's rows count from the bottom. A rectangle the draw's vertices do not
+    // reach is left out: its draw would set up every triangle again for nothing.
     glEnable(GL_SCISSOR_TEST);
     for (int i = 0; i < count; ++i) {
         const Rect& r = outside[i];
+        if (!(r.left < reach.right && reach.left < r.right && r.top < reach.bottom && reach.top < r.bottom))
+            continue;
         glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
         draw();
     }
@@ -1017,7 +1060,9 @@ void GlDevice::FlushGathered() {
     if (!g.indices.empty()) {
         PrepareDraw(g.vertices.data(), 0, g.stride, g.alphaOne);
         BindElementBuffer(0);
-        DrawOutsideExclusion([&g] {
+        const Rect reach =
+            m_exclusion == Rect{} ? Rect{} : ScreenReach(g.vertices.data(), g.vertexCount, g.stride);
+        DrawOutsideExclusion(reach, [&g] {
             glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
                                 GL_UNSIGNED_SHORT, g.indices.data());
         });
@@ -1044,7 +1089,11 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
     const unsigned buffer = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
     PrepareDraw(buffer ? static_cast<const uint8_t*>(Offset(first)) : m_stream + first, buffer,
                 m_streamStride, alphaOne);
-    DrawOutsideExclusion([type, count] { glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count)); });
+    const Rect reach = m_exclusion == Rect{}
+                           ? Rect{}
+                           : ScreenReach(m_stream + first, static_cast<uint32_t>(count), m_streamStride);
+    DrawOutsideExclusion(reach,
+                         [type, count] { glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count)); });
     return DeviceResult::Ok;
 }
 
@@ -1091,7 +1140,11 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     BindElementBuffer(indexObject);
     const void* from = indexObject ? Offset(static_cast<size_t>(startIndex) * 2) : indices;
     // Drawn from memory, the vertices the indices reach are copied: name only those.
-    DrawOutsideExclusion([&] {
+    const Rect reach = m_exclusion == Rect{}
+                           ? Rect{}
+                           : ScreenReach(m_stream + base + static_cast<size_t>(minIndex) * m_streamStride,
+                                         vertexCount, m_streamStride);
+    DrawOutsideExclusion(reach, [&] {
         if (vertexObject)
             glDrawElements(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, from);
         else

@@ -110,7 +110,10 @@ private:
     void FlushGathered();
     // Runs a GL draw once for each rectangle outside the draw exclusion, scissored to it (once, without
     // a scissor, when nothing is excluded).
-    template <class Draw> void DrawOutsideExclusion(Draw draw);
+    // The pixels of the target a draw of count vertices from `vertices` can reach with the current
+    // transforms (the whole target when that is not known), for leaving out the rectangles it misses.
+    Rect ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t stride) const;
+    template <class Draw> void DrawOutsideExclusion(const Rect& reach, Draw draw);
     // A texture's picture is about to change, or the texture to go: what was gathered may draw with it.
     static void TextureChanging(void* device);
     void BindArrayBuffer(unsigned name);

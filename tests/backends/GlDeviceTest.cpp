@@ -810,6 +810,48 @@ TEST_F(GlDeviceTest, DrawExclusionLeavesItsRectangleAndNothingElse) {
     }
 }
 
+// Under an exclusion a draw is made only in the rectangles around it that its vertices reach: screen and
+// world draws that lie in one rectangle each still show there, whichever side of the panel that is.
+TEST_F(GlDeviceTest, DrawExclusionDrawsEachDrawWhereItReaches) {
+    const platform::Rect excluded{10, 8, 50, 40};
+    auto screenQuad = [](float l, float t, float r, float b) {
+        const Argb c = 0xFF00FF00;
+        return std::vector<ScreenVertex>{{l, t, 0.5f, 1, c, 0, 0}, {r, t, 0.5f, 1, c, 0, 0},
+                                         {l, b, 0.5f, 1, c, 0, 0}, {r, t, 0.5f, 1, c, 0, 0},
+                                         {r, b, 0.5f, 1, c, 0, 0}, {l, b, 0.5f, 1, c, 0, 0}};
+    };
+    // Clip space with identity transforms: y up, the target's top row at y = 1.
+    auto worldBand = [](float bottom, float top) {
+        const Argb c = 0xFF00FF00;
+        return std::vector<WorldVertex>{{-0.5f, bottom, 0.5f, 0, 0, 1, c}, {0.5f, bottom, 0.5f, 0, 0, 1, c},
+                                        {-0.5f, top, 0.5f, 0, 0, 1, c},    {0.5f, bottom, 0.5f, 0, 0, 1, c},
+                                        {0.5f, top, 0.5f, 0, 0, 1, c},     {-0.5f, top, 0.5f, 0, 0, 1, c}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<ScreenVertex> screen;
+        std::vector<WorldVertex> world;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"screen quad above the panel", screenQuad(20, 1, 40, 6), {}, 30, 3},
+        {"screen quad right of the panel", screenQuad(52, 20, 62, 30), {}, 57, 25},
+        {"world band above the panel", {}, worldBand(0.8f, 0.95f), 32, 3},
+        {"world band below the panel", {}, worldBand(-0.95f, -0.8f), 32, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        device->SetDrawExclusion(excluded);
+        if (!c.screen.empty())
+            DrawScreen(c.screen);
+        else
+            DrawWorld(c.world);
+        device->SetDrawExclusion(platform::Rect{});
+        EXPECT_EQ(Frame().Pixel(c.x, c.y), 0xFF00FF00u);
+    }
+}
+
 // A small rectangle (a HUD gauge) is not kept out of: drawing around it would cost more than its fill.
 TEST_F(GlDeviceTest, DrawExclusionOfASmallRectangleIsNotMade) {
     device->SetDrawExclusion(platform::Rect{10, 8, 26, 20});
