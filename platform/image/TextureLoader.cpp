@@ -53,14 +53,12 @@ inline Argb MeanOf2(Argb a, Argb b) {
 
 // The box filter where each target pixel covers exactly 2 x 2, 2 x 1 or 1 x 2 source pixels (every halving
 // of the mip chain from an even side or a side of 1): the same means, without the general loop's
-// divisions. False when the sizes are not such a halving.
-bool HalveColours(const DecodedImage& image, DecodedImage& out) {
-    const int sw = image.width, sh = image.height, w = out.width, h = out.height;
+// divisions. False when the sizes are not such a halving. Each target pixel lies at or before the first
+// source pixel it is made from and the rows go forward, so the target may be the source's own storage.
+bool HalveRows(const Argb* source, int sw, int sh, Argb* target, int w, int h) {
     const bool halfX = sw == 2 * w, halfY = sh == 2 * h;
     if (!(halfX || sw == w) || !(halfY || sh == h) || (!halfX && !halfY))
         return false;
-    const Argb* source = image.pixels.data();
-    Argb* target = out.pixels.data();
     const size_t stride = static_cast<size_t>(sw);
     for (int y = 0; y < h; ++y) {
         const Argb* row = source + static_cast<size_t>(halfY ? 2 * y : y) * stride;
@@ -77,6 +75,11 @@ bool HalveColours(const DecodedImage& image, DecodedImage& out) {
                 put[x] = MeanOf2(row[x], below[x]);
     }
     return true;
+}
+
+bool HalveColours(const DecodedImage& image, DecodedImage& out) {
+    return HalveRows(image.pixels.data(), image.width, image.height, out.pixels.data(), out.width,
+                     out.height);
 }
 
 } // namespace
@@ -225,26 +228,9 @@ namespace {
 // pixel it is made from, so going forward reads every source pixel before it is written over. False when
 // the sizes are not such a halving.
 bool HalveInPlace(DecodedImage& image, int w, int h) {
-    const int sw = image.width, sh = image.height;
-    const bool halfX = sw == 2 * w, halfY = sh == 2 * h;
-    if (image.paletted || !(halfX || sw == w) || !(halfY || sh == h) || (!halfX && !halfY))
+    if (image.paletted ||
+        !HalveRows(image.pixels.data(), image.width, image.height, image.pixels.data(), w, h))
         return false;
-    Argb* pixels = image.pixels.data();
-    const size_t stride = static_cast<size_t>(sw);
-    for (int y = 0; y < h; ++y) {
-        const Argb* row = pixels + static_cast<size_t>(halfY ? 2 * y : y) * stride;
-        const Argb* below = row + stride;
-        Argb* put = pixels + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (halfX && halfY)
-            for (int x = 0; x < w; ++x)
-                put[x] = MeanOf4(row[2 * x], row[2 * x + 1], below[2 * x], below[2 * x + 1]);
-        else if (halfX)
-            for (int x = 0; x < w; ++x)
-                put[x] = MeanOf2(row[2 * x], row[2 * x + 1]);
-        else
-            for (int x = 0; x < w; ++x)
-                put[x] = MeanOf2(row[x], below[x]);
-    }
     image.width = w;
     image.height = h;
     image.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
