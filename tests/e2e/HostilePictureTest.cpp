@@ -264,8 +264,12 @@ TEST(HostilePictures, ARealPictureTooLargeForTheAddressSpaceIsRefusedNotACrash) 
     long limit = plainSize + 200 * 1024;
     Viewer viewer(run, "AllAndBig.zk3", limit);
     ASSERT_TRUE(viewer.loaded) << run.Log() << ReadText(run.Output());
+    // The big picture is checked at load and decoded at its first draw: its refusal comes with the first
+    // frames.
+    const char* refused = "|-Can't createtexture for 'Pictures/big.tga': out of memory";
+    e2e::WaitUntil(20000, [&] { return CountLines(run.Log(), refused) > 0; });
     std::string log = run.Log();
-    EXPECT_EQ(CountLines(log, "|-Can't createtexture for 'Pictures/big.tga': out of memory"), 1) << log;
+    EXPECT_EQ(CountLines(log, refused), 1) << log;
     EXPECT_EQ(CountLines(log, "|-Can't createtexture for 'Pictures/huge"), 4) << log;
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(viewer.Running()) << "the viewer goes on under a limit of " << limit << " kB\n"
