@@ -858,8 +858,24 @@ bool GlDevice::TexelsOpaque(const GlTexture& texture, const uint8_t* vertices, u
     return texture.OpaqueIn(from[0], from[1], to[0], to[1]);
 }
 
+bool GlDevice::BlendsBySourceAlpha() const {
+    return m_renderStates[static_cast<int>(RenderState::SrcBlend)] == V(BlendFactor::SrcAlpha) &&
+           m_renderStates[static_cast<int>(RenderState::DestBlend)] == V(BlendFactor::InvSrcAlpha);
+}
+
+bool GlDevice::TestPassesAlphaOne() const {
+    const uint32_t func = m_renderStates[static_cast<int>(RenderState::AlphaFunc)];
+    const uint32_t ref = m_renderStates[static_cast<int>(RenderState::AlphaRef)] & 0xFF;
+    return func == V(CompareFunc::GreaterEqual) || (func == V(CompareFunc::Greater) && ref < 0xFF);
+}
+
 bool GlDevice::AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stride) const {
     auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
+    // Only a draw blended by its source alpha or tested against it is drawn otherwise for an alpha of 1:
+    // for any other the vertices and texels are not looked at.
+    if (!(rs(RenderState::AlphaBlendEnable) != 0 && BlendsBySourceAlpha()) &&
+        !(rs(RenderState::AlphaTestEnable) != 0 && TestPassesAlphaOne()))
+        return false;
     const bool lighting = m_format.position != VertexPosition::XyzRhw && rs(RenderState::Lighting) != 0;
     // The diffuse alpha: the vertices' (unlit, or lit with the material's diffuse taken from them), the
     // material's when lit, else GL's current colour, white.
@@ -985,15 +1001,12 @@ void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertex
 
     // Blending by an alpha of 1 (or ONE, ZERO) keeps the fragment's colour as it is, and an alpha of 1 passes
     // the test against any reference: the driver is spared blending and testing that change nothing.
-    const uint32_t src = rs(RenderState::SrcBlend), dst = rs(RenderState::DestBlend);
-    const bool blendKeeps =
-        (src == V(BlendFactor::One) && dst == V(BlendFactor::Zero)) ||
-        (alphaOne && src == V(BlendFactor::SrcAlpha) && dst == V(BlendFactor::InvSrcAlpha));
+    const bool blendKeeps = (rs(RenderState::SrcBlend) == V(BlendFactor::One) &&
+                             rs(RenderState::DestBlend) == V(BlendFactor::Zero)) ||
+                            (alphaOne && BlendsBySourceAlpha());
     Switch(GL_BLEND, rs(RenderState::AlphaBlendEnable) != 0 && !blendKeeps, m_applied.blend);
-    const uint32_t func = rs(RenderState::AlphaFunc), ref = rs(RenderState::AlphaRef) & 0xFF;
     const bool testPasses =
-        func == V(CompareFunc::Always) || (alphaOne && (func == V(CompareFunc::GreaterEqual) ||
-                                                        (func == V(CompareFunc::Greater) && ref < 0xFF)));
+        rs(RenderState::AlphaFunc) == V(CompareFunc::Always) || (alphaOne && TestPassesAlphaOne());
     Switch(GL_ALPHA_TEST, rs(RenderState::AlphaTestEnable) != 0 && !testPasses, m_applied.alphaTest);
     m_applied.known = true;
 }

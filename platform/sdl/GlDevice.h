@@ -94,8 +94,13 @@ private:
     void PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t stride, bool alphaOne);
     // Whether, with the current states, every fragment of a draw of count vertices from `vertices` leaves
     // the texture stages with an alpha of exactly 1: blending by that alpha and an alpha test it passes
-    // then change no pixel, and the driver is spared both.
+    // then change no pixel, and the driver is spared both. False without looking when the states neither
+    // blend by that alpha nor test it.
     bool AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stride) const;
+    // The blend takes the source's alpha and its inverse: an alpha of 1 keeps the fragment's colour.
+    bool BlendsBySourceAlpha() const;
+    // The alpha test's function and reference let an alpha of 1 through.
+    bool TestPassesAlphaOne() const;
     // Whether each texel of stage 0's texture that the vertices' coordinates reach is opaque.
     bool TexelsOpaque(const GlTexture& texture, const uint8_t* vertices, uint32_t count,
                       uint32_t stride) const;
