@@ -58,8 +58,10 @@ PlayVideoEntry LoadVideoModule(std::string& reason) {
     return entry;
 }
 
+// A display too busy to take the connection at once is tried again for about two seconds, as the game's
+// window tries it.
 bool StartVideo() {
-    return StartVideoOnDisplay();
+    return StartVideoOnDisplay(10);
 }
 
 bool Terminating() {
