@@ -376,7 +376,7 @@ void EnetSession::OnEnetEventLocked(ENetEvent& event) {
         if (m_state == State::Hosting)
             OnHostDisconnectLocked(event.peer);
         else if (event.peer == m_hostPeer)
-            OnMemberDisconnectLocked();
+            OnMemberDisconnectLocked(event.data);
         break;
     case ENET_EVENT_TYPE_NONE:
         break;

@@ -139,7 +139,8 @@ private:
 
     // EnetSession_join.cpp: the joining side.
     void OnMemberConnectLocked();
-    void OnMemberDisconnectLocked();
+    void OnMemberDisconnectLocked(uint32_t data);
+    bool ConnectPeerLocked();
     void OnMemberReceiveLocked(const uint8_t* data, size_t size);
     void EndMembershipLocked();
 
@@ -179,6 +180,7 @@ private:
     uint32_t m_searchDeadline = 0;
     uint32_t m_nextQuery = 0;
     ENetPeer* m_hostPeer = nullptr;
+    ENetAddress m_hostAddress{}; // where the current attempt connects
     bool m_enetConnected = false;
     PeerId m_localId = 0;
     PeerId m_hostId = 0;

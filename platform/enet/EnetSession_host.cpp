@@ -68,7 +68,7 @@ void EnetSession::RemovePlayerLocked(PeerId id) {
 
 void EnetSession::RefuseLocked(ENetPeer* peer, uint8_t reason) {
     SendControlLocked(peer, RefuseMessage(static_cast<RefuseReason>(reason)));
-    enet_peer_disconnect_later(peer, 0);
+    enet_peer_disconnect_later(peer, kHostLetGoMagic);
 }
 
 bool EnetSession::SessionFullLocked() const {
@@ -158,7 +158,7 @@ void EnetSession::EndHostedSessionLocked() {
     for (auto& [peer, remote] : m_remotes) {
         if (remote.id != 0)
             SendControlLocked(peer, end);
-        enet_peer_disconnect_later(peer, 0);
+        enet_peer_disconnect_later(peer, kHostLetGoMagic);
     }
     enet_host_flush(m_host);
     DrainPeersLocked();

@@ -12,17 +12,23 @@ bool EnetSession::Connect(const FoundSession& session) {
     std::lock_guard lock(m_lock);
     if (m_state != State::Idle || !EnsureEnet() || !EnsureClientHostLocked())
         return false;
-    ENetAddress address{};
-    address.host = ENET_HOST_TO_NET_32(session.address.ipv4);
-    address.port = session.address.port;
-    m_hostPeer = enet_host_connect(m_host, &address, kChannelCount, kConnectMagic);
+    m_hostAddress = ENetAddress{};
+    m_hostAddress.host = ENET_HOST_TO_NET_32(session.address.ipv4);
+    m_hostAddress.port = session.address.port;
+    if (!ConnectPeerLocked())
+        return false;
+    m_state = State::Connecting;
+    StartWorkerLocked();
+    return true;
+}
+
+bool EnetSession::ConnectPeerLocked() {
+    m_hostPeer = enet_host_connect(m_host, &m_hostAddress, kChannelCount, kConnectMagic);
     if (!m_hostPeer)
         return false;
     enet_peer_timeout(m_hostPeer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
     m_enetConnected = false;
-    m_state = State::Connecting;
     enet_host_flush(m_host);
-    StartWorkerLocked();
     return true;
 }
 
@@ -32,8 +38,12 @@ void EnetSession::OnMemberConnectLocked() {
                       HelloMessage(m_config.applicationId, m_config.playerName, m_config.playerData));
 }
 
-void EnetSession::OnMemberDisconnectLocked() {
+void EnetSession::OnMemberDisconnectLocked(uint32_t data) {
     m_hostPeer = nullptr;
+    // The host lets go only of a connection it has: one not yet made was hit by the tail of an earlier
+    // attempt, and is made again.
+    if (m_state == State::Connecting && !m_enetConnected && data == kHostLetGoMagic && ConnectPeerLocked())
+        return;
     if (m_state == State::Connecting) {
         m_state = State::Idle;
         Push(Event::Outcome(m_enetConnected ? ConnectOutcome::Failed : ConnectOutcome::NotReachable));

@@ -24,6 +24,11 @@ constexpr uint8_t kAnswerMagic[4] = {'K', 'V', 'A', '1'};
 constexpr size_t kMaxText = 255;
 // The data of ENet's connect request: a connection without it is not one of ours.
 constexpr uint32_t kConnectMagic = 0x4B564E31u;
+// The data of every disconnection the host starts (a refusal, the session's end). ENet does not match a
+// connection still being made against the session it belongs to, so a resent disconnection from an
+// earlier, refused attempt can reach the next attempt made from the same socket: a joiner that sees this
+// before its own connection is made knows it for such a leftover.
+constexpr uint32_t kHostLetGoMagic = 0x4B564E32u;
 // Control messages travel reliably on channel 0, player datagrams unsequenced on channel 1.
 constexpr uint8_t kControlChannel = 0;
 constexpr uint8_t kDataChannel = 1;
