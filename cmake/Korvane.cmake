@@ -141,7 +141,7 @@ endfunction()
 
 # korvane_test_program(<name> [FOLDERS <folder>...] [EXCLUDE <folder>...] [SOURCES <file>...]
 #                      LINKS <library>... [DEFINITIONS <definition>...] [DEPENDS <target>...]
-#                      [GAME_FOLDER] [MAP] [SERIAL] [OWN_DISPLAY] [TIMEOUT <seconds>]
+#                      [GAME_FOLDER] [MAP] [SERIAL] [OWN_DISPLAY] [TIMEOUT <seconds>] [COST <weight>]
 #                      [RESOURCE_LOCK <name> [LOCKED_TESTS <gtest filter>]] [SERIAL_TESTS <gtest filter>]
 #                      [LABELS <label>...]
 #                      [ENVIRONMENT <VAR=value>...] [RUN <argument>...])
@@ -153,12 +153,13 @@ endfunction()
 # ctest test; with RUN it has a main of its own and is one ctest test, run with those arguments. SERIAL:
 # nothing else runs beside its tests; OWN_DISPLAY: each run of the program has an X server of its own
 # (tests/support/display), so its tests on the display run side by side. TIMEOUT per test, 300 s unless given;
+# COST: ctest's weight for its tests (the costliest start first; the locked ones below twice that);
 # RESOURCE_LOCK: its tests never run beside another test holding that lock (a fixed port, say); with
 # LOCKED_TESTS, only the tests that gtest filter names hold it. SERIAL_TESTS: the tests whose names match
 # run with nothing beside them (tests that measure time, frame rates or deadlines).
 function(korvane_test_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "GAME_FOLDER;MAP;SERIAL;OWN_DISPLAY"
-                        "TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS;SERIAL_TESTS"
+                        "TIMEOUT;COST;RESOURCE_LOCK;LOCKED_TESTS;SERIAL_TESTS"
                         "FOLDERS;EXCLUDE;SOURCES;LINKS;DEFINITIONS;DEPENDS;LABELS;ENVIRONMENT;RUN")
   korvane_tree_sources(sources "${arg_FOLDERS}" "${arg_EXCLUDE}")
   list(APPEND sources ${arg_SOURCES})
@@ -203,6 +204,10 @@ function(korvane_test_program name)
   if(arg_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
+  # ctest starts the costliest tests first; a fresh tree has no timings of its own yet.
+  if(arg_COST)
+    list(APPEND properties COST ${arg_COST})
+  endif()
   if(DEFINED arg_RUN)
     add_test(NAME ${name} COMMAND ${name} ${arg_RUN})
     set_tests_properties(${name} PROPERTIES ${properties})
@@ -210,8 +215,14 @@ function(korvane_test_program name)
     # One discovery for each group of tests, each with the properties of its group; the rest in another.
     set(grouped)
     if(arg_RESOURCE_LOCK AND arg_LOCKED_TESTS)
+      # The tests holding the lock run one after the other: their chain starts before the rest.
+      set(locked_properties ${properties} RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+      if(arg_COST)
+        math(EXPR locked_cost "${arg_COST} * 2")
+        list(APPEND locked_properties COST ${locked_cost})
+      endif()
       gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${arg_LOCKED_TESTS}"
-                           TEST_LIST ${name}_locked PROPERTIES ${properties} RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+                           TEST_LIST ${name}_locked PROPERTIES ${locked_properties})
       list(APPEND grouped ${arg_LOCKED_TESTS})
     endif()
     if(arg_SERIAL_TESTS)
