@@ -1,6 +1,8 @@
 // The lossy UDP relay: two loopback sockets and a thread that passes datagrams between them.
 #include "platform/headless/LossyUdpRelay.h"
 
+#include "platform/headless/LoopbackUdp.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,23 +16,6 @@ namespace platform::headless {
 
 namespace {
 
-int LoopbackSocket(uint16_t& port) {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
 struct Held {
     std::vector<uint8_t> bytes;
     bool present = false;
@@ -41,8 +26,8 @@ struct Held {
 
 LossyUdpRelay::LossyUdpRelay(uint16_t targetPort, uint32_t seed) : m_targetPort(targetPort), m_random(seed) {
     uint16_t backPort = 0;
-    m_front = LoopbackSocket(m_port);
-    m_back = LoopbackSocket(backPort);
+    m_front = LoopbackUdpSocket(m_port);
+    m_back = LoopbackUdpSocket(backPort);
     if (m_front < 0 || m_back < 0) {
         m_port = 0;
         return;

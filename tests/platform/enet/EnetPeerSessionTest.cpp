@@ -1,14 +1,9 @@
 // The ENet transport on 127.0.0.1: finding, hosting, joining, rosters, refusals, datagrams, endings.
 #include "platform/enet/EnetPeerSession.h"
 #include "platform/enet/EnetWireFormat.h"
+#include "platform/headless/RawEnetHost.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -446,75 +441,6 @@ TEST(EnetPeerSession, ConnectingToNobodyReportsTheFailure) {
     EXPECT_EQ(joiner.recorder.outcomes.front(), ConnectOutcome::NotReachable);
 }
 
-// A raw UDP socket standing where a host would be: it reads the joiner's connection requests and can send
-// the joiner a disconnection as ENet frames it, from the host's address.
-class RawHost {
-public:
-    RawHost() {
-        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-        for (int attempt = 0; attempt < 50 && m_port == 0; ++attempt) {
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(RandomPort());
-            if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-                m_port = ntohs(address.sin_port);
-        }
-    }
-    ~RawHost() { close(m_socket); }
-    uint16_t Port() const { return m_port; }
-
-    // Waits for a connection request of a new attempt (a resent one is passed over); false when none came
-    // in time.
-    bool NextConnectRequest(std::chrono::milliseconds limit = 5s) {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd wait{m_socket, POLLIN, 0};
-            if (poll(&wait, 1, 50) <= 0)
-                continue;
-            uint8_t datagram[1500];
-            socklen_t size = sizeof m_joiner;
-            ssize_t got = recvfrom(m_socket, datagram, sizeof datagram, 0,
-                                   reinterpret_cast<sockaddr*>(&m_joiner), &size);
-            // The frame's header (peer id with flags, the time sent), then the command: its number in
-            // the low bits of the first byte, 2 for a connection request, whose fields begin with the
-            // joiner's own peer id and end with the attempt's id and data.
-            if (got < 52 || (datagram[4] & 0x0F) != 2)
-                continue;
-            uint32_t attempt = static_cast<uint32_t>(datagram[44]) << 24 | datagram[45] << 16 |
-                               datagram[46] << 8 | datagram[47];
-            if (attempt == m_attempt)
-                continue;
-            m_attempt = attempt;
-            m_joinerPeer = static_cast<uint16_t>(datagram[8] << 8 | datagram[9]);
-            return true;
-        }
-        return false;
-    }
-    // An unacknowledged disconnection addressed to the joiner's peer, carrying the data given.
-    void SendDisconnect(uint32_t data) {
-        uint8_t datagram[] = {static_cast<uint8_t>(m_joinerPeer >> 8),
-                              static_cast<uint8_t>(m_joinerPeer),
-                              4,
-                              0xFF,
-                              0,
-                              0,
-                              static_cast<uint8_t>(data >> 24),
-                              static_cast<uint8_t>(data >> 16),
-                              static_cast<uint8_t>(data >> 8),
-                              static_cast<uint8_t>(data)};
-        sendto(m_socket, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&m_joiner),
-               sizeof m_joiner);
-    }
-
-private:
-    int m_socket = -1;
-    uint16_t m_port = 0;
-    sockaddr_in m_joiner{};
-    uint16_t m_joinerPeer = 0;
-    uint32_t m_attempt = 0;
-};
-
 // ENet does not match a connection still being made against the session a packet belongs to, so the
 // resent disconnection of a refused attempt can reach the next attempt from the same socket. The host
 // marks every disconnection it starts: such a leftover makes the joiner connect again, while any other
@@ -526,16 +452,16 @@ TEST(EnetPeerSession, AHostsLeftoverDisconnectionDoesNotEndTheNextAttempt) {
     } cases[] = {{enetwire::kHostLetGoMagic, true}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
-        RawHost raw;
+        headless::RawEnetHost raw;
         ASSERT_NE(raw.Port(), 0);
         Machine joiner(PeerProvider::Udp, "Ivo", 0);
         FoundSession there;
         there.address = {0x7F000001, raw.Port()};
         ASSERT_TRUE(joiner.session->Connect(there));
-        ASSERT_TRUE(raw.NextConnectRequest());
+        ASSERT_TRUE(raw.NextConnectRequest(5s));
         raw.SendDisconnect(c.data);
         if (c.triesAgain) {
-            EXPECT_TRUE(raw.NextConnectRequest());
+            EXPECT_TRUE(raw.NextConnectRequest(5s));
             std::lock_guard lock(joiner.recorder.mutex);
             EXPECT_TRUE(joiner.recorder.outcomes.empty());
         } else {
