@@ -1,14 +1,18 @@
-// Settings as a text file: one "name=i:123" or "name=s:text" line per value; text escapes \\ and \n.
+// Settings as a text file: one "name=i:123" or "name=s:text" line per value; text escapes \\ and \n. The
+// values of a file are parsed once and kept with the file's bytes: each read reads the file again and
+// takes the values kept while its bytes are the same.
 #include "platform/system/SettingsStore.h"
 
 #include "platform/system/FileSystem.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -71,16 +75,19 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
-std::map<std::string, SettingValue> Load(const std::string& file) {
-    std::map<std::string, SettingValue> values;
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+using Values = std::map<std::string, SettingValue>;
+
+Values Parse(std::string_view text) {
+    Values values;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         size_t eq = line.find('=');
-        if (eq == std::string::npos || line.size() < eq + 3 || line[eq + 2] != ':')
+        if (eq == std::string_view::npos || line.size() < eq + 3 || line[eq + 2] != ':')
             continue;
         SettingValue v;
-        std::string_view rest = std::string_view(line).substr(eq + 3);
+        std::string_view rest = line.substr(eq + 3);
         if (line[eq + 1] == 'i') {
             v.type = SettingType::Int;
             v.intValue = static_cast<uint32_t>(std::strtoul(std::string(rest).c_str(), nullptr, 10));
@@ -90,9 +97,56 @@ std::map<std::string, SettingValue> Load(const std::string& file) {
         } else {
             continue;
         }
-        values[line.substr(0, eq)] = v;
+        values[std::string(line.substr(0, eq))] = v;
     }
     return values;
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadBytes(const std::string& file, std::string& bytes) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes.clear();
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The files parsed last, each with the bytes its values came from. Start-up reads some 80 values, nearly
+// all from the one file, which was opened, read and parsed whole for each.
+struct HeldFile {
+    std::string bytes;
+    Values values;
+};
+std::mutex g_heldMutex;
+std::map<std::string, HeldFile> g_held;
+
+// Calls use with the values the file holds now (none when it is missing or unreadable); they are parsed
+// again only when the file's bytes differ from those last parsed.
+template <typename Use> auto WithValues(const std::string& file, Use use) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    std::string bytes;
+    if (!ReadBytes(file, bytes)) {
+        g_held.erase(file);
+        return use(Values{});
+    }
+    HeldFile& held = g_held[file];
+    if (held.bytes != bytes) {
+        held.values = Parse(bytes);
+        held.bytes = std::move(bytes);
+    }
+    return use(held.values);
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -123,17 +177,18 @@ bool SettingsKeyExists(std::string_view keyPath) {
 }
 
 std::optional<SettingValue> ReadSetting(std::string_view keyPath, std::string_view name) {
-    auto values = Load(SettingsFilePath(keyPath));
-    auto it = values.find(std::string(name));
-    if (it == values.end())
-        return std::nullopt;
-    return it->second;
+    return WithValues(SettingsFilePath(keyPath), [&](const Values& values) -> std::optional<SettingValue> {
+        auto it = values.find(std::string(name));
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    });
 }
 
 bool WriteSetting(std::string_view keyPath, std::string_view name, const SettingValue& value) {
     std::string folder = KeyFolder(keyPath);
     std::string file = folder + "/settings.txt";
-    auto values = Load(file);
+    Values values = WithValues(file, [](const Values& held) { return held; });
     // A value the key already holds is not written again: the file (and its flush to the disk) stays.
     auto held = values.find(std::string(name));
     if (held != values.end() && held->second.type == value.type &&

@@ -4,10 +4,12 @@
 #include "engine/core/SettingsTable.h"
 #include "platform/system/SettingsStore.h"
 
+#include "tests/support/files/Files.h"
 #include "tests/support/files/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -118,6 +120,44 @@ TEST(Settings, NegativeIntegersRoundTrip) {
     WorkFolder home;
     ASSERT_EQ(SetSettingInt("", "MultiplayerSky", -3), 1);
     EXPECT_EQ(GetSettingInt("", "MultiplayerSky", 0), -3);
+}
+
+// The store keeps what it parsed; whatever another program does to the file between two reads (the
+// settings tool, the launcher, a player's editor), the second read sees the file as it is then.
+TEST(Settings, AFileChangedBetweenReadsIsReadAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> change;
+        int gore, volume;
+    } cases[] = {
+        // The same size, the same inode and, within the clock's step, the same times: only the bytes differ.
+        {"rewritten in place", [](const std::string& f) { WriteText(f, "Gore=i:0\nVolume=i:80\n"); }, 0, 80},
+        {"replaced by another file",
+         [](const std::string& f) {
+             WriteText(f + ".new", "Gore=i:1\nVolume=i:55\n");
+             std::rename((f + ".new").c_str(), f.c_str());
+         },
+         1, 55},
+        {"a line added", [](const std::string& f) { WriteText(f, "Gore=i:0\nVolume=i:80\nDoppler=i:0\n"); },
+         0, 80},
+        {"emptied", [](const std::string& f) { WriteText(f, ""); }, 7, 7},
+        {"removed", [](const std::string& f) { std::remove(f.c_str()); }, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkFolder home;
+        ASSERT_EQ(SetSettingInt("", "Gore", 1), 1);
+        ASSERT_EQ(SetSettingInt("", "Volume", 90), 1);
+        EXPECT_EQ(GetSettingInt("", "Gore", 7), 1);
+        EXPECT_EQ(GetSettingInt("", "Volume", 7), 90);
+        c.change(platform::SettingsFilePath(GetSettingsStore()));
+        EXPECT_EQ(GetSettingInt("", "Gore", 7), c.gore);
+        EXPECT_EQ(GetSettingInt("", "Volume", 7), c.volume);
+        // A value written after the change keeps the others the file holds then.
+        ASSERT_EQ(SetSettingInt("", "MouseSpeed", 40), 1);
+        EXPECT_EQ(GetSettingInt("", "MouseSpeed", 7), 40);
+        EXPECT_EQ(GetSettingInt("", "Volume", 7), c.volume);
+    }
 }
 
 TEST(SettingsTable, DefaultsOfTheValues) {
