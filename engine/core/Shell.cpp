@@ -24,6 +24,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/Process.h"
 #include "platform/system/Termination.h"
 
 #include <cstdio>
@@ -124,6 +125,7 @@ void ResetShellState() {
 }
 
 int ShellMain(int argc, char** argv, const GameFactory& factory) {
+    platform::KeepFreedHeapMemory();
     g_argc = argc;
     g_argv = argv;
     g_factory = factory;

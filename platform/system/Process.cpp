@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <malloc.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -38,6 +39,11 @@ bool StartProgramDetached(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+void KeepFreedHeapMemory() {
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 }
 
 } // namespace platform
