@@ -159,24 +159,48 @@ void GlTexture::NoteOpacity(const void* pixels, int width, int height) {
     default:
         return;
     }
-    const auto* row = static_cast<const uint8_t*>(pixels);
-    auto alphaFull = [&](int x, int y) {
-        uint32_t v = 0;
-        std::memcpy(
-            &v, row + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * bytes,
-            static_cast<size_t>(bytes));
-        return (v & mask) == mask;
-    };
     m_blockColumns = (width + kOpacityBlock - 1) / kOpacityBlock;
     const int blockRows = (height + kOpacityBlock - 1) / kOpacityBlock;
     m_opaqueBlocks.assign(static_cast<size_t>(m_blockColumns) * static_cast<size_t>(blockRows), 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (!alphaFull(x, y)) {
-                m_opaqueBlocks[static_cast<size_t>(y / kOpacityBlock) * static_cast<size_t>(m_blockColumns) +
-                               static_cast<size_t>(x / kOpacityBlock)] = 0;
+    // A run of texels is opaque when its alpha bits survive the AND of all of them; each block is looked
+    // at row by row until one of its rows is not (a loop the compiler vectorises: the whole picture is
+    // read for every texture the device is given).
+    const auto* bytesOf = static_cast<const uint8_t*>(pixels);
+    auto runOpaque = [&](size_t first, int count) {
+        const uint8_t* p = bytesOf + first * static_cast<size_t>(bytes);
+        if (bytes == 4) {
+            uint32_t all = ~0u;
+            for (int i = 0; i < count; ++i) {
+                uint32_t v;
+                std::memcpy(&v, p + 4 * i, 4);
+                all &= v;
+            }
+            return (all & mask) == mask;
+        }
+        uint16_t all = 0xFFFF;
+        for (int i = 0; i < count; ++i) {
+            uint16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            all = static_cast<uint16_t>(all & v);
+        }
+        return (all & mask) == mask;
+    };
+    for (int by = 0; by < blockRows; ++by) {
+        const int y1 = std::min(height, (by + 1) * kOpacityBlock);
+        for (int bx = 0; bx < m_blockColumns; ++bx) {
+            const int x0 = bx * kOpacityBlock;
+            const int count = std::min(width, x0 + kOpacityBlock) - x0;
+            bool opaque = true;
+            for (int y = by * kOpacityBlock; y < y1 && opaque; ++y)
+                opaque = runOpaque(
+                    static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0), count);
+            if (!opaque) {
+                m_opaqueBlocks[static_cast<size_t>(by) * static_cast<size_t>(m_blockColumns) +
+                               static_cast<size_t>(bx)] = 0;
                 m_allOpaque = false;
             }
+        }
+    }
     if (m_allOpaque)
         m_opaqueBlocks.clear();
 }
