@@ -180,6 +180,11 @@ TEST(TankScreen, TanksRollDownTheRampOfALandedCraftDriveOffHeardThenPauseAndShel
     beach.EditMission("Iron Beach", {{"boatType = 1, 0, Patrol Boat\r\n", ""},
                                      {"airplaneType = 2, 0, Bomber\r\nairplaneType = 2, 0, Dive Bomber\r\n",
                                       "time = 300\r\nmustKillAllUnits = false\r\n"}});
+    // Ashore, the tanks drive 2 to 4 s between their pauses rather than the sample's 6 to 12 (the first only
+    // once it has rolled off the ramp, its drive off as before): they stand and fire sooner and more often.
+    run.OverrideDataFile("Tanks.ini",
+                         e2e::EditedRecord(ReadText(run.work / "Tanks.ini"), "Medium Tank",
+                                           {{"timeTillPause = 6, 12\r\n", "timeTillPause = 2, 4\r\n"}}));
     run.Set("WriteMissionStats", 1);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 3)) << run.Log();

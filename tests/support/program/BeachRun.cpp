@@ -183,9 +183,9 @@ bool BeachRun::StartLevel(const ChildProcess& game, int row) {
     window = ReachMainMenu(run);
     if (window.empty() || !ToTheLevelList(run, window, "Coast1"))
         return false;
-    // The first row is selected as the list opens; a click on another row (their text from y = 104 on),
-    // moved by the rows it missed.
-    int y = 111 + row * 14;
+    // The first row is selected as the list opens; a click on another row (their text from y = 104 on,
+    // 18 apart: the list's font less 2), moved by the rows it missed.
+    int y = 113 + row * 18;
     for (int attempt = 0; row > 0 && attempt < 8; ++attempt) {
         ClickAt(window, 300, y);
         const std::string log = run.Log();
@@ -195,7 +195,7 @@ bool BeachRun::StartLevel(const ChildProcess& game, int row) {
         if (item == row)
             break;
         if (item >= 0)
-            y += (row - item) * 14;
+            y += (row - item) * 18;
     }
     const size_t before = ReadText(run.Audio()).size();
     if (!StartSelectedMission(run, window, row))
