@@ -26,6 +26,8 @@ constexpr uint64_t kMaxDrawVertices = 0x7FFFFFFF;
 constexpr uint32_t kGatherVertices = 1024;
 // Gathered vertices are indexed with 16 bits.
 constexpr uint32_t kGatheredVertexLimit = 65535;
+// The most draws held over a panel in one frame.
+constexpr size_t kMaxPanelDraws = 4096;
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -56,7 +58,11 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::TextureChanging(void* device) {
-    static_cast<GlDevice*>(device)->FlushGathered();
+    auto* self = static_cast<GlDevice*>(device);
+    self->FlushGathered();
+    // Held draws are drawn with the picture they were made with; the next frame's are not the same.
+    self->StopKeepingPanel();
+    ++self->m_textureChanges;
 }
 
 bool GlDevice::Initialise() {
@@ -203,6 +209,8 @@ void GlDevice::DefaultStates() {
     m_gathered.vertices.clear();
     m_gathered.indices.clear();
     m_exclusion = Rect{};
+    m_frame = PanelFrame{};
+    m_kept.valid = false;
     ++m_stateSerial;
 }
 
@@ -317,6 +325,8 @@ DeviceResult GlDevice::Reset(const PresentParams& params) {
     if (m_inScene)
         return DeviceResult::InvalidCall;
     SDL_GL_MakeCurrent(m_window, m_context);
+    if (m_frame.clearOwed)
+        PayOwedClear();
     PresentParams previous = m_params;
     m_params = params;
     ProbeOnceWindowed();
@@ -337,6 +347,11 @@ unsigned GlDevice::BindTarget() {
     // The offscreen buffer is kept only while frames are drawn into it: the window may come to the back
     // buffer's size after the device was made (the shell's window starts small).
     m_direct = DrawsDirect();
+    // Only the window's own back buffer is kept from frame to frame.
+    if (!m_direct) {
+        m_kept.valid = false;
+        m_frame.clearOwed = false;
+    }
     if (m_direct && m_framebuffer)
         DestroyTargets();
     else if (!m_direct && !m_framebuffer)
@@ -366,9 +381,12 @@ DeviceResult GlDevice::Present() {
     if (m_inScene)
         return DeviceResult::InvalidCall;
     FlushGathered();
+    ResolvePanel();
     m_exclusion = Rect{};
-    if (TestCooperativeLevel() != DeviceResult::Ok)
+    if (TestCooperativeLevel() != DeviceResult::Ok) {
+        m_kept.valid = false;
         return DeviceResult::DeviceLost;
+    }
     if (m_direct) {
         SDL_GL_SwapWindow(m_window);
         if (!m_params.presentImmediately)
@@ -402,6 +420,7 @@ DeviceResult GlDevice::Present() {
 
 void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
     StateChanging();
+    StopKeepingPanel();
     bool direct = BindTarget() == 0;
     bool depthBuffer = direct ? m_params.autoDepthStencil : m_depthBuffer != 0;
     GLbitfield mask = 0;
@@ -424,7 +443,41 @@ void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil)
     // The depth buffer is cleared whatever the depth-write switch says.
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(mask);
+    const ClearMade made{clearFlags, color, z, stencil,
+                         m_renderStates[static_cast<int>(RenderState::DitherEnable)] != 0};
+    const bool first = (clearFlags & kClearTarget) && !m_frame.drawn && !m_frame.cleared && !m_frame.spoiled;
+    if (!first) {
+        // A later clear reaches the kept panel too: nothing of this frame is kept.
+        if (m_frame.clearOwed)
+            PayOwedClear();
+        m_kept.valid = false;
+        m_frame.spoiled = true;
+    } else if (!(made == m_kept.clear)) {
+        m_kept.valid = false;
+    }
+    if (first) {
+        m_frame.cleared = true;
+        m_frame.clear = made;
+    }
+    if (first && m_kept.valid && direct) {
+        // The last frame's panel may stay: its pixels wait for the clear until the frame shows whether
+        // they can.
+        if (mask & ~GLbitfield(GL_COLOR_BUFFER_BIT))
+            glClear(mask & ~GLbitfield(GL_COLOR_BUFFER_BIT));
+        Rect outside[4];
+        const int count =
+            OutsideRects(m_kept.rect, m_params.backBufferWidth, m_params.backBufferHeight, outside);
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < count; ++i) {
+            const Rect& r = outside[i];
+            glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        m_frame.clearOwed = true;
+    } else {
+        glClear(mask);
+    }
     glDepthMask(m_renderStates[static_cast<int>(RenderState::ZWriteEnable)] ? GL_TRUE : GL_FALSE);
 }
 
@@ -436,7 +489,150 @@ void GlDevice::SetDrawExclusion(const Rect& excluded) {
         return;
     // What was gathered was drawn under the exclusion before.
     FlushGathered();
+    if (m_frame.recording)
+        StopKeepingPanel();
+    else if (clipped == Rect{})
+        BeginPanel(m_exclusion);
     m_exclusion = clipped;
+}
+
+void GlDevice::BeginPanel(const Rect& rect) {
+    // Only a frame that began with its clear and was kept out of the panel until now can be kept.
+    if (m_frame.spoiled || !m_frame.cleared || !m_direct || m_frame.drawnInside ||
+        (m_frame.drawn && !(m_frame.drawnOutside == rect)))
+        return;
+    m_frame.recording = true;
+    m_frame.rect = rect;
+    m_frame.draws.clear();
+    m_frame.deferring = m_frame.clearOwed && m_kept.valid && rect == m_kept.rect;
+}
+
+void GlDevice::StopKeepingPanel() {
+    if (!m_frame.recording)
+        return;
+    FlushGathered();
+    if (m_frame.deferring) {
+        m_frame.deferring = false;
+        DrawPanelInside();
+    }
+    m_frame.recording = false;
+    m_frame.spoiled = true;
+    m_frame.draws.clear();
+}
+
+void GlDevice::DrawPanelInside() {
+    const DrawStates now = CaptureStates();
+    const Rect& r = m_frame.rect;
+    for (const PanelDraw& d : m_frame.draws) {
+        RestoreStates(d.states);
+        PrepareDraw(d.vertices.data(), 0, d.stride, d.alphaOne);
+        BindElementBuffer(0);
+        // The parts outside the panel were drawn when the draw was made.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
+        glDrawRangeElements(GL_TRIANGLES, 0, d.vertexCount - 1, static_cast<GLsizei>(d.indices.size()),
+                            GL_UNSIGNED_SHORT, d.indices.data());
+        glDisable(GL_SCISSOR_TEST);
+    }
+    RestoreStates(now);
+    ++m_stateSerial;
+}
+
+void GlDevice::ResolvePanel() {
+    const bool recorded = m_frame.recording;
+    // The panel's pixels are what the same draws on the same clear left there in the last frame.
+    const bool same = recorded && m_frame.deferring && m_textureChanges == m_kept.textureChanges &&
+                      m_frame.draws == m_kept.draws;
+    if (same) {
+        m_frame.clearOwed = false;
+        ++m_panelsKept;
+    } else if (m_frame.deferring) {
+        m_frame.deferring = false;
+        DrawPanelInside();
+    }
+    if (m_frame.clearOwed)
+        PayOwedClear();
+    m_kept.valid = recorded && m_direct;
+    if (recorded) {
+        m_kept.rect = m_frame.rect;
+        m_kept.clear = m_frame.clear;
+        m_kept.textureChanges = m_textureChanges;
+        if (!same)
+            m_kept.draws.swap(m_frame.draws);
+    }
+    m_frame.drawn = m_frame.cleared = m_frame.spoiled = m_frame.drawnInside = false;
+    m_frame.drawnOutside = Rect{};
+    m_frame.clearOwed = m_frame.recording = m_frame.deferring = false;
+    m_frame.rect = Rect{};
+    m_frame.draws.clear();
+}
+
+void GlDevice::PayOwedClear() {
+    m_frame.clearOwed = false;
+    m_kept.valid = false;
+    const Rect& r = m_kept.rect;
+    float c[4];
+    GlColour(m_frame.clear.colour, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Enable(GL_DITHER, m_frame.clear.dither);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    Enable(GL_DITHER, m_renderStates[static_cast<int>(RenderState::DitherEnable)] != 0);
+}
+
+bool GlDevice::DrawStates::operator==(const DrawStates& o) const {
+    if (!(format == o.format) || renderStates != o.renderStates || stageStates != o.stageStates ||
+        textures != o.textures)
+        return false;
+    const int texture = static_cast<int>(TransformKind::Texture0);
+    if (std::memcmp(&transforms[texture], &o.transforms[texture], sizeof(Matrix)) != 0)
+        return false;
+    // Screen-space vertices are drawn neither through the camera's transforms nor lit.
+    if (format.position == VertexPosition::XyzRhw)
+        return true;
+    for (int i = 0; i < static_cast<int>(transforms.size()); ++i)
+        if (std::memcmp(&transforms[i], &o.transforms[i], sizeof(Matrix)) != 0)
+            return false;
+    return std::memcmp(&material, &o.material, sizeof material) == 0 &&
+           std::memcmp(&light, &o.light, sizeof light) == 0 && lightEnabled == o.lightEnabled;
+}
+
+GlDevice::DrawStates GlDevice::CaptureStates() const {
+    DrawStates s;
+    s.renderStates = m_renderStates;
+    s.stageStates = m_stageStates;
+    s.textures = m_textures;
+    s.transforms = m_transforms;
+    s.material = m_material;
+    s.light = m_light;
+    s.lightEnabled = m_lightEnabled;
+    s.format = m_format;
+    return s;
+}
+
+void GlDevice::RestoreStates(const DrawStates& s) {
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
+        if (m_renderStates[i] != s.renderStates[i]) {
+            m_renderStates[i] = s.renderStates[i];
+            ApplyRenderState(static_cast<RenderState>(i));
+        }
+    if (std::memcmp(&m_light, &s.light, sizeof m_light) != 0 ||
+        std::memcmp(&m_transforms[static_cast<int>(TransformKind::View)],
+                    &s.transforms[static_cast<int>(TransformKind::View)], sizeof(Matrix)) != 0)
+        m_lightDirty = true;
+    if (m_lightEnabled != s.lightEnabled) {
+        m_lightEnabled = s.lightEnabled;
+        Enable(GL_LIGHT0, m_lightEnabled);
+    }
+    m_stageStates = s.stageStates;
+    m_textures = s.textures;
+    m_transforms = s.transforms;
+    m_material = s.material;
+    m_light = s.light;
+    m_format = s.format;
 }
 
 Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t stride) const {
@@ -480,12 +676,12 @@ Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t str
 }
 
 template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Draw draw) {
-    if (m_exclusion == Rect{}) {
+    if (Excluded() == Rect{}) {
         draw();
         return;
     }
     Rect outside[4];
-    const int count = OutsideRects(m_exclusion, m_params.backBufferWidth, m_params.backBufferHeight, outside);
+    const int count = OutsideRects(Excluded(), m_params.backBufferWidth, m_params.backBufferHeight, outside);
     // Pixels keep their rasterisation under a scissor, so the rectangles together draw exactly what one
     // draw would have drawn there. GL's rows count from the bottom. A rectangle the draw's vertices do not
     // reach is left out: its draw would set up every triangle again for nothing.
@@ -929,6 +1125,14 @@ bool GlDevice::AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stri
 }
 
 void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertexStride, bool alphaOne) {
+    if (!m_frame.drawn)
+        m_frame.drawnOutside = Excluded();
+    else if (!(m_frame.drawnOutside == Excluded()))
+        m_frame.drawnInside = true;
+    m_frame.drawn = true;
+    // A draw that may reach the kept panel's pixels finds them cleared, as the frame's clear left them.
+    if (m_frame.clearOwed && !(Excluded() == m_kept.rect))
+        PayOwedClear();
     bool pretransformed = m_format.position == VertexPosition::XyzRhw;
     auto rs = [this](RenderState s) { return m_renderStates[static_cast<int>(s)]; };
     int stride = static_cast<int>(vertexStride);
@@ -1071,10 +1275,17 @@ void GlDevice::FlushGathered() {
         return;
     g.open = false;
     if (!g.indices.empty()) {
+        // A panel's draws are held only while they leave the depth buffer alone, and only so many.
+        if (m_frame.recording && (m_renderStates[static_cast<int>(RenderState::ZEnable)] != 0 ||
+                                  m_frame.draws.size() >= kMaxPanelDraws))
+            StopKeepingPanel();
+        if (m_frame.recording)
+            m_frame.draws.push_back(
+                PanelDraw{CaptureStates(), g.stride, g.vertexCount, g.alphaOne, g.vertices, g.indices});
         PrepareDraw(g.vertices.data(), 0, g.stride, g.alphaOne);
         BindElementBuffer(0);
         const Rect reach =
-            m_exclusion == Rect{} ? Rect{} : ScreenReach(g.vertices.data(), g.vertexCount, g.stride);
+            Excluded() == Rect{} ? Rect{} : ScreenReach(g.vertices.data(), g.vertexCount, g.stride);
         DrawOutsideExclusion(reach, [&g] {
             glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
                                 GL_UNSIGNED_SHORT, g.indices.data());
@@ -1098,11 +1309,12 @@ DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, u
         Gather(m_stream + first, static_cast<uint32_t>(count), nullptr, static_cast<uint32_t>(count), 0))
         return DeviceResult::Ok;
     FlushGathered();
+    StopKeepingPanel();
     const bool alphaOne = AlphaIsOne(m_stream + first, static_cast<uint32_t>(count), m_streamStride);
     const unsigned buffer = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
     PrepareDraw(buffer ? static_cast<const uint8_t*>(Offset(first)) : m_stream + first, buffer,
                 m_streamStride, alphaOne);
-    const Rect reach = m_exclusion == Rect{}
+    const Rect reach = Excluded() == Rect{}
                            ? Rect{}
                            : ScreenReach(m_stream + first, static_cast<uint32_t>(count), m_streamStride);
     DrawOutsideExclusion(reach,
@@ -1144,6 +1356,7 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
                static_cast<uint32_t>(count), minIndex))
         return DeviceResult::Ok;
     FlushGathered();
+    StopKeepingPanel();
     const bool alphaOne = AlphaIsOne(m_stream + base + static_cast<size_t>(minIndex) * m_streamStride,
                                      vertexCount, m_streamStride);
     const unsigned vertexObject = m_vertexBuffer->Prepare(m_applied.arrayBuffer);
@@ -1153,7 +1366,7 @@ DeviceResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minInde
     BindElementBuffer(indexObject);
     const void* from = indexObject ? Offset(static_cast<size_t>(startIndex) * 2) : indices;
     // Drawn from memory, the vertices the indices reach are copied: name only those.
-    const Rect reach = m_exclusion == Rect{}
+    const Rect reach = Excluded() == Rect{}
                            ? Rect{}
                            : ScreenReach(m_stream + base + static_cast<size_t>(minIndex) * m_streamStride,
                                          vertexCount, m_streamStride);
@@ -1207,6 +1420,7 @@ std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height, in
 
 bool GlDevice::GetFrontBufferData(FrameImage& out) {
     FlushGathered();
+    StopKeepingPanel();
     if (!m_presentedOnce || (!m_presentedDirect && !m_framebuffer))
         return false;
     int w = m_params.backBufferWidth, h = m_params.backBufferHeight;

@@ -6,6 +6,11 @@
 // changed since the last draw. Buffers drawn unchanged are drawn from GL buffer objects. Consecutive small
 // triangle-list draws made under the same states are gathered and drawn as one GL draw when the states
 // change or the frame ends: GL draws the triangles of one draw in order, so the picture is the same.
+// Where the window is drawn into directly (its swaps keep the back buffer), an opaque panel that the draw
+// exclusion kept the frame's earlier draws out of is not drawn again while nothing drawn over it changed:
+// the draws made after it are held until Present and, when they are those of the last frame (states,
+// vertices, textures and the clear under them alike), the panel's pixels stay as the last frame left them;
+// only the parts of those draws outside the panel are drawn.
 // Direct3D conventions are translated here, once: depth range, culling, pre-transformed vertices, light
 // direction, fog, colour material, alpha reference, per-stage filtering.
 #pragma once
@@ -65,6 +70,8 @@ public:
     // device found them again): while discarded, every frame is drawn offscreen, however the window is
     // sized.
     void TreatBackBufferAsDiscarded(bool discarded) { m_treatedAsDiscarded = discarded; }
+    // How many presented frames left the panel's pixels as the frame before drew them.
+    uint64_t PanelsKept() const { return m_panelsKept; }
 
 private:
     void DefaultStates();
@@ -228,6 +235,83 @@ private:
         bool blend = false, alphaTest = false;
     };
     AppliedState m_applied;
+
+    // The states a draw is made under, as the setters left them.
+    struct DrawStates {
+        RenderStateValues renderStates{};
+        std::array<StageStateValues, kMaxTextureStages> stageStates{};
+        std::array<GlTexture*, kMaxTextureStages> textures{};
+        std::array<Matrix, 4> transforms{};
+        Material material;
+        Light light;
+        bool lightEnabled = false;
+        VertexFormat format;
+        bool operator==(const DrawStates& other) const;
+    };
+    DrawStates CaptureStates() const;
+    // Sets the states back to those captured, sending GL only what changed.
+    void RestoreStates(const DrawStates& states);
+    // A gathered draw made over the panel, with everything it was drawn with.
+    struct PanelDraw {
+        DrawStates states;
+        uint32_t stride = 0;
+        uint32_t vertexCount = 0;
+        bool alphaOne = false;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        bool operator==(const PanelDraw&) const = default;
+    };
+    struct ClearMade {
+        uint32_t flags = 0;
+        Argb colour = 0;
+        float z = 0;
+        uint32_t stencil = 0;
+        bool dither = false;
+        bool operator==(const ClearMade&) const = default;
+    };
+    // The frame being drawn.
+    struct PanelFrame {
+        // A draw reached GL; the frame began with a clear of the target (before any draw).
+        bool drawn = false, cleared = false;
+        // The exclusion the frame's first draw was made under; a later draw was made under another.
+        Rect drawnOutside;
+        bool drawnInside = false;
+        // Nothing of this frame can be kept for the next one.
+        bool spoiled = false;
+        ClearMade clear;
+        // The clear left out the kept panel, whose pixels still await it unless they are kept.
+        bool clearOwed = false;
+        // The draws after the exclusion over `rect` ended are noted; deferring: drawn only outside it.
+        bool recording = false, deferring = false;
+        Rect rect;
+        std::vector<PanelDraw> draws;
+    };
+    // The last presented frame's panel, valid while its pixels are still those in the back buffer.
+    struct KeptPanel {
+        bool valid = false;
+        Rect rect;
+        ClearMade clear;
+        uint64_t textureChanges = 0;
+        std::vector<PanelDraw> draws;
+    };
+    // The exclusion the draws are made under: the panel's while its draws are deferred.
+    const Rect& Excluded() const { return m_frame.deferring ? m_frame.rect : m_exclusion; }
+    // The exclusion over rect has ended: the draws that follow are noted (and held, where the panel's
+    // pixels may stay).
+    void BeginPanel(const Rect& rect);
+    // Something other than a gathered draw without depth comes among the panel's draws: those held are
+    // drawn inside the panel now, and the frame keeps nothing.
+    void StopKeepingPanel();
+    // Draws the held draws inside the panel, in their order.
+    void DrawPanelInside();
+    // At Present: the panel stays as it is, or its held draws are drawn.
+    void ResolvePanel();
+    // Clears the kept panel's pixels as the frame's clear would have.
+    void PayOwedClear();
+    PanelFrame m_frame;
+    KeptPanel m_kept;
+    uint64_t m_textureChanges = 0;
+    uint64_t m_panelsKept = 0;
 };
 
 } // namespace platform::sdl

@@ -190,4 +190,9 @@ void TreatBackBufferAsDiscarded(GraphicsDevice& device, bool discarded) {
         gl->TreatBackBufferAsDiscarded(discarded);
 }
 
+uint64_t PanelsKept(const GraphicsDevice& device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(&device);
+    return gl ? gl->PanelsKept() : 0;
+}
+
 } // namespace platform::sdl

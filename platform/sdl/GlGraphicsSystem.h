@@ -39,6 +39,9 @@ bool HoldsOffscreenBuffer(const GraphicsDevice& device);
 // or (false) as it found them (nothing for any other device): while discarded, every frame is drawn
 // offscreen and read back from there.
 void TreatBackBufferAsDiscarded(GraphicsDevice& device, bool discarded);
+// How many presented frames of a device of this system kept the last frame's panel as it was drawn (0 for
+// any other device).
+uint64_t PanelsKept(const GraphicsDevice& device);
 
 // Installs the SDL graphics system as the process's (platform::CreateGraphicsSystem gives it).
 void InstallSdlGraphics();

@@ -869,3 +869,99 @@ TEST_F(GlDeviceTest, DrawExclusionEndsWithTheFrame) {
     DrawScreen(FullQuad(0xFF00FF00), PrimitiveType::TriangleStrip);
     EXPECT_EQ(Frame().Pixel(5, 5), 0xFF00FF00u);
 }
+
+// Behind an opaque panel the frame's earlier draws are kept out; where the window keeps its back buffer,
+// the panel and what is drawn over it are not drawn again while they are drawn as in the last frame. Each
+// frame must still be the picture of the same frame drawn whole (offscreen, where nothing is kept), and any
+// change over the panel (its colour, a cursor, a texture's picture, the dialog closing or opening, the
+// window resized) shows in the very frame it is made.
+TEST_F(GlDeviceTest, APanelDrawnAsBeforeKeepsItsPixelsAndEveryChangeShowsAtOnce) {
+    const platform::Rect excluded{10, 8, 50, 40};
+    struct Step {
+        const char* what;
+        bool dialog;
+        Argb backdrop, panel, picture;
+        float cursorX;
+        bool halfWindow;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"the first frame", true, 0xFF804020, 0xFF204060, 0xFF30C030, 44, false, false},
+        {"only the backdrop changes", true, 0xFF208040, 0xFF204060, 0xFF30C030, 44, false, true},
+        {"the panel's colour changes", true, 0xFF208040, 0xFF406020, 0xFF30C030, 44, false, false},
+        {"nothing changes", true, 0xFF208040, 0xFF406020, 0xFF30C030, 44, false, true},
+        {"the cursor moves", true, 0xFF208040, 0xFF406020, 0xFF30C030, 20, false, false},
+        {"a texture's picture changes", true, 0xFF208040, 0xFF406020, 0xFFC03030, 20, false, false},
+        {"nothing changes again", true, 0xFF804020, 0xFF406020, 0xFFC03030, 20, false, true},
+        {"the dialog closes", false, 0xFF804020, 0xFF406020, 0xFFC03030, 20, false, false},
+        {"the dialog opens", true, 0xFF804020, 0xFF406020, 0xFFC03030, 20, false, false},
+        {"the window is resized", true, 0xFF804020, 0xFF406020, 0xFFC03030, 20, true, false},
+        {"the window is sized back", true, 0xFF804020, 0xFF406020, 0xFFC03030, 20, false, false},
+        {"the same once more", true, 0xFF804020, 0xFF406020, 0xFFC03030, 20, false, true},
+    };
+    auto texture = device->CreateTexture(8, 8, 1, PixelFormat::A8R8G8B8, MemoryPool::Managed);
+    ASSERT_TRUE(texture);
+    Argb picture = 0;
+    auto quad = [](float l, float t, float r, float b, Argb c) {
+        return std::vector<ScreenVertex>{{l, t, 0.5f, 1, c, 0, 0}, {r, t, 0.5f, 1, c, 1, 0},
+                                         {l, b, 0.5f, 1, c, 0, 1}, {r, t, 0.5f, 1, c, 1, 0},
+                                         {r, b, 0.5f, 1, c, 1, 1}, {l, b, 0.5f, 1, c, 0, 1}};
+    };
+    auto draw = [&](const Step& s) {
+        if (s.picture != picture) {
+            std::vector<Argb> texels(64, s.picture);
+            texels[9] = 0xFFFFFFFF;
+            ASSERT_TRUE(texture->WriteLevel(0, texels.data(), 8 * 4));
+            picture = s.picture;
+        }
+        device->SetRenderState(RenderState::ZEnable, 0);
+        device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+        device->SetTexture(0, nullptr);
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        if (s.dialog)
+            device->SetDrawExclusion(excluded);
+        // A backdrop that shades across the target, in two draws.
+        std::vector<ScreenVertex> backdrop = quad(0, 0, kWidth, kHeight, s.backdrop);
+        backdrop[1].colour = backdrop[3].colour = 0xFFFFFFFF;
+        DrawScreen(backdrop);
+        DrawScreen(quad(0, 30, kWidth, kHeight, s.backdrop ^ 0x00FFFFFF));
+        if (!s.dialog)
+            return;
+        device->SetDrawExclusion(platform::Rect{});
+        DrawScreen(quad(excluded.left - 0.5f, excluded.top - 0.5f, excluded.right - 0.5f,
+                        excluded.bottom - 0.5f, s.panel));
+        device->SetTexture(0, texture.get());
+        DrawScreen(quad(14, 12, 30, 24, 0xFFFFFFFF));
+        // A translucent cursor, at 44 across the panel's right edge.
+        device->SetTexture(0, nullptr);
+        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(RenderState::SrcBlend, V(BlendFactor::SrcAlpha));
+        device->SetRenderState(RenderState::DestBlend, V(BlendFactor::InvSrcAlpha));
+        DrawScreen(quad(s.cursorX, 20, s.cursorX + 12, 30, 0x80FFFFFF));
+    };
+    // Each frame drawn whole: offscreen, nothing is kept.
+    std::vector<FrameImage> whole;
+    sdl::TreatBackBufferAsDiscarded(*device, true);
+    for (const Step& s : steps) {
+        draw(s);
+        whole.push_back(Frame());
+    }
+    sdl::TreatBackBufferAsDiscarded(*device, false);
+    ASSERT_TRUE(ResizeWindow(kWidth, kHeight));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(ResizeWindow(s.halfWindow ? kWidth / 2 : kWidth, s.halfWindow ? kHeight / 2 : kHeight));
+        const uint64_t keptBefore = sdl::PanelsKept(*device);
+        draw(s);
+        const FrameImage frame = Frame();
+        EXPECT_EQ(sdl::PanelsKept(*device) - keptBefore, s.kept ? 1u : 0u);
+        ASSERT_EQ(frame.width, whole[i].width);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                // The window keeps no alpha; the offscreen buffer does.
+                ASSERT_EQ(frame.Pixel(x, y) & 0xFFFFFF, whole[i].Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+    EXPECT_EQ(whole[2].Pixel(30, 35), 0xFF406020u);
+    device->SetTexture(0, nullptr);
+}
