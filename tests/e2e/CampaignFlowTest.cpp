@@ -166,10 +166,11 @@ TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(e2e::ToTheLevelList(run, window, "Coast1")) << run.Log();
     // Down the list a page at a time (LevelDown at 490, 240), then a click below its rows (the list's box
-    // ends at 264, its eight rows at 248) takes the last.
+    // ends at 264, its eight rows at 248) takes the last. Each step of the cursor goes on once the game has
+    // read it.
     ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
-        e2e::ClickAt(window, 502, 252);
-        e2e::ClickAt(window, 310, 256);
+        e2e::ClickAt(window, 502, 252, true);
+        e2e::ClickAt(window, 310, 256, true);
         return run.LoggedCount("clicked listbox LevelList item 17\n") > 0;
     })) << run.Log();
     ASSERT_TRUE(e2e::StartSelectedMission(run, window, 17)) << run.Log();
@@ -184,26 +185,43 @@ TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     ASSERT_TRUE(run.Logged("|WarMapScreen: victory\n", 60000)) << run.Log();
     const Clock::time_point victory = Clock::now();
     EXPECT_EQ(run.LoggedCount("StartMission(mission="), 1) << "no next mission";
-    // The celebration ends, the speech begins; the picture fades in 24 to 25 s into it.
-    PauseUntil(victory, 29.0);
-    e2e::Picture picture;
-    ASSERT_TRUE(e2e::CaptureWindow(window, picture));
-    e2e::KeepFrame(picture, "victory");
+    // The celebration ends, the speech begins; the picture fades in 24 to 25 s into it and stays until the
+    // speech ends, when the credits begin. The view is taken from 24 s on until it shows the picture (on a
+    // busy machine the speech can begin several seconds late).
     e2e::Picture drawn;
     ASSERT_TRUE(e2e::ReadTgaPicture(std::string(KORVANE_GAME_DIR) + "/WWIIVictory.tga", drawn));
     ASSERT_EQ(drawn.width, 512);
     // The 512 x 512 picture at the centre of the 640 x 480 view: its middle 480 rows.
-    EXPECT_LT(e2e::MeanDifference(picture, 64, 0, drawn, 0, 16, 512, 480), 16.0);
+    auto fromPicture = [&](const e2e::Picture& view) {
+        return e2e::MeanDifference(view, 64, 0, drawn, 0, 16, 512, 480);
+    };
+    PauseUntil(victory, 24.0);
+    e2e::Picture picture;
+    bool creditsBegun = false;
+    do {
+        creditsBegun = run.LoggedCount("|WarMapScreen: the credits\n") > 0;
+        ASSERT_TRUE(e2e::CaptureWindow(window, picture));
+    } while (fromPicture(picture) >= 16.0 && !creditsBegun &&
+             Clock::now() - victory < std::chrono::seconds(60));
+    std::printf("the victory picture taken %.1f s after the victory\n",
+                std::chrono::duration<double>(Clock::now() - victory).count());
+    e2e::KeepFrame(picture, "victory");
+    EXPECT_LT(fromPicture(picture), 16.0) << (creditsBegun ? "the credits began first" : "");
 
     ASSERT_TRUE(run.Logged("|WarMapScreen: the credits\n", 60000)) << run.Log();
-    Pause(8000);
+    // White lines on black, rising from below: the view is taken until it shows them, 8 s on at the latest.
+    auto isWhite = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200; };
+    const Clock::time_point rolling = Clock::now();
     e2e::Picture credits;
-    ASSERT_TRUE(e2e::CaptureWindow(window, credits));
+    do {
+        Pause(500);
+        ASSERT_TRUE(e2e::CaptureWindow(window, credits));
+    } while (!(e2e::Share(credits, 0, 0, 640, 480, IsBlack) > 0.8 &&
+               e2e::Share(credits, 0, 0, 640, 480, isWhite) > 0.002) &&
+             Clock::now() - rolling < std::chrono::seconds(8));
     e2e::KeepFrame(credits, "credits");
-    // White lines on black.
     EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, IsBlack), 0.8);
-    EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200; }),
-              0.002);
+    EXPECT_GT(e2e::Share(credits, 0, 0, 640, 480, isWhite), 0.002);
     const int menus = run.LoggedCount("|UI: Activating dialog MainMenu\n");
     // Space ends the credits into the main menu.
     e2e::HoldKey(window, "space");
