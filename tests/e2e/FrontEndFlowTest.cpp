@@ -170,13 +170,13 @@ TEST(FrontEndFlow, ANewPlayerOnAFullDiskIsShownTheReasonAndTheEarlierProfileStay
 TEST(MissionFlow, ANewPlayersFirstMissionStartsFromTheLevelListAndFailsWhenTheGunIsSilent) {
     e2e::HandRun run;
     // Mission 1 as the campaign has it, but with its first wave to be shot down to the last plane within
-    // 40 s in place of the bomber quota (whose bombers take some five minutes to bomb and fly out of
-    // reach): a silent gun fails it as the wave's time runs out.
+    // 20 s in place of the bomber quota (whose bombers take some five minutes to bomb and fly out of
+    // reach): a silent gun fails it as the wave's time runs out, after the hand has fired (some 11 s in).
     const std::string missions = "Missions/MissionsRecruit.ini";
     std::string waves = ReadText(run.work / missions);
     const size_t firstWave = waves.find("[Mission Wave]\r\ntime = 240\r\n");
     ASSERT_NE(firstWave, std::string::npos);
-    waves.replace(firstWave + 16, 12, "time = 40\r\n");
+    waves.replace(firstWave + 16, 12, "time = 20\r\n");
     run.OverrideDataFile(missions, waves);
     const std::string special = "Missions/SpecialMissionsRecruit.ini";
     std::string text = ReadText(run.work / special);
