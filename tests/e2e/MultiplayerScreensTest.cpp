@@ -471,7 +471,7 @@ TEST(MultiplayerHostilePeer, BothMachinesRefuseEachPacketWithOneLineAndKeepTheir
     EXPECT_FALSE(b.game->WaitForExit(100, exitCode));
 }
 
-// A net_peer, "Eve", plays a live mission with A and B whose tank landing craft has put its tanks ashore,
+// A net_peer, "Eve", plays a live mission with A and B whose tank landing craft has landed with its tanks,
 // and sends the host a tank's destruction (0x0804) naming A as the killer: A and B refuse it from anyone
 // but the host with one line, the tank drives on, and A's score screen credits no kill to A.
 TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreStays) {
@@ -483,14 +483,24 @@ TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreS
     // One wave: a tank landing craft with the tanks it carries.
     std::string landing = e2e::OneWaveMission("Iron Shore", "boatType = 1, 0, Tank Landing Craft");
     landing.insert(landing.find("[Mission Wave]"), "tanks = Medium Tank\n");
-    // The craft starts near the island and sails in fast (as in the tanks' screen run), on both machines:
-    // their data must agree to meet in a lobby.
+    // The wave ends by time while the tanks fight on; N needs it over.
+    landing.replace(landing.find("time = 60\n"), 10, "time = 30\n");
+    // The craft starts near the island and sails in fast (as in the tanks' screen run), its landing run of
+    // one-second path segments (it lands after as many seconds as its run has segments); its tanks, on
+    // one-second segments too (a tank leaves the ramp in seven), follow each other 2 s apart and drive a
+    // shorter while before they pause. On both machines: their data must agree to meet in a lobby.
     for (Machine* m : {&a, &b}) {
         m->run.UseMissions(landing, e2e::kNoSpecialMissions);
         m->run.OverrideDataFile(
             "Boats.ini", e2e::EditedRecord(ReadText(m->run.work / "Boats.ini"), "Tank Landing Craft",
                                            {{"speed = 350\r\nrange = 12000, 18000\r\n",
-                                             "speed = 1050\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"}}));
+                                             "speed = 1050\r\nstartDist = 1\r\nrange = 1500, 2500\r\n"},
+                                            {"pathSegmentTime = 4\r\n", "pathSegmentTime = 1\r\n"}}));
+        m->run.OverrideDataFile(
+            "Tanks.ini", e2e::EditedRecord(ReadText(m->run.work / "Tanks.ini"), "Medium Tank",
+                                           {{"pathSegmentTime = 2\r\n", "pathSegmentTime = 1\r\n"},
+                                            {"timeTillPause = 6, 12\r\n", "timeTillPause = 2, 4\r\n"},
+                                            {"timeBetweenLaunches = 8\r\n", "timeBetweenLaunches = 2\r\n"}}));
     }
     ASSERT_TRUE(a.StartInTheLobby({"-Host", "Ada"}));
     ASSERT_TRUE(b.StartInTheLobby({"-Join", "Bo", "127.0.0.1"}));
@@ -515,10 +525,10 @@ TEST(MultiplayerHostilePeer, AForgedTankKillInAMissionIsRefusedAndTheHostsScoreS
         return Count(a.Log(), "|StartMission(mission=0,") > 0 &&
                Count(b.Log(), "|StartMission(mission=0,") > 0;
     })) << a.Log();
-    // The craft lands and its tanks roll down the ramp.
+    // The craft lands on both machines and its tanks roll down the ramp.
     ASSERT_TRUE(a.Logged("|Boat 0 Tank Landing Craft landed\n", 120000)) << a.Log();
     ASSERT_TRUE(b.Logged("|New Tank: 0 Medium Tank\n")) << b.Log();
-    Pause(8000);
+    ASSERT_TRUE(b.Logged("|Boat 0 Tank Landing Craft landed\n")) << b.Log();
 
     // Tank 0's destruction as the host sends it (ids and payloads from byte 6, reliable and in order): its
     // base, a blast no tank outlives, A as the killer.
