@@ -178,6 +178,45 @@ int WakeColumns(const std::vector<bool>& foam, const std::vector<bool>& still) {
     return columns;
 }
 
+// The most wake columns the frames of one view show: the usual sea band is the median over the frames, and
+// the still foam what a third of them or more show; frames whose sea a burst lights are not judged (counted
+// into lit when given).
+int WatchedWake(const std::vector<e2e::Picture>& watched, int horizon, int* lit = nullptr) {
+    if (watched.empty())
+        return 0;
+    std::vector<std::vector<int>> bands;
+    for (const e2e::Picture& frame : watched)
+        bands.push_back(SeaBand(frame, horizon));
+    std::vector<int> usual(kSeaBandRows + kFoamClear);
+    for (size_t row = 0; row < usual.size(); ++row) {
+        std::vector<int> values;
+        for (const std::vector<int>& band : bands)
+            values.push_back(band[row]);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        usual[row] = values[values.size() / 2];
+    }
+    std::vector<std::vector<bool>> foam;
+    for (const e2e::Picture& frame : watched)
+        foam.push_back(FoamColumns(frame, horizon, usual));
+    std::vector<bool> still(static_cast<size_t>(watched.front().width), false);
+    for (size_t x = 0; x < still.size(); ++x) {
+        size_t shown = 0;
+        for (const std::vector<bool>& columns : foam)
+            shown += columns[x] ? 1 : 0;
+        still[x] = 3 * shown >= foam.size();
+    }
+    int most = 0;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (SeaBandLit(bands[i], usual)) {
+            if (lit)
+                ++*lit;
+        } else {
+            most = std::max(most, WakeColumns(foam[i], still));
+        }
+    }
+    return most;
+}
+
 // The mean change of the sky between two frames, above the horizon row and left of the score panel: a shell
 // bursting at the seat flashes and smokes over the view.
 double WholeSkyChange(const e2e::Picture& a, const e2e::Picture& b, int horizon) {
@@ -286,8 +325,21 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     // rounds come in and burst at the seat (watched on until one does). The usual sea band of a view is the
     // median over its frames, and its still foam what a third of them or more show. A burst changes the sky
     // by 9 to 50 on the mean (least under the bright skies, where its flash is a glow); the still view
-    // changes by under 1.
+    // changes by under 1. A view's watch ends early once the run has shown all that the checks below ask
+    // for: the wakes (judged on the view's frames once it has kLeastFrames of them), a burst, and a gun that
+    // turned.
     constexpr double kBurst = 4;
+    constexpr int kLeastWake = 40;
+    constexpr size_t kLeastFrames = 10;
+    auto gunTurned = [&] {
+        for (const GunOpening& opening : PatrolGunOpenings(run.Log()))
+            if (opening.turned >= 1.0f)
+                return true;
+        return false;
+    };
+    auto burstAndTurn = [&] {
+        return skyAfterFire > kBurst && skyAfterFire > 3 * skyBeforeFire && gunTurned();
+    };
     auto watch = [&](const GunOpening& boat, int& counts, int seconds, bool untilBurst) {
         e2e::MoveByCounts(beach.window, e2e::YawCountsTowards(boat.x, boat.y) - counts, 0);
         counts = e2e::YawCountsTowards(boat.x, boat.y);
@@ -302,35 +354,12 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
             if (watched.size() > 1)
                 skyAfterFire = std::max(skyAfterFire,
                                         WholeSkyChange(watched.back(), watched[watched.size() - 2], horizon));
+            if (burstAndTurn() && (mostWake >= kLeastWake || (watched.size() >= kLeastFrames &&
+                                                              WatchedWake(watched, horizon) >= kLeastWake)))
+                break;
             Pause(200);
         }
-        std::vector<std::vector<int>> bands;
-        for (const e2e::Picture& frame : watched)
-            bands.push_back(SeaBand(frame, horizon));
-        std::vector<int> usual(kSeaBandRows + kFoamClear);
-        for (size_t row = 0; row < usual.size(); ++row) {
-            std::vector<int> values;
-            for (const std::vector<int>& band : bands)
-                values.push_back(band[row]);
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            usual[row] = values[values.size() / 2];
-        }
-        std::vector<std::vector<bool>> foam;
-        for (const e2e::Picture& frame : watched)
-            foam.push_back(FoamColumns(frame, horizon, usual));
-        std::vector<bool> still(static_cast<size_t>(reference.width), false);
-        for (size_t x = 0; x < still.size(); ++x) {
-            size_t shown = 0;
-            for (const std::vector<bool>& columns : foam)
-                shown += columns[x] ? 1 : 0;
-            still[x] = 3 * shown >= foam.size();
-        }
-        for (size_t i = 0; i < watched.size(); ++i) {
-            if (SeaBandLit(bands[i], usual))
-                ++lit;
-            else
-                mostWake = std::max(mostWake, WakeColumns(foam[i], still));
-        }
+        mostWake = std::max(mostWake, WatchedWake(watched, horizon, &lit));
     };
     auto nearer = [](const GunOpening& a, const GunOpening& b) {
         return std::hypot(a.x, a.y) < std::hypot(b.x, b.y);
@@ -338,17 +367,19 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
     int counts = 0;
     const GunOpening first = *std::min_element(openings.begin(), openings.end(), nearer);
     watch(first, counts, 12, false);
-    openings = PatrolGunOpenings(run.Log());
-    std::vector<GunOpening> others;
-    for (const GunOpening& opening : openings)
-        if (opening.boat != first.boat)
-            others.push_back(opening);
-    const GunOpening second =
-        others.empty() ? first : *std::min_element(others.begin(), others.end(), nearer);
-    watch(second, counts, 12, false);
-    // Not every round strikes: a run can wait most of a minute for one that bursts at the seat.
-    if (skyAfterFire <= kBurst)
-        watch(second, counts, 50, true);
+    if (mostWake < kLeastWake || !burstAndTurn()) {
+        openings = PatrolGunOpenings(run.Log());
+        std::vector<GunOpening> others;
+        for (const GunOpening& opening : openings)
+            if (opening.boat != first.boat)
+                others.push_back(opening);
+        const GunOpening second =
+            others.empty() ? first : *std::min_element(others.begin(), others.end(), nearer);
+        watch(second, counts, 12, false);
+        // Not every round strikes: a run can wait most of a minute for one that bursts at the seat.
+        if (skyAfterFire <= kBurst)
+            watch(second, counts, 50, true);
+    }
 
     openings = PatrolGunOpenings(run.Log());
     float mostTurned = 0;
@@ -366,7 +397,7 @@ TEST(BoatScreen, PatrolBoatsSailInWithWakesThenTheirGunsTurnAndShellTheSeat) {
               2);
     EXPECT_EQ(run.LoggedCount(" Landing Boat: landing run to "), 0) << "only the patrol boats";
     EXPECT_LE(emptySea, 10) << "the empty sea shows no streaks";
-    EXPECT_GE(mostWake, 40) << "wakes behind the boats";
+    EXPECT_GE(mostWake, kLeastWake) << "wakes behind the boats";
     // A gun starts at a random yaw of its arc, so one may happen to need little turning; none needs none.
     EXPECT_GE(mostTurned, 1.0f) << "the guns turned onto the seat";
     EXPECT_GT(skyAfterFire, kBurst) << "the shells burst at the seat";
