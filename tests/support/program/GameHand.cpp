@@ -13,7 +13,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace e2e {
 
@@ -85,41 +88,68 @@ void LookAtSeaPoint(const std::string& window, float x, float y) {
 
 namespace {
 
-// The pointer's place on the screen, as xdotool gives it ("x y"); empty when it cannot be read.
-std::string PointerPlace(const std::string& command) {
+// Moves left where they were until the game has put the pointer back (it read the move in a frame), each
+// within a time limit, the pointer put back where the game did not: all in one run of the pointer probe.
+// True when every move was read.
+bool MovesAwaitingReads(const std::string& window, const std::vector<std::pair<int, int>>& moves) {
+    std::string command =
+        std::string(X_POINTER_STEPS) + " " + window + " " + Centre() + " " + std::to_string(ScaledMs(3000));
+    for (const auto& [dx, dy] : moves)
+        command += " " + std::to_string(dx) + " " + std::to_string(dy);
     std::string output;
-    if (RunCommand(command + " 2>/dev/null", &output) != 0)
-        return "";
-    int x = 0, y = 0;
-    if (std::sscanf(output.c_str(), "x:%d y:%d", &x, &y) != 2)
-        return "";
-    return std::to_string(x) + " " + std::to_string(y);
+    if (RunCommand(command + " 2>/dev/null", &output) != 0) {
+        ADD_FAILURE() << "the pointer probe did not run: " << command;
+        return false;
+    }
+    size_t read = 0;
+    for (size_t at = output.find("read\n"); at != std::string::npos; at = output.find("read\n", at + 1))
+        if (at == 0 || output[at - 1] == '\n')
+            ++read;
+    return read == moves.size();
+}
+
+// The longest step of the cursor: the moved pointer stays 20 pixels inside the window.
+int StepX() {
+    return g_handWidth / 2 - 20;
+}
+int StepY() {
+    return g_handHeight / 2 - 20;
+}
+int StepsFor(int distance, int step) {
+    return (std::abs(distance) + step - 1) / step;
 }
 
 } // namespace
 
 void MoveByUntilRead(const std::string& window, int dx, int dy) {
-    const std::string moved =
-        PointerPlace("xdotool mousemove --window " + window + " " + std::to_string(g_handWidth / 2 + dx) +
-                     " " + std::to_string(g_handHeight / 2 + dy) + " getmouselocation");
-    const bool read = (dx != 0 || dy != 0) && !moved.empty() &&
-                      WaitUntil(3000, [&] { return PointerPlace("xdotool getmouselocation") != moved; });
-    if (!read)
-        RunCommand("xdotool mousemove --window " + window + " " + Centre() + " 2>/dev/null");
+    MovesAwaitingReads(window, {{dx, dy}});
     Pause(100);
 }
 
 void MoveCursorTo(const std::string& window, int x, int y, bool untilRead) {
-    auto step = untilRead ? MoveByUntilRead : MoveBy;
-    for (int i = 0; i < 4; ++i)
-        step(window, 300, 220);
-    int dx = x - g_handWidth, dy = y - g_handHeight;
-    while (dx != 0 || dy != 0) {
-        int sx = dx < -200 ? -200 : dx, sy = dy < -200 ? -200 : dy;
-        step(window, sx, sy);
-        dx -= sx;
-        dy -= sy;
+    // The pin: enough of the longest steps that a cursor anywhere (its top-left corner up to a cursor's size
+    // beyond the window's top-left) reaches the clamp; then the way to (x, y) in equal steps.
+    constexpr int kCursorSize = 64;
+    const int sx = StepX(), sy = StepY();
+    const int pins =
+        std::max(StepsFor(g_handWidth + kCursorSize, sx), StepsFor(g_handHeight + kCursorSize, sy));
+    const int dx = x - g_handWidth, dy = y - g_handHeight;
+    const int steps = std::max(StepsFor(dx, sx), StepsFor(dy, sy));
+    std::vector<std::pair<int, int>> moves(static_cast<size_t>(pins), {sx, sy});
+    for (int i = 0; i < steps; ++i)
+        moves.emplace_back(dx * (i + 1) / steps - dx * i / steps, dy * (i + 1) / steps - dy * i / steps);
+    if (!untilRead) {
+        for (const auto& [mx, my] : moves)
+            MoveBy(window, mx, my);
+        return;
     }
+    // The steps go on as soon as the game has read each. A frame reads the mouse's buttons before it moves
+    // the cursor, so that a press read with the last move would land where the cursor was: one pixel left
+    // and back, each read in a frame after the one before, let the frame after the last move's read place
+    // the cursor first (within a pixel of its place at the press, on it after).
+    moves.emplace_back(-1, 0);
+    moves.emplace_back(1, 0);
+    MovesAwaitingReads(window, moves);
 }
 
 void ClickAt(const std::string& window, int x, int y, bool untilRead) {
@@ -163,7 +193,7 @@ std::string ReachMainMenu(const GameRun& run) {
         return {};
     }
     RunCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
-    MoveBy(window, 0, 0);
+    MoveByUntilRead(window, 0, 0);
     return window;
 }
 

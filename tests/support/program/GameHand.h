@@ -37,11 +37,11 @@ int YawCountsTowards(float x, float y);
 // game's next frame, which then sees no move at all.
 void MoveByUntilRead(const std::string& window, int dx, int dy);
 // Pins the cursor at its bottom-right clamp (the window's size), then moves it to (x, y) in steps the window
-// holds;
-// untilRead: each step with MoveByUntilRead.
-void MoveCursorTo(const std::string& window, int x, int y, bool untilRead = false);
+// holds. untilRead: each step waits until the game has read it (as MoveByUntilRead), and the cursor has been
+// placed by a frame before this returns; else each step is a plain MoveBy.
+void MoveCursorTo(const std::string& window, int x, int y, bool untilRead = true);
 // The cursor to (x, y), then a left click held for 0.3 s.
-void ClickAt(const std::string& window, int x, int y, bool untilRead = false);
+void ClickAt(const std::string& window, int x, int y, bool untilRead = true);
 // A key pressed and released in the window (xdotool's key names: "Return", "space", "x"), then a pause
 // for the game to take it.
 void Key(const std::string& window, const std::string& key, int pauseMs = 600);
