@@ -142,11 +142,13 @@ bool Machine::Shot(Picture& picture) {
     char name[32];
     std::snprintf(name, sizeof name, "screens/shot%03d.tga", ++shots);
     const std::string path = run.work / name;
-    Key("F9");
-    if (!WaitUntil(15000, [&] { return fs::exists(path) && fs::file_size(path) >= 640u * 480 * 3; }))
-        return false;
-    Pause(300);
-    if (!ReadPicture(path, picture) || picture.width != 640 || picture.height != 480)
+    // No pause after the key: the wait is on the file.
+    Use();
+    e2e::Key(window, "F9", 0);
+    // The shot is a 24-bit bitmap (whatever its name says), read once the file holds all of it.
+    if (!WaitUntil(15000, [&] {
+            return ReadBitmap(path, picture) && picture.width == 640 && picture.height == 480;
+        }))
         return false;
     KeepFrame(picture, "display" + display.substr(1) + "-" + std::string(name + 8, 7));
     return true;
