@@ -220,8 +220,14 @@ bool AddProfile(const GameRun& run, const std::string& window, const std::string
 bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name) {
     if (!AddProfile(run, window, name) || !run.Logged("|WarMapScreen: the introduction\n"))
         return false;
-    HoldKey(window, "space");
-    return run.Logged("|UI: Activating dialog LevelSelect\n");
+    return SkipTheIntroduction(run, window);
+}
+
+bool SkipTheIntroduction(const GameRun& run, const std::string& window) {
+    return WaitUntil(60000, [&] {
+        HoldKey(window, "space");
+        return run.Logged("|UI: Activating dialog LevelSelect\n", 1500);
+    });
 }
 
 bool StartSelectedMission(const GameRun& run, const std::string& window, int mission) {
@@ -236,9 +242,10 @@ bool StartSelectedMission(const GameRun& run, const std::string& window, int mis
     });
 }
 
-bool FinishMissionByPhrase(const GameRun& run, const std::string& window) {
+bool FinishMissionByPhrase(const GameRun& run, const std::string& window, bool running) {
     for (int attempt = 0; attempt < 6; ++attempt) {
-        Pause(4000);
+        if (attempt > 0 || !running)
+            Pause(4000);
         Key(window, "Return");
         Type("hop wagon");
         Key(window, "Return");

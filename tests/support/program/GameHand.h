@@ -60,15 +60,18 @@ std::string ReachMainMenu(const GameRun& run);
 // From the main menu: Single Player, Add, the name typed into the name box, Easy, OK. True once the
 // profile's name is logged as the current one.
 bool AddProfile(const GameRun& run, const std::string& window, const std::string& name);
-// From the main menu: AddProfile, then Space held once the campaign's introduction begins. True once the
-// level list opens.
+// Once the campaign's introduction begins: Space held until the level list opens, again after each hold it
+// did not see (a hold within one slow frame is missed); false after a minute.
+bool SkipTheIntroduction(const GameRun& run, const std::string& window);
+// From the main menu: AddProfile, then SkipTheIntroduction. True once the level list opens.
 bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name);
 // The level list's OK, then Enter on the briefing until the mission (its index) starts; false after a
 // minute.
 bool StartSelectedMission(const GameRun& run, const std::string& window, int mission);
 // The typing line (Enter), the phrase that finishes a running mission ("hop wagon"), Enter; tried again
-// until the score screen opens (the mission runs once its units are loaded).
-bool FinishMissionByPhrase(const GameRun& run, const std::string& window);
+// until the score screen opens (the mission runs once its units are loaded). Each try comes after a pause
+// for the loading, but for the first when the mission is known to run (running).
+bool FinishMissionByPhrase(const GameRun& run, const std::string& window, bool running = false);
 // Waits until the main menu has opened the given number of times, then Exit (X). True when the run then
 // ended with code 0.
 bool ExitAtMainMenu(const GameRun& run, ChildProcess& game, const std::string& window, int openings);
