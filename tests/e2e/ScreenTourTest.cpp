@@ -5,11 +5,13 @@
 #include "platform/headless/PrivateNetwork.h"
 #include "tests/support/files/Files.h"
 #include "tests/support/process/WaitUntil.h"
+#include "tests/support/program/BeachRun.h"
 #include "tests/support/program/GameHand.h"
 #include "tests/support/program/GameMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +31,27 @@ std::string OneWaveOf(const char* name, const char* units, int seconds) {
     return mission;
 }
 
-// Three missions: one the typed phrase ends, one whose only wave must be shot down within 15 s (a silent
+// Three missions: one the typed phrase ends, one whose only wave must be shot down within 5 s (a silent
 // gun fails it), one whose player has 1 point of health under fighters and patrol boats.
 const std::string kTourMissions =
     e2e::OneWaveMission("Coast Watch", "airplaneType = 2, 0, Fighter") + "\n" +
-    OneWaveOf("Lost Patrol", "airplaneType = 1, 0, Fighter", 15) + "\n" +
+    OneWaveOf("Lost Patrol", "airplaneType = 1, 0, Fighter", 5) + "\n" +
     "[Mission]\nname = Last Stand\nplayerHealth = 1\ngunType = 2000, 30cal Machine Gun\n"
     "resupplyHealth = [25, 40]\nresupplyAmmo = [30, 50]\nresupplyMaxUnits = 0\nresupplyFreq = [40, 60]\n"
     "[Mission Wave]\ntime = 240\nairplaneType = 4, 0, Fighter\nboatType = 2, 0, Patrol Boat\n";
 const char* const kTourSpecialMissions = "[Mission 2]\nmustKillEverythingWave = 1\n";
+
+// The patrol boats start nearer the island and fire at cruising speed (the sample's fire only in their
+// pauses, which may take a minute and more to come), so that the last mission's player falls soon. Every
+// machine of the lobby has the host's data.
+void NearerPatrolBoats(e2e::GameRun& run) {
+    run.OverrideDataFile(
+        "Boats.ini",
+        e2e::EditedRecord(
+            ReadText(run.work / "Boats.ini"), "Patrol Boat",
+            {{"startDist = 12000\r\nrange = 4000, 14000\r\n", "startDist = 1\r\nrange = 3000, 7000\r\n"},
+             {"speedThresholdForGuns = 400\r\n", "speedThresholdForGuns = 800\r\n"}}));
+}
 
 struct Tour {
     Machine& m;
@@ -56,8 +70,13 @@ struct Tour {
         m.Use();
         e2e::Key(m.window, key, pauseMs);
     }
-    // The window as it stands, kept under a numbered name.
-    void Keep(const std::string& name) {
+    // The window as it stands, kept under a numbered name. settleMs: the time the screen is given first to
+    // finish drawing (its fades, lists and news) for a person who looks at the picture; waited only when the
+    // pictures are kept.
+    void Keep(const std::string& name, int settleMs = 0) {
+        const char* frames = std::getenv("KORVANE_E2E_FRAMES");
+        if (frames && *frames)
+            Pause(settleMs);
         m.Use();
         e2e::Picture picture;
         ASSERT_TRUE(e2e::CaptureWindow(m.window, picture));
@@ -84,11 +103,11 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     a.run.Set("ScreenHeight", 600);
     a.run.Set("ShowAllLevels", 1);
     a.run.UseMissions(kTourMissions, kTourSpecialMissions);
+    NearerPatrolBoats(a.run);
     e2e::SetHandWindow(800, 600);
     ASSERT_TRUE(e2e::StartAtMainMenu({&a}));
     Tour tour{a};
-    Pause(1500);
-    tour.Keep("main-menu");
+    tour.Keep("main-menu", 1500);
 
     a.Key("o");
     ASSERT_TRUE(tour.Opened("Options")) << a.Log();
@@ -109,21 +128,23 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     tour.Click(200, 370);
     ASSERT_TRUE(a.Logged("|WarMapScreen: the introduction\n")) << a.Log();
     a.Use();
-    e2e::HoldKey(a.window, "space");
+    ASSERT_TRUE(e2e::SkipTheIntroduction(a.run, a.window)) << a.Log();
     ASSERT_TRUE(tour.Opened("LevelSelect")) << a.Log();
-    Pause(1000);
-    tour.Keep("level-select");
+    tour.Keep("level-select", 1000);
 
     // The first level's briefing, then its mission: help, the in-game menu, the typed phrase's score screen.
     a.Key("Return");
     ASSERT_TRUE(tour.Opened("Objectives")) << a.Log();
-    Pause(2000);
-    tour.Keep("briefing");
+    tour.Keep("briefing", 2000);
     a.Key("Return");
     ASSERT_TRUE(a.Logged("StartMission(mission=0,")) << a.Log();
-    Pause(6000);
-    a.Key("F1");
-    ASSERT_TRUE(tour.Opened("HelpScreen")) << a.Log();
+    // The mission runs once its wave's two fighters are in; F1 opens the help from then on (pressed again
+    // while it did not).
+    ASSERT_TRUE(a.Logged("|New Airplane: 1 Fighter\n")) << a.Log();
+    ASSERT_TRUE(e2e::WaitUntil(60000, [&] {
+        a.Key("F1");
+        return tour.Opened("HelpScreen", 1, 2000);
+    })) << a.Log();
     tour.Keep("help");
     a.Key("Return");
     a.Key("Escape");
@@ -131,9 +152,8 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     tour.Keep("in-game-menu");
     a.Key("Escape");
     a.Use();
-    ASSERT_TRUE(e2e::FinishMissionByPhrase(a.run, a.window)) << a.Log();
-    Pause(1500);
-    tour.Keep("score-screen");
+    ASSERT_TRUE(e2e::FinishMissionByPhrase(a.run, a.window, true)) << a.Log();
+    tour.Keep("score-screen", 1500);
 
     // On to the second level's briefing; its mission fails.
     ASSERT_TRUE(e2e::WaitUntil(90000, [&] {
@@ -141,8 +161,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
         return a.Log().find("StartMission(mission=1,") != std::string::npos;
     })) << a.Log();
     ASSERT_TRUE(tour.Opened("MissionFailed", 1, 120000)) << a.Log();
-    Pause(1500);
-    tour.Keep("mission-failed");
+    tour.Keep("mission-failed", 1500);
     size_t levels = tour.Times("LevelSelect");
     a.Key("a");
     ASSERT_TRUE(tour.Opened("LevelSelect", levels + 1)) << a.Log();
@@ -156,8 +175,8 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
         return a.Log().find("StartMission(mission=2,") != std::string::npos;
     })) << a.Log();
     ASSERT_TRUE(tour.Opened("Telegram", 1, 240000)) << a.Log();
-    Pause(1500);
-    tour.Keep("telegram");
+    tour.Keep("telegram", 1500);
+    // The telegram takes a key once it has been shown for 5 s.
     Pause(5000);
     levels = tour.Times("LevelSelect");
     a.Key("Return");
@@ -165,8 +184,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     const size_t names = tour.Times("NameEntry");
     a.Key("Escape");
     ASSERT_TRUE(tour.Opened("NameEntry", names + 1)) << a.Log();
-    Pause(1000);
-    tour.Keep("name-entry");
+    tour.Keep("name-entry", 1000);
     a.Key("Escape");
 
     // The connection screens: TCP/IP (240,150), the name (200,160) and OK (80,400); a join to a name that
@@ -184,8 +202,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     tour.Retype(420, 230, "no.such.host.invalid");
     tour.Click(135, 420);
     ASSERT_TRUE(tour.Opened("ErrorMsg")) << a.Log();
-    Pause(500);
-    tour.Keep("error-message");
+    tour.Keep("error-message", 500);
     a.Key("Return");
     ASSERT_TRUE(tour.Opened("Tcpip", 2)) << a.Log();
     tour.Retype(420, 230, "127.0.0.1");
@@ -200,8 +217,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     ASSERT_TRUE(tour.Opened("NetNameEntry", 2)) << a.Log();
     tour.Click(200, 420);
     ASSERT_TRUE(tour.Opened("Ipx")) << a.Log();
-    Pause(2500);
-    tour.Keep("ipx");
+    tour.Keep("ipx", 2500);
     a.Key("Escape");
     ASSERT_TRUE(tour.Opened("NetNameEntry", 3)) << a.Log();
     a.Key("Escape");
@@ -219,6 +235,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     const char* const joiners[] = {"Bartholomew", "Cordelia Quartermaine", "Dmitri"};
     for (const char* name : joiners) {
         others.push_back(std::make_unique<Machine>());
+        NearerPatrolBoats(others.back()->run);
         ASSERT_TRUE(others.back()->StartInTheLobby({"-Join", name, "127.0.0.1"}));
     }
     ASSERT_TRUE(a.Logged("|3: Dmitri\n")) << a.Log();
@@ -235,8 +252,7 @@ TEST(MultiplayerScreenTour, EveryScreenOpensAt800x600WhereItsControlsAre) {
     a.Type("Hold the line, gunners");
     a.Key("Return");
     ASSERT_TRUE(a.Logged("|UI: button 0 clicked editbox ChatBar\n")) << a.Log();
-    Pause(2000);
-    tour.Keep("lobby");
+    tour.Keep("lobby", 2000);
     EXPECT_EQ(a.Log().find("Fatal"), std::string::npos) << a.Log();
     EXPECT_EQ(ReadText(a.run.work / "error.ini"), "");
 }
