@@ -68,6 +68,11 @@ TEST(InfantryScreen, TheLandingPartyWalksUpTheBeachFiresAndItsDeadStay) {
     beach.PrepareCoastWatch();
     e2e::HandRun& run = beach.run;
     beach.EditMission("Coast Watch", {{"boatType = 2, 0, Patrol Boat\r\n", ""}});
+    // The landing boat keeps its speed up to the beach: it lands some 12 s after its run begins rather than
+    // 24 (what is watched here begins as it lands).
+    run.OverrideDataFile("Boats.ini",
+                         e2e::EditedRecord(ReadText(run.work / "Boats.ini"), "Landing Boat",
+                                           {{"slowDownSpeed = 660\r\n", "slowDownSpeed = 1350\r\n"}}));
     run.Set("WriteMissionStats", 1);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(beach.StartLevel(game, 0)) << run.Log();
