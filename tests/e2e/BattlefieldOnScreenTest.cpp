@@ -4,7 +4,6 @@
 // sea, and Q calls the own fighters, whose kills the score screen lists. The gun stands still, so the view
 // does: what changes between screenshots taken seconds apart is what moves on the battlefield.
 #include "tests/support/program/AudioCapture.h"
-#include "tests/support/program/BeachRun.h"
 #include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
@@ -153,48 +152,6 @@ std::string SoundFile(const char* name) {
     return std::string(KORVANE_GAME_DIR) + "/Sounds/" + name;
 }
 
-// The sky's moving pixels early (the first three screenshots' changes) and late (the most of the later half).
-struct SkyMotion {
-    int early = 0;
-    int late = 0;
-    bool CameIn() const { return late > 5 * early + 500; }
-};
-SkyMotion Motion(const std::vector<int>& moved) {
-    SkyMotion motion;
-    if (moved.size() < 3)
-        return motion;
-    motion.early = *std::max_element(moved.begin(), moved.begin() + 3);
-    motion.late = *std::max_element(moved.begin() + static_cast<long>(moved.size() / 2), moved.end());
-    return motion;
-}
-
-// The bombers' engine as the capture holds it: the best match of a stretch of its sound and the loudest
-// low band, in the quiet first seconds of the mission and from then on to the capture's end.
-struct EngineHeard {
-    size_t quietStretches = 0, flyingStretches = 0;
-    double quietMatch = 0, quietLow = 0, flyingMatch = 0, flyingLow = 0;
-    bool Rose() const { return flyingMatch > 1.6 * quietMatch && flyingLow > 2.0 * quietLow; }
-};
-EngineHeard HearEngine(const std::string& capture, size_t audioStart, size_t audioEnd,
-                       const std::vector<float>& engineStretch) {
-    const size_t second = e2e::kCaptureBytesPerSecond;
-    EngineHeard heard;
-    const std::vector<Stretch> quiet =
-        Stretches(capture, audioStart + second, audioStart + 9 * second, engineStretch);
-    const std::vector<Stretch> flying = Stretches(capture, audioStart + 9 * second, audioEnd, engineStretch);
-    heard.quietStretches = quiet.size();
-    heard.flyingStretches = flying.size();
-    for (const Stretch& s : quiet) {
-        heard.quietMatch = std::max(heard.quietMatch, s.match);
-        heard.quietLow = std::max(heard.quietLow, s.low);
-    }
-    for (const Stretch& s : flying) {
-        heard.flyingMatch = std::max(heard.flyingMatch, s.match);
-        heard.flyingLow = std::max(heard.flyingLow, s.low);
-    }
-    return heard;
-}
-
 TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFighters) {
     e2e::HandRun run;
     // The campaign's first mission opens with two bombers alone, the fighters following once they are down;
@@ -212,12 +169,6 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
         "[Mission Wave]\r\ntime = 40\r\nairplaneType = 3, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n"
         "[Mission Wave]\r\ntime = 45\r\nairplaneType = 2, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n");
     run.OverrideDataFile(missions, waves);
-    // The bombers come in from 32000 units rather than the sample's 40000, so that they reach the coast some
-    // 20 s sooner: still far beyond their engines' hearing (18000) in the quiet first seconds, and small
-    // there against what the view shows of them near the coast.
-    run.OverrideDataFile("Airplanes.ini",
-                         e2e::EditedRecord(ReadText(run.work / "Airplanes.ini"), "Bomber",
-                                           {{"speed = 380\r\n", "speed = 380\r\nstartDist = 32000\r\n"}}));
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
@@ -232,13 +183,9 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     EXPECT_EQ(NewUnits(run.Log(), "Airplane", "Bomber"), 2) << run.Log();
     PauseUntil(start, 3.0);
     TypeGodMode(window);
-    const std::vector<float> engine = e2e::WaveMono(SoundFile("Engines/HeavyPropEngine.wav"), 10);
-    ASSERT_FALSE(engine.empty());
-    const std::vector<float> engineStretch(engine.begin(),
-                                           engine.begin() + static_cast<long>(engine.size() / 4));
 
     // Screenshots every second and a half: the sky's moving pixels, the sea's white ones. The bombers reach
-    // the coast some 60 to 120 s in, later on a loaded machine.
+    // the coast some 80 to 140 s in, later on a loaded machine.
     std::vector<int> moved;
     std::vector<double> seconds;
     int firstWhite = 0, mostWhite = 0;
@@ -279,26 +226,19 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
             e2e::KeepFrame(widgetAfter, "airplanes-air-strike");
             previous = {};
         }
-        // Watched until all that is checked below has been seen and heard.
-        if (moved.size() > 20 && Motion(moved).CameIn() && mostWhite > 3 * firstWhite + 300 &&
-            EnemiesShotDown(run.Log()) > 0) {
-            const std::string capture = ReadText(run.Audio());
-            const EngineHeard heard = HearEngine(capture, audioStart, capture.size(), engineStretch);
-            if (heard.flyingStretches > 4 && heard.Rose())
-                break;
-        }
+        if (moved.size() > 40 && mostWhite > 3 * firstWhite + 300 && EnemiesShotDown(run.Log()) > 0)
+            break;
     }
     const size_t audioEnd = AudioBytes(run);
     e2e::KeepFrame(previous, "airplanes-late");
 
     // The waves come in: the sky's moving pixels grow as the airplanes near the coast.
     ASSERT_GT(moved.size(), 20u);
-    const SkyMotion motion = Motion(moved);
-    std::printf("moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most; %.0f s "
-                "watched\n",
-                motion.early, motion.late, firstWhite, mostWhite,
-                std::chrono::duration<double>(Clock::now() - start).count());
-    EXPECT_GT(motion.late, 5 * motion.early + 500) << "the airplanes come in from the sea";
+    const int early = *std::max_element(moved.begin(), moved.begin() + 3);
+    const int late = *std::max_element(moved.begin() + static_cast<long>(moved.size() / 2), moved.end());
+    std::printf("moving sky pixels: %d early, %d late; white sea pixels: %d at first, %d at most\n", early,
+                late, firstWhite, mostWhite);
+    EXPECT_GT(late, 5 * early + 500) << "the airplanes come in from the sea";
     // The bombs splash into the sea before the coast.
     EXPECT_GT(mostWhite, 3 * firstWhite + 300) << "a bomb's splash";
     // Q: two own fighters take off and the air-strike widget (bottom left) starts its reload.
@@ -310,14 +250,31 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
     EXPECT_GT(EnemiesShotDown(run.Log()), 0) << run.Log();
 
     // Heard: the bombers' engines rise out of the sea's and the wind's sounds of the first seconds.
-    const EngineHeard heard = HearEngine(ReadText(run.Audio()), audioStart, audioEnd, engineStretch);
-    ASSERT_EQ(heard.quietStretches, 2u);
-    ASSERT_GT(heard.flyingStretches, 4u);
+    const std::string capture = ReadText(run.Audio());
+    const size_t second = e2e::kCaptureBytesPerSecond;
+    const std::vector<float> engine = e2e::WaveMono(SoundFile("Engines/HeavyPropEngine.wav"), 10);
+    ASSERT_FALSE(engine.empty());
+    const std::vector<float> engineStretch(engine.begin(),
+                                           engine.begin() + static_cast<long>(engine.size() / 4));
+    const std::vector<Stretch> quiet =
+        Stretches(capture, audioStart + second, audioStart + 9 * second, engineStretch);
+    const std::vector<Stretch> flying = Stretches(capture, audioStart + 9 * second, audioEnd, engineStretch);
+    ASSERT_EQ(quiet.size(), 2u);
+    ASSERT_GT(flying.size(), 4u);
+    double quietMatch = 0, quietLow = 0, flyingMatch = 0, flyingLow = 0;
+    for (const Stretch& s : quiet) {
+        quietMatch = std::max(quietMatch, s.match);
+        quietLow = std::max(quietLow, s.low);
+    }
+    for (const Stretch& s : flying) {
+        flyingMatch = std::max(flyingMatch, s.match);
+        flyingLow = std::max(flyingLow, s.low);
+    }
     std::printf("bomber engine: match %.2f and low band %.0f before the airplanes come near, %.2f and %.0f "
                 "after\n",
-                heard.quietMatch, heard.quietLow, heard.flyingMatch, heard.flyingLow);
-    EXPECT_GT(heard.flyingMatch, 1.6 * heard.quietMatch) << "the bombers' engines";
-    EXPECT_GT(heard.flyingLow, 2.0 * heard.quietLow) << "the engines' drone";
+                quietMatch, quietLow, flyingMatch, flyingLow);
+    EXPECT_GT(flyingMatch, 1.6 * quietMatch) << "the bombers' engines";
+    EXPECT_GT(flyingLow, 2.0 * quietLow) << "the engines' drone";
 
     // The typed phrase ends the mission: the score screen lists the kills the own fighters made.
     ASSERT_TRUE(e2e::FinishMissionByPhrase(run, window)) << run.Log();
