@@ -79,7 +79,7 @@ TEST(FramePacing, WaitForVSyncPacesTheDialogAndTheMenuToTheRefreshRate) {
         EXPECT_GT(dialog.framesPerSecond, 5);
         EXPECT_LE(dialog.framesPerSecond, 61.0);
         if (vsync) {
-            EXPECT_GT(menu.framesPerSecond, 5);
+            EXPECT_GT(menu.framesPerSecond, 5) << run.Log();
             EXPECT_LE(menu.framesPerSecond, 61.0);
             EXPECT_LT(menu.processors, 0.7);
         } else {
