@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -24,6 +26,24 @@ bool IsRed(const uint8_t* p) {
 
 bool IsBlack(const uint8_t* p) {
     return p[0] < 12 && p[1] < 12 && p[2] < 12;
+}
+
+// The first seconds of a WAV file with the usual 44-byte header, as a WAV file of their own; empty when the
+// text is no such file.
+std::string FirstSecondsOfWave(const std::string& wave, double seconds) {
+    if (wave.size() < 44 || wave.compare(0, 4, "RIFF") != 0 || wave.compare(36, 4, "data") != 0)
+        return "";
+    uint32_t rate = 0;
+    uint16_t align = 0;
+    std::memcpy(&rate, wave.data() + 24, 4);
+    std::memcpy(&align, wave.data() + 32, 2);
+    const uint32_t size =
+        std::min(static_cast<uint32_t>(wave.size() - 44), static_cast<uint32_t>(seconds * rate) * align);
+    std::string cut = wave.substr(0, 44 + size);
+    const uint32_t riff = 36 + size;
+    std::memcpy(&cut[4], &riff, 4);
+    std::memcpy(&cut[40], &size, 4);
+    return cut;
 }
 
 // The rows the level list filled at its last opening ("|0: Coast Watch" ...).
@@ -156,10 +176,15 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
 } // namespace
 
 // With every level open, the last province's mission won runs past its page and the map into the victory
-// picture with the president's speech, then the credits; Space returns to the main menu.
+// picture with the president's speech, then the credits; Space returns to the main menu. The run's copy of
+// the speech is its first 30 s (of 34): the picture is in from 25 s on, and the credits follow the speech.
 TEST(CampaignFlow, TheLastProvinceWonRunsIntoTheVictoryAndTheCredits) {
     e2e::HandRun run;
     run.Set("ShowAllLevels", 1);
+    const std::string speech = "Sounds/Dialogue/President/VM01.wav";
+    const std::string shorter = FirstSecondsOfWave(ReadText(run.work / speech), 30);
+    ASSERT_FALSE(shorter.empty()) << speech;
+    run.OverrideDataFile(speech, shorter);
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
