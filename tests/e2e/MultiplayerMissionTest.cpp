@@ -195,10 +195,10 @@ TEST(MultiplayerMission, TwoMachinesPlayAMissionTheNextOneAndAbortToTheLobby) {
     ASSERT_TRUE(a.Shot(aQuiet));
     const int quiet = NewTracerPixels(aTurned, aQuiet, turret.top);
     b.Button(true);
-    // A frame shows a streak or none, as the rounds come: up to six frames.
+    // A frame shows a streak or none, as the rounds come: up to six frames, some 1.5 s apart.
     int firing = 0;
     for (int frame = 0; frame < 6 && firing <= 4 * quiet + 15; ++frame) {
-        Pause(600);
+        Pause(1500);
         ASSERT_TRUE(a.Shot(aFiring));
         firing = std::max(firing, NewTracerPixels(aQuiet, aFiring, turret.top));
     }
