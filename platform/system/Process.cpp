@@ -41,9 +41,10 @@ bool StartProgramDetached(const std::string& path, std::string& error) {
     return true;
 }
 
-void KeepFreedHeapMemory() {
-    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+bool KeepFreedHeapMemory() {
+    bool mapped = mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024) == 1;
+    bool trimmed = mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024) == 1;
+    return mapped && trimmed;
 }
 
 } // namespace platform

@@ -17,6 +17,7 @@ bool StartProgramDetached(const std::string& path, std::string& error);
 // go one large block after another (the pictures as they are decoded, the files as they are read, the
 // driver's buffers); a block in a fresh mapping costs a page fault for every page first touched, and each
 // mapping given back a flush of the other threads' address caches. Up to 16 MB free at the heap's top stays.
-void KeepFreedHeapMemory();
+// False when the heap in use does not take these settings (a sanitizer's own allocator ignores them).
+bool KeepFreedHeapMemory();
 
 } // namespace platform

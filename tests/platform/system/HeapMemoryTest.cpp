@@ -28,7 +28,8 @@ long FaultsOfABlock(size_t bytes) {
 }
 
 TEST(HeapMemory, ABlockMadeAfterALargerOneWasFreedTakesItsPages) {
-    platform::KeepFreedHeapMemory();
+    if (!platform::KeepFreedHeapMemory())
+        GTEST_SKIP() << "the heap in use is not the C library's (a sanitizer's allocator)";
     // A picture's decoded levels, then a smaller one's. Left to itself the heap gives the first block a
     // mapping of its own and back at once; the second then grows the heap into fresh pages, one fault each.
     FaultsOfABlock(size_t{6} << 20);
