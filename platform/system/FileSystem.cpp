@@ -257,7 +257,11 @@ int64_t GetFileSize(std::string_view name) {
 }
 
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
-    int fd = ::open(ResolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    return ReadWholeFileAsWritten(ResolvePath(name), bytes);
+}
+
+bool ReadWholeFileAsWritten(const std::string& path, std::vector<uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bytes.clear();

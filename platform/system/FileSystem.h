@@ -44,6 +44,9 @@ int64_t GetFileSize(std::string_view name);
 // read still reads whole). False when it cannot be opened or read; std::bad_alloc when it does not fit in
 // memory.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
+// The same for a path taken as written, with no case-blind search for it (a file of our own, such as the
+// settings, that is always written under one name).
+bool ReadWholeFileAsWritten(const std::string& path, std::vector<uint8_t>& bytes);
 
 // A whole file's bytes for reading, mapped from the file rather than copied (read into memory where the
 // file cannot be mapped). The bytes are those of the file when it was opened as long as nothing writes

@@ -7,12 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -102,31 +102,10 @@ Values Parse(std::string_view text) {
     return values;
 }
 
-// The whole file; false when it cannot be opened or read.
-bool ReadBytes(const std::string& file, std::string& bytes) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char chunk[4096];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // The files parsed last, each with the bytes its values came from. Start-up reads some 80 values, nearly
 // all from the one file, which was opened, read and parsed whole for each.
 struct HeldFile {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     Values values;
 };
 std::mutex g_heldMutex;
@@ -136,14 +115,14 @@ std::map<std::string, HeldFile> g_held;
 // again only when the file's bytes differ from those last parsed.
 template <typename Use> auto WithValues(const std::string& file, Use use) {
     std::lock_guard<std::mutex> lock(g_heldMutex);
-    std::string bytes;
-    if (!ReadBytes(file, bytes)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFileAsWritten(file, bytes)) {
         g_held.erase(file);
         return use(Values{});
     }
     HeldFile& held = g_held[file];
     if (held.bytes != bytes) {
-        held.values = Parse(bytes);
+        held.values = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         held.bytes = std::move(bytes);
     }
     return use(held.values);
