@@ -28,6 +28,21 @@ constexpr uint32_t kGatherVertices = 1024;
 constexpr uint32_t kGatheredVertexLimit = 65535;
 // The most draws held over a panel in one frame.
 constexpr size_t kMaxPanelDraws = 4096;
+// Gathered draws of up to this many vertices note the pixels they reach, so that a later draw of other
+// pixels may join an earlier gathering past them; a larger draw is taken to reach every pixel.
+constexpr uint32_t kPlacedVertices = 64;
+// The most gatherings waiting, and draws noted in them, before all are drawn.
+constexpr int kMaxGatherings = 16;
+constexpr int kMaxReachesHeld = 512;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -205,9 +220,9 @@ void GlDevice::DefaultStates() {
     m_indexBuffer = nullptr;
     m_indices = nullptr;
     m_indexBytes = 0;
-    m_gathered.open = false;
-    m_gathered.vertices.clear();
-    m_gathered.indices.clear();
+    m_gatherings = 0;
+    m_reachesHeld = 0;
+    m_open = -1;
     m_exclusion = Rect{};
     m_frame = PanelFrame{};
     m_kept.valid = false;
@@ -419,7 +434,8 @@ DeviceResult GlDevice::Present() {
 }
 
 void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
-    StateChanging();
+    FlushGathered();
+    ++m_stateSerial;
     StopKeepingPanel();
     bool direct = BindTarget() == 0;
     bool depthBuffer = direct ? m_params.autoDepthStencil : m_depthBuffer != 0;
@@ -530,6 +546,7 @@ void GlDevice::DrawPanelInside() {
         // The parts outside the panel were drawn when the draw was made.
         glEnable(GL_SCISSOR_TEST);
         glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
+        ++m_drawsSent;
         glDrawRangeElements(GL_TRIANGLES, 0, d.vertexCount - 1, static_cast<GLsizei>(d.indices.size()),
                             GL_UNSIGNED_SHORT, d.indices.data());
         glDisable(GL_SCISSOR_TEST);
@@ -675,7 +692,11 @@ Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t str
                         w, h);
 }
 
-template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Draw draw) {
+template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Draw glDraw) {
+    auto draw = [this, &glDraw] {
+        ++m_drawsSent;
+        glDraw();
+    };
     if (Excluded() == Rect{}) {
         draw();
         return;
@@ -684,12 +705,21 @@ template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Dra
     const int count = OutsideRects(Excluded(), m_params.backBufferWidth, m_params.backBufferHeight, outside);
     // Pixels keep their rasterisation under a scissor, so the rectangles together draw exactly what one
     // draw would have drawn there. GL's rows count from the bottom. A rectangle the draw's vertices do not
-    // reach is left out: its draw would set up every triangle again for nothing.
+    // reach is left out: its draw would set up every triangle again for nothing; a draw within one
+    // rectangle needs no scissor.
+    int reached = 0;
+    for (int i = 0; i < count; ++i)
+        if (Overlap(outside[i], reach))
+            outside[reached++] = outside[i];
+    if (reached == 1 && Inside(reach, outside[0])) {
+        draw();
+        return;
+    }
+    if (reached == 0)
+        return;
     glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < reached; ++i) {
         const Rect& r = outside[i];
-        if (!(r.left < reach.right && reach.left < r.right && r.top < reach.bottom && reach.top < r.bottom))
-            continue;
         glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
         draw();
     }
@@ -1230,8 +1260,65 @@ void GlDevice::BindElementBuffer(unsigned name) {
 }
 
 void GlDevice::StateChanging() {
-    FlushGathered();
+    // A panel's draws are noted with the states they were made under, in their order.
+    if (m_frame.recording)
+        FlushGathered();
     ++m_stateSerial;
+}
+
+bool GlDevice::Gathering::Reaches(const Rect& pixels) const {
+    if (!Overlap(bounds, pixels))
+        return false;
+    for (const Rect& r : reaches)
+        if (Overlap(r, pixels))
+            return true;
+    return false;
+}
+
+bool GlDevice::ReachedAfter(int index, const Rect& reach) const {
+    for (int i = index + 1; i < m_gatherings; ++i)
+        if (m_gathering[i].Reaches(reach))
+            return true;
+    return false;
+}
+
+GlDevice::Gathering& GlDevice::GatheringFor(const Rect& reach, uint32_t vertexCount) {
+    auto fits = [&](const Gathering& g) {
+        return g.draw.stride == m_streamStride && g.draw.vertexCount + vertexCount <= kGatheredVertexLimit;
+    };
+    if (m_open >= 0 && m_openSerial == m_stateSerial) {
+        if (fits(m_gathering[m_open]) && !ReachedAfter(m_open, reach))
+            return m_gathering[m_open];
+    } else if (!m_frame.recording) {
+        // The states changed since the last draw, perhaps back to those of a waiting gathering that no
+        // later one overlaps here.
+        const DrawStates now = CaptureStates();
+        for (int i = m_gatherings - 1; i >= 0; --i) {
+            if (fits(m_gathering[i]) && m_gathering[i].draw.states == now) {
+                m_open = i;
+                m_openSerial = m_stateSerial;
+                return m_gathering[i];
+            }
+            if (m_gathering[i].Reaches(reach))
+                break;
+        }
+    }
+    if (m_gatherings == kMaxGatherings || m_reachesHeld >= kMaxReachesHeld)
+        FlushGathered();
+    if (m_gatherings == static_cast<int>(m_gathering.size()))
+        m_gathering.emplace_back();
+    Gathering& g = m_gathering[m_gatherings];
+    m_open = m_gatherings++;
+    m_openSerial = m_stateSerial;
+    g.draw.states = CaptureStates();
+    g.draw.stride = m_streamStride;
+    g.draw.vertexCount = 0;
+    g.draw.alphaOne = true;
+    g.draw.vertices.clear();
+    g.draw.indices.clear();
+    g.bounds = Rect{};
+    g.reaches.clear();
+    return g;
 }
 
 bool GlDevice::Gather(const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices,
@@ -1242,58 +1329,73 @@ bool GlDevice::Gather(const uint8_t* vertices, uint32_t vertexCount, const uint1
         for (uint32_t i = 0; i < indexCount; ++i)
             if (indices[i] < minIndex || indices[i] - minIndex >= vertexCount)
                 return false;
-    Gathered& g = m_gathered;
-    if (g.open && (g.serial != m_stateSerial || g.stride != m_streamStride || !(g.format == m_format) ||
-                   g.vertexCount + vertexCount > kGatheredVertexLimit))
-        FlushGathered();
+    const Rect whole{0, 0, m_params.backBufferWidth, m_params.backBufferHeight};
+    const Rect reach =
+        vertexCount <= kPlacedVertices ? ScreenReach(vertices, vertexCount, m_streamStride) : whole;
     const bool alphaOne = AlphaIsOne(vertices, vertexCount, m_streamStride);
-    if (!g.open) {
-        g.open = true;
-        g.serial = m_stateSerial;
-        g.format = m_format;
-        g.stride = m_streamStride;
-        g.vertexCount = 0;
-        g.alphaOne = true;
-    }
-    g.alphaOne = g.alphaOne && alphaOne;
-    const uint32_t base = g.vertexCount;
-    g.vertices.insert(g.vertices.end(), vertices,
+    Gathering& g = GatheringFor(reach, vertexCount);
+    GatheredDraw& d = g.draw;
+    d.alphaOne = d.alphaOne && alphaOne;
+    const uint32_t base = d.vertexCount;
+    d.vertices.insert(d.vertices.end(), vertices,
                       vertices + static_cast<size_t>(vertexCount) * m_streamStride);
     if (indices)
         for (uint32_t i = 0; i < indexCount; ++i)
-            g.indices.push_back(static_cast<uint16_t>(base + indices[i] - minIndex));
+            d.indices.push_back(static_cast<uint16_t>(base + indices[i] - minIndex));
     else
         for (uint32_t i = 0; i < indexCount; ++i)
-            g.indices.push_back(static_cast<uint16_t>(base + i));
-    g.vertexCount += vertexCount;
+            d.indices.push_back(static_cast<uint16_t>(base + i));
+    d.vertexCount += vertexCount;
+    if (!(reach == Rect{})) {
+        g.bounds = g.bounds == Rect{}
+                       ? reach
+                       : Rect{std::min(g.bounds.left, reach.left), std::min(g.bounds.top, reach.top),
+                              std::max(g.bounds.right, reach.right), std::max(g.bounds.bottom, reach.bottom)};
+        g.reaches.push_back(reach);
+        ++m_reachesHeld;
+    }
     return true;
 }
 
-void GlDevice::FlushGathered() {
-    Gathered& g = m_gathered;
-    if (!g.open)
+void GlDevice::DrawGathered(const GatheredDraw& d, const Rect& reach) {
+    if (d.indices.empty())
         return;
-    g.open = false;
-    if (!g.indices.empty()) {
-        // A panel's draws are held only while they leave the depth buffer alone, and only so many.
-        if (m_frame.recording && (m_renderStates[static_cast<int>(RenderState::ZEnable)] != 0 ||
-                                  m_frame.draws.size() >= kMaxPanelDraws))
-            StopKeepingPanel();
-        if (m_frame.recording)
-            m_frame.draws.push_back(
-                PanelDraw{CaptureStates(), g.stride, g.vertexCount, g.alphaOne, g.vertices, g.indices});
-        PrepareDraw(g.vertices.data(), 0, g.stride, g.alphaOne);
-        BindElementBuffer(0);
-        const Rect reach =
-            Excluded() == Rect{} ? Rect{} : ScreenReach(g.vertices.data(), g.vertexCount, g.stride);
-        DrawOutsideExclusion(reach, [&g] {
-            glDrawRangeElements(GL_TRIANGLES, 0, g.vertexCount - 1, static_cast<GLsizei>(g.indices.size()),
-                                GL_UNSIGNED_SHORT, g.indices.data());
-        });
+    // A panel's draws are held only while they leave the depth buffer alone, and only so many.
+    if (m_frame.recording && (m_renderStates[static_cast<int>(RenderState::ZEnable)] != 0 ||
+                              m_frame.draws.size() >= kMaxPanelDraws))
+        StopKeepingPanel();
+    if (m_frame.recording)
+        m_frame.draws.push_back(d);
+    PrepareDraw(d.vertices.data(), 0, d.stride, d.alphaOne);
+    BindElementBuffer(0);
+    DrawOutsideExclusion(reach, [&d] {
+        glDrawRangeElements(GL_TRIANGLES, 0, d.vertexCount - 1, static_cast<GLsizei>(d.indices.size()),
+                            GL_UNSIGNED_SHORT, d.indices.data());
+    });
+}
+
+void GlDevice::FlushGathered() {
+    const int count = m_gatherings;
+    if (count == 0)
+        return;
+    // Taken out first: drawing may come back here (a panel that stops being kept draws what it held).
+    m_gatherings = 0;
+    m_reachesHeld = 0;
+    const bool current = count == 1 && m_open == 0 && m_openSerial == m_stateSerial;
+    m_open = -1;
+    DrawStates now;
+    if (!current)
+        now = CaptureStates();
+    for (int i = 0; i < count; ++i) {
+        const Gathering& g = m_gathering[i];
+        if (!current)
+            RestoreStates(g.draw.states);
+        DrawGathered(g.draw, g.bounds);
     }
-    g.vertices.clear();
-    g.indices.clear();
-    g.vertexCount = 0;
+    if (!current) {
+        RestoreStates(now);
+        ++m_stateSerial;
+    }
 }
 
 DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {

@@ -3,9 +3,11 @@
 // otherwise the scene is drawn into an offscreen back buffer of the chosen size, which Present scales onto
 // the window and keeps for read-back. Unless the device presents immediately, presentation waits for the
 // display's refresh (and is paced to it where the driver does not wait). Draws send only the GL state that
-// changed since the last draw. Buffers drawn unchanged are drawn from GL buffer objects. Consecutive small
-// triangle-list draws made under the same states are gathered and drawn as one GL draw when the states
-// change or the frame ends: GL draws the triangles of one draw in order, so the picture is the same.
+// changed since the last draw. Buffers drawn unchanged are drawn from GL buffer objects. Small triangle-list
+// draws made under the same states are gathered and drawn as one GL draw: GL draws the triangles of one draw
+// in order, so the picture is the same. A draw may also join an earlier gathering of its states, past the
+// draws made since under other states, when it reaches none of their pixels: draws that share no pixel
+// leave the same picture in either order (a sorted scene's sprites and trails alternate so).
 // Where the window is drawn into directly (its swaps keep the back buffer), an opaque panel that the draw
 // exclusion kept the frame's earlier draws out of is not drawn again while nothing drawn over it changed:
 // the draws made after it are held until Present and, when they are those of the last frame (states,
@@ -72,6 +74,8 @@ public:
     void TreatBackBufferAsDiscarded(bool discarded) { m_treatedAsDiscarded = discarded; }
     // How many presented frames left the panel's pixels as the frame before drew them.
     uint64_t PanelsKept() const { return m_panelsKept; }
+    // How many GL draw calls were made.
+    uint64_t DrawsSent() const { return m_drawsSent; }
 
 private:
     void DefaultStates();
@@ -112,14 +116,23 @@ private:
     bool TexelsOpaque(const GlTexture& texture, const uint8_t* vertices, uint32_t count,
                       uint32_t stride) const;
     void ApplyStages(const uint8_t* base, unsigned buffer, uint32_t stride);
-    // A state is about to change: the gathered draws are drawn first, with the states they were made under.
+    // A state is about to change: what was gathered stays under the states it was made with (drawn first,
+    // while a panel's draws are noted).
     void StateChanging();
     // Gathers a triangle-list draw of vertexCount vertices from vertices (indexed: indexCount indices, each
     // in [minIndex, minIndex + vertexCount), else the vertices in order). False when it cannot be gathered.
     bool Gather(const uint8_t* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                 uint32_t minIndex);
-    // Draws what was gathered.
+    // The gathering a draw of vertexCount vertices reaching `reach` joins under the current states: the
+    // last one of these states unless a later gathering reaches the same pixels, else a new one.
+    struct Gathering;
+    Gathering& GatheringFor(const Rect& reach, uint32_t vertexCount);
+    // Whether a gathering after `index` reaches a pixel of `reach`.
+    bool ReachedAfter(int index, const Rect& reach) const;
+    // Draws what was gathered, in the order of its gatherings, each under its states.
     void FlushGathered();
+    struct GatheredDraw;
+    void DrawGathered(const GatheredDraw& draw, const Rect& reach);
     // Runs a GL draw once for each rectangle outside the draw exclusion, scissored to it (once, without
     // a scissor, when nothing is excluded).
     // The pixels of the target a draw of count vertices from `vertices` can reach with the current
@@ -179,21 +192,8 @@ private:
     // The stride of the draw being prepared.
     uint32_t m_drawStride = 0;
 
-    // Counts the changes of the states draws are made under; gathered draws share one count.
+    // Counts the changes of the states draws are made under.
     uint64_t m_stateSerial = 0;
-    struct Gathered {
-        bool open = false;
-        uint64_t serial = 0;
-        VertexFormat format;
-        uint32_t stride = 0;
-        uint32_t vertexCount = 0;
-        // Every draw gathered leaves an alpha of 1 (AlphaIsOne).
-        bool alphaOne = false;
-        std::vector<uint8_t> vertices;
-        std::vector<uint16_t> indices;
-    };
-    Gathered m_gathered;
-
     static constexpr unsigned kUnknownBuffer = ~0u;
     // What the GL context holds of the states the draws set, so that a draw sends only what changed.
     // Nothing is known (everything is sent) until the first draw after the states were all applied.
@@ -251,16 +251,35 @@ private:
     DrawStates CaptureStates() const;
     // Sets the states back to those captured, sending GL only what changed.
     void RestoreStates(const DrawStates& states);
-    // A gathered draw made over the panel, with everything it was drawn with.
-    struct PanelDraw {
+    // Triangles of draws made under the same states, with everything they are drawn with.
+    struct GatheredDraw {
         DrawStates states;
         uint32_t stride = 0;
         uint32_t vertexCount = 0;
+        // Every draw gathered leaves an alpha of 1 (AlphaIsOne).
         bool alphaOne = false;
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
-        bool operator==(const PanelDraw&) const = default;
+        bool operator==(const GatheredDraw&) const = default;
     };
+    // A gathered draw made over the panel.
+    using PanelDraw = GatheredDraw;
+    // A gathering waiting to be drawn, and the pixels each of its draws may reach.
+    struct Gathering {
+        GatheredDraw draw;
+        Rect bounds;
+        std::vector<Rect> reaches;
+        // Whether one of its draws may reach a pixel of `pixels`.
+        bool Reaches(const Rect& pixels) const;
+    };
+    // The gatherings in the order they are drawn; the first m_gatherings are in use (the others keep their
+    // memory for the next ones).
+    std::vector<Gathering> m_gathering;
+    int m_gatherings = 0;
+    int m_reachesHeld = 0;
+    // The gathering the current states drew into last, while m_stateSerial is m_openSerial (else -1).
+    int m_open = -1;
+    uint64_t m_openSerial = 0;
     struct ClearMade {
         uint32_t flags = 0;
         Argb colour = 0;
@@ -312,6 +331,7 @@ private:
     KeptPanel m_kept;
     uint64_t m_textureChanges = 0;
     uint64_t m_panelsKept = 0;
+    uint64_t m_drawsSent = 0;
 };
 
 } // namespace platform::sdl

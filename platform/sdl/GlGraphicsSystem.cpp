@@ -195,4 +195,9 @@ uint64_t PanelsKept(const GraphicsDevice& device) {
     return gl ? gl->PanelsKept() : 0;
 }
 
+uint64_t DrawsSent(const GraphicsDevice& device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(&device);
+    return gl ? gl->DrawsSent() : 0;
+}
+
 } // namespace platform::sdl

@@ -42,6 +42,8 @@ void TreatBackBufferAsDiscarded(GraphicsDevice& device, bool discarded);
 // How many presented frames of a device of this system kept the last frame's panel as it was drawn (0 for
 // any other device).
 uint64_t PanelsKept(const GraphicsDevice& device);
+// How many GL draw calls a device of this system has made (0 for any other device).
+uint64_t DrawsSent(const GraphicsDevice& device);
 
 // Installs the SDL graphics system as the process's (platform::CreateGraphicsSystem gives it).
 void InstallSdlGraphics();

@@ -118,6 +118,13 @@ protected:
         return image;
     }
     static int Channel(Argb c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+    // Two blends in turn: half-transparent over what is there, and half-transparent added to it.
+    static void UseBlend(bool additive) {
+        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(RenderState::SrcBlend, V(BlendFactor::SrcAlpha));
+        device->SetRenderState(RenderState::DestBlend,
+                               V(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
+    }
 
     static sdl::GlGraphicsSystem* system;
     static GraphicsDevice* device;
@@ -561,6 +568,63 @@ TEST_F(GlDeviceTest, SmallDrawsUnderTheSameStatesStillDrawInOrder) {
     const Argb blended = frame.Pixel(48, 10);
     EXPECT_NEAR(Channel(blended, 16), 0x80, 4) << "red blended over black";
     EXPECT_EQ(frame.Pixel(48, 40) & 0xFFFFFF, 0x0000FFu) << "blue drawn without blending";
+}
+
+TEST_F(GlDeviceTest, DrawsInTurnUnderTwoStatesKeepTheirOrderWhereTheyMeet) {
+    // Red over black, green added, blue over both: (64, 64, 128). Blue drawn with the red, before the
+    // green, would leave (64, 128, 128). The green comes once in screen space and once through the
+    // camera's transforms (the same pixels), so that where a draw reaches is found either way.
+    struct Case {
+        const char* name;
+        bool worldGreen;
+    } cases[] = {{"screen", false}, {"world", true}};
+    for (const Case& c : cases) {
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        const uint64_t before = sdl::DrawsSent(*device);
+        UseBlend(false);
+        DrawScreen(Rect(0, 0, 32, 24, 0x80FF0000));
+        UseBlend(true);
+        if (c.worldGreen)
+            DrawWorld({{-1, 1, 0.5f, 0, 0, -1, 0x8000FF00},
+                       {0, 1, 0.5f, 0, 0, -1, 0x8000FF00},
+                       {-1, 0, 0.5f, 0, 0, -1, 0x8000FF00}});
+        else
+            DrawScreen(Rect(0, 0, 32, 24, 0x8000FF00));
+        UseBlend(false);
+        DrawScreen(Rect(0, 0, 32, 24, 0x800000FF));
+        FrameImage frame = Frame();
+        const Argb p = frame.Pixel(4, 4);
+        EXPECT_NEAR(Channel(p, 16), 64, 4) << c.name;
+        EXPECT_NEAR(Channel(p, 8), 64, 4) << c.name << ": green under the blue";
+        EXPECT_NEAR(Channel(p, 0), 128, 4) << c.name;
+        EXPECT_EQ(sdl::DrawsSent(*device) - before, 3u) << c.name;
+    }
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+TEST_F(GlDeviceTest, DrawsInTurnUnderTwoStatesThatShareNoPixelAreDrawnAsTwo) {
+    // Eight small squares along the top row, apart, the blends in turn (as a scene's sprites and trails come sorted by
+    // depth): each shows its own blend, and the device makes one GL draw for each blend.
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF404040, 1.0f, 0);
+    const uint64_t before = sdl::DrawsSent(*device);
+    for (int i = 0; i < 8; ++i) {
+        UseBlend(i % 2 == 1);
+        const float x = static_cast<float>(i * 8);
+        DrawScreen(Rect(x, 0, x + 3, 3, 0x80FF0000));
+    }
+    // A bar across the bottom rows, under the first blend, after them all: it too joins its blend's draw.
+    UseBlend(false);
+    DrawScreen(Rect(0, 40, kWidth, kHeight, 0xFF0000FF));
+    FrameImage frame = Frame();
+    for (int i = 0; i < 8; ++i) {
+        const Argb p = frame.Pixel(i * 8 + 1, 1);
+        // Over grey 0x40: red 0xFF * 0.5 + 0x40 * 0.5 = 0xA0, or added: 0x80 + 0x40 = 0xC0.
+        EXPECT_NEAR(Channel(p, 16), i % 2 == 1 ? 0xC0 : 0xA0, 4) << "square " << i;
+        EXPECT_NEAR(Channel(p, 8), i % 2 == 1 ? 0x40 : 0x20, 4) << "square " << i;
+    }
+    EXPECT_EQ(frame.Pixel(3, 44) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(sdl::DrawsSent(*device) - before, 2u);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
 TEST_F(GlDeviceTest, EachDrawShowsTheBytesAndTransformItWasMadeWith) {
