@@ -50,6 +50,9 @@ public:
     void RemoveRenderItem(RenderItem* item);
     // The draw order: negative when a comes first. A total order, also over NaN keys and positions.
     static int CompareRenderItems(const RenderItem* a, const RenderItem* b);
+    // Sorts items into the draw order, as std::sort with CompareRenderItems would (the same comparisons,
+    // made on packed copies of the fields the order reads).
+    static void SortDrawList(RenderItem** items, int count);
     const PtrArray<RenderItem>& GetDrawList() const { return m_drawList; }
     // Projected textures that model drawing adds passes for.
     const PtrArray<Projector>& GetProjectors() const { return m_projectors; }

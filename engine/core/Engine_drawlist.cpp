@@ -3,9 +3,11 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,65 @@ int Engine::CompareRenderItems(const RenderItem* a, const RenderItem* b) {
     if (order != 0)
         return order;
     return a->serial < b->serial ? -1 : a->serial > b->serial ? 1 : 0;
+}
+
+namespace {
+
+// What CompareRenderItems reads of an item, side by side: the sort walks these instead of the items.
+struct SortedItem {
+    int pass;    // the mode, with sprites in the translucent items' pass
+    float value; // the ordered key, or height for flat strips and overlays
+    uintptr_t texture;
+    uint32_t serial;
+    RenderItem* item;
+};
+
+bool DrawsBefore(const SortedItem& a, const SortedItem& b) {
+    if (a.pass != b.pass)
+        return a.pass < b.pass;
+    switch (a.pass) {
+    case kRenderSky:
+        if (a.value != b.value)
+            return a.value > b.value;
+        break;
+    case kRenderOpaque:
+        if (a.texture != b.texture)
+            return a.texture > b.texture;
+        if (a.value != b.value)
+            return a.value < b.value;
+        break;
+    case kRenderFlat:
+        if (a.value != b.value)
+            return a.value < b.value;
+        break;
+    case kRenderTranslucent:
+    case kRenderOverlay:
+        if (a.value != b.value)
+            return a.value < b.value;
+        if (a.texture != b.texture)
+            return a.texture > b.texture;
+        break;
+    default:
+        break;
+    }
+    return a.serial < b.serial;
+}
+
+} // namespace
+
+void Engine::SortDrawList(RenderItem** items, int count) {
+    thread_local std::vector<SortedItem> sorted;
+    sorted.resize(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const RenderItem* item = items[i];
+        const int pass = IsTranslucentMode(item->mode) ? static_cast<int>(kRenderTranslucent) : item->mode;
+        const bool byHeight = pass == kRenderFlat || pass == kRenderOverlay;
+        sorted[i] = SortedItem{pass, Ordered(byHeight ? item->position.z : item->key),
+                               reinterpret_cast<uintptr_t>(item->texture), item->serial, items[i]};
+    }
+    std::sort(sorted.begin(), sorted.end(), DrawsBefore);
+    for (int i = 0; i < count; ++i)
+        items[i] = sorted[i].item;
 }
 
 Projector* Engine::AddProjector() {

@@ -60,8 +60,7 @@ int Engine::RenderScene() {
         int j = platform::GameRand() % count;
         std::swap(items[i], items[j]);
     }
-    std::sort(items, items + count,
-              [](const RenderItem* a, const RenderItem* b) { return CompareRenderItems(a, b) < 0; });
+    SortDrawList(items, count);
     for (int i = 0; i < count; ++i)
         items[i]->listIndex = i;
 

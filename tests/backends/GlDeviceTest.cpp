@@ -603,8 +603,8 @@ TEST_F(GlDeviceTest, DrawsInTurnUnderTwoStatesKeepTheirOrderWhereTheyMeet) {
 }
 
 TEST_F(GlDeviceTest, DrawsInTurnUnderTwoStatesThatShareNoPixelAreDrawnAsTwo) {
-    // Eight small squares along the top row, apart, the blends in turn (as a scene's sprites and trails come sorted by
-    // depth): each shows its own blend, and the device makes one GL draw for each blend.
+    // Eight small squares along the top row, apart, the blends in turn (as a scene's sprites and trails come
+    // sorted by depth): each shows its own blend, and the device makes one GL draw for each blend.
     device->Clear(kClearTarget | kClearZBuffer, 0xFF404040, 1.0f, 0);
     const uint64_t before = sdl::DrawsSent(*device);
     for (int i = 0; i < 8; ++i) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <random>
 
 using platform::headless::CallKind;
 using platform::headless::RecordingDevice;
@@ -155,6 +156,35 @@ TEST_F(RenderSceneTest, CompareIsATotalOrderEvenWithNaN) {
     sorted[0].texture = FakeTexture(1);
     sorted[4].texture = FakeTexture(2);
     EXPECT_LT(Engine::CompareRenderItems(&sorted[4], &sorted[0]), 0);
+}
+
+TEST_F(RenderSceneTest, SortDrawListGivesTheComparisonsOrder) {
+    // Items of every pass with keys and heights that tie, NaN and both zeros among them, a few textures,
+    // serials that repeat (a pooled record keeps its serial): sorted as std::sort with the comparison
+    // sorts the same list.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {nan,   -0.0f, 0.0f,  1.5f,
+                            -3.0f, 1.5f,  1e30f, -std::numeric_limits<float>::infinity()};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<RenderItem> pool(300);
+        for (RenderItem& item : pool) {
+            item.mode = static_cast<int>(random() % 7);
+            item.key = values[random() % std::size(values)];
+            item.position.z = values[random() % std::size(values)];
+            item.texture = FakeTexture(static_cast<int>(random() % 3));
+            item.serial = static_cast<uint32_t>(random() % 200);
+        }
+        std::vector<RenderItem*> expected, sorted;
+        for (RenderItem& item : pool)
+            expected.push_back(&item);
+        sorted = expected;
+        std::sort(expected.begin(), expected.end(), [](const RenderItem* a, const RenderItem* b) {
+            return Engine::CompareRenderItems(a, b) < 0;
+        });
+        Engine::SortDrawList(sorted.data(), static_cast<int>(sorted.size()));
+        ASSERT_EQ(sorted, expected) << "round " << round;
+    }
 }
 
 TEST_F(RenderSceneTest, TranslucentAndSpritesShareOnePassFarthestFirst) {
