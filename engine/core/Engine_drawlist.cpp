@@ -149,7 +149,7 @@ struct SortedItem {
     RenderItem* item;
 };
 
-bool DrawsBefore(const SortedItem& a, const SortedItem& b) {
+inline bool DrawsBefore(const SortedItem& a, const SortedItem& b) {
     if (a.pass != b.pass)
         return a.pass < b.pass;
     switch (a.pass) {
@@ -192,7 +192,8 @@ void Engine::SortDrawList(RenderItem** items, int count) {
         sorted[i] = SortedItem{pass, Ordered(byHeight ? item->position.z : item->key),
                                reinterpret_cast<uintptr_t>(item->texture), item->serial, items[i]};
     }
-    std::sort(sorted.begin(), sorted.end(), DrawsBefore);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SortedItem& a, const SortedItem& b) { return DrawsBefore(a, b); });
     for (int i = 0; i < count; ++i)
         items[i] = sorted[i].item;
 }

@@ -241,10 +241,23 @@ void GlDevice::ApplyAllStates() {
     Enable(GL_LIGHT0, m_lightEnabled);
     for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
         ApplyRenderState(static_cast<RenderState>(i));
+    m_sentRenderStates = m_renderStates;
+    m_renderStatesOwed = false;
 }
 
-// States that map onto one GL switch are applied at once; the rest wait for the draw (blending and the
-// alpha test among them: a draw they cannot change goes without).
+void GlDevice::SendRenderStates() {
+    if (!m_renderStatesOwed)
+        return;
+    m_renderStatesOwed = false;
+    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
+        if (m_renderStates[i] != m_sentRenderStates[i]) {
+            m_sentRenderStates[i] = m_renderStates[i];
+            ApplyRenderState(static_cast<RenderState>(i));
+        }
+}
+
+// The GL calls of a state, from the values the device holds (SendRenderStates sends them before a draw or a
+// clear). Blending and the alpha test are switched on by the draw: a draw they cannot change goes without.
 void GlDevice::ApplyRenderState(RenderState state) {
     uint32_t v = m_renderStates[static_cast<int>(state)];
     switch (state) {
@@ -436,6 +449,7 @@ DeviceResult GlDevice::Present() {
 void GlDevice::Clear(uint32_t clearFlags, Argb color, float z, uint32_t stencil) {
     FlushGathered();
     ++m_stateSerial;
+    SendRenderStates();
     StopKeepingPanel();
     bool direct = BindTarget() == 0;
     bool depthBuffer = direct ? m_params.autoDepthStencil : m_depthBuffer != 0;
@@ -597,7 +611,7 @@ void GlDevice::PayOwedClear() {
     glScissor(r.left, m_params.backBufferHeight - r.bottom, r.Width(), r.Height());
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    Enable(GL_DITHER, m_renderStates[static_cast<int>(RenderState::DitherEnable)] != 0);
+    Enable(GL_DITHER, m_sentRenderStates[static_cast<int>(RenderState::DitherEnable)] != 0);
 }
 
 bool GlDevice::DrawStates::operator==(const DrawStates& o) const {
@@ -631,11 +645,10 @@ GlDevice::DrawStates GlDevice::CaptureStates() const {
 }
 
 void GlDevice::RestoreStates(const DrawStates& s) {
-    for (int i = 0; i < static_cast<int>(RenderState::Count); ++i)
-        if (m_renderStates[i] != s.renderStates[i]) {
-            m_renderStates[i] = s.renderStates[i];
-            ApplyRenderState(static_cast<RenderState>(i));
-        }
+    if (m_renderStates != s.renderStates) {
+        m_renderStates = s.renderStates;
+        m_renderStatesOwed = true;
+    }
     if (std::memcmp(&m_light, &s.light, sizeof m_light) != 0 ||
         std::memcmp(&m_transforms[static_cast<int>(TransformKind::View)],
                     &s.transforms[static_cast<int>(TransformKind::View)], sizeof(Matrix)) != 0)
@@ -647,6 +660,7 @@ void GlDevice::RestoreStates(const DrawStates& s) {
     m_stageStates = s.stageStates;
     m_textures = s.textures;
     m_transforms = s.transforms;
+    m_reachKnown = false;
     m_material = s.material;
     m_light = s.light;
     m_format = s.format;
@@ -658,9 +672,15 @@ Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t str
     if (count == 0)
         return Rect{};
     const bool screen = m_format.position == VertexPosition::XyzRhw;
-    const Matrix m = m_transforms[static_cast<int>(TransformKind::World)] *
-                     m_transforms[static_cast<int>(TransformKind::View)] *
-                     m_transforms[static_cast<int>(TransformKind::Projection)];
+    // The transforms change only with the state serial.
+    if (m_reachSerial != m_stateSerial || !m_reachKnown) {
+        m_reachMatrix = m_transforms[static_cast<int>(TransformKind::World)] *
+                        m_transforms[static_cast<int>(TransformKind::View)] *
+                        m_transforms[static_cast<int>(TransformKind::Projection)];
+        m_reachSerial = m_stateSerial;
+        m_reachKnown = true;
+    }
+    const Matrix& m = m_reachMatrix;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (uint32_t i = 0; i < count; ++i) {
         float p[3];
@@ -727,12 +747,12 @@ template <class Draw> void GlDevice::DrawOutsideExclusion(const Rect& reach, Dra
 }
 
 void GlDevice::SetRenderState(RenderState state, uint32_t value) {
-    // Every state is applied when set, so the GL context already has a value that does not change.
+    // A value the device already holds changes nothing.
     if (state >= RenderState::Count || m_renderStates[static_cast<int>(state)] == value)
         return;
     StateChanging();
     m_renderStates[static_cast<int>(state)] = value;
-    ApplyRenderState(state);
+    m_renderStatesOwed = true;
 }
 
 void GlDevice::SetRenderStateFloat(RenderState state, float value) {
@@ -1155,6 +1175,7 @@ bool GlDevice::AlphaIsOne(const uint8_t* vertices, uint32_t count, uint32_t stri
 }
 
 void GlDevice::PrepareDraw(const uint8_t* base, unsigned buffer, uint32_t vertexStride, bool alphaOne) {
+    SendRenderStates();
     if (!m_frame.drawn)
         m_frame.drawnOutside = Excluded();
     else if (!(m_frame.drawnOutside == Excluded()))

@@ -81,6 +81,8 @@ private:
     void DefaultStates();
     void ApplyAllStates();
     void ApplyRenderState(RenderState state);
+    // Sends GL the render states whose values differ from what it was last sent.
+    void SendRenderStates();
     // Checks that the offscreen buffer can be made for the parameters; it is kept only while the window is
     // not the back buffer's size (BindTarget makes it again when a frame needs it, and lets it go when
     // the window comes to the back buffer's size).
@@ -172,6 +174,10 @@ private:
     Rect m_exclusion;
 
     std::array<uint32_t, static_cast<int>(RenderState::Count)> m_renderStates{};
+    // The values the GL context was last sent, and whether a value set since differs from them: states go
+    // to GL with the next draw or clear, so that a state set and set back between draws costs no GL call.
+    std::array<uint32_t, static_cast<int>(RenderState::Count)> m_sentRenderStates{};
+    bool m_renderStatesOwed = false;
     std::array<std::array<uint32_t, static_cast<int>(TextureStageState::Count)>, kMaxTextureStages>
         m_stageStates{};
     std::array<GlTexture*, kMaxTextureStages> m_textures{};
@@ -194,6 +200,10 @@ private:
 
     // Counts the changes of the states draws are made under.
     uint64_t m_stateSerial = 0;
+    // World, view and projection together, as of m_reachSerial (for ScreenReach).
+    mutable Matrix m_reachMatrix;
+    mutable uint64_t m_reachSerial = 0;
+    mutable bool m_reachKnown = false;
     static constexpr unsigned kUnknownBuffer = ~0u;
     // What the GL context holds of the states the draws set, so that a draw sends only what changed.
     // Nothing is known (everything is sent) until the first draw after the states were all applied.
