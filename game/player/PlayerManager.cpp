@@ -318,7 +318,7 @@ void PlayerManager::SetSpecialAttack(int slot, TypeInfo* airplane, int planes, f
 }
 
 void PlayerManager::CallSpecialAttack(int slot) {
-    if (slot < 0 || slot >= kSpecialAttacks || IsNetworked())
+    if (slot < 0 || slot >= kSpecialAttacks || IsNetworked() || !InRunningMission())
         return;
     for (const SpecialAttackSlot& other : m_specialAttacks)
         if (other.planesInFlight > 0)
@@ -472,4 +472,9 @@ float PlayerManager::MissionPlayerHealth() const {
 
 bool PlayerManager::IsCurrentCamera() const {
     return g_engine && g_engine->GetCamera() == this;
+}
+
+bool PlayerManager::InRunningMission() const {
+    MissionManager* missions = g_game ? g_game->GetMissionManager() : nullptr;
+    return !missions || missions->IsMissionRunning();
 }

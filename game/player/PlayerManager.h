@@ -161,7 +161,7 @@ public:
     // Special attacks: 0 air strike, 1 torpedo run, 2 bombing run.
     void SetSpecialAttack(int slot, TypeInfo* airplane, int planes, float reloadTime,
                           float attackTime) override;
-    // Calls the attack of slot as its key does (the same conditions).
+    // Calls the attack of slot as its key does (the same conditions: a running mission among them).
     void CallSpecialAttack(int slot);
     void SpecialAttackPlaneDone(int slot, bool shotDown) override;
     void GetSpecialAttackState(int slot, bool& ready, bool& inFlight, float& reloadLeft) const;
@@ -314,6 +314,10 @@ private:
     void UpdateIdleView();
     float MissionPlayerHealth() const;
     bool IsCurrentCamera() const;
+    // Special attacks fly in a running mission only: while an abort fades out (the menu's Abort key is the
+    // air strike's too) or the next mission comes in, the slots still name the last mission's airplanes,
+    // their models let go or not loaded yet. A player manager without a mission manager is always in one.
+    bool InRunningMission() const;
     void PlayAtListener(class SoundEffectType* sound);
     void SetHealthFloor(PlayerEntry& player);
     void RegisterNetMessages();

@@ -2,6 +2,7 @@
 // (tests/support/game/ScriptedGunner.h) while the test calls the three special attacks with Q, W and E in
 // turn. Each brings its planes, which fire their weapon and leave play; every control point they fly stays in
 // their type's altitude band and outside the no-waypoint sphere; the slot is ready again after its reload.
+// The in-game menu's abort, whose key is also the air strike's, brings none.
 #include "battlefield/airplanes/AirplaneGunType.h"
 #include "battlefield/airplanes/AirplaneKind.h"
 #include "battlefield/paths/PathManager.h"
@@ -170,6 +171,50 @@ TEST(WholeAirplanes, QWAndEEachBringOwnPlanesThatAttackLeaveAndComeReadyAgain) {
         } else {
             EXPECT_EQ(slotState(slot), (std::pair{false, false}));
         }
+    }
+}
+
+// Abort Mission (A) in the in-game menu shares its key with the air strike, and the window hands the game
+// the character before the frame polls the key: the press reaches the gun seat after the menu closed. The
+// abort calls no planes, of a running mission nor of the next one still coming in, whose slots then still
+// hold the last mission's planes with their models let go.
+TEST(WholeAirplanes, TheMenusAbortKeyLaunchesNoAirStrike) {
+    constexpr int kEscape = 27;
+    for (const bool nextMission : {false, true}) {
+        SCOPED_TRACE(nextMission ? "the next mission coming in" : "a running mission");
+        MissionRun run(2468, 0);
+        Game& game = run.game.GetGame();
+        for (int i = 0; i < 600 && run.missions->GetState() != MissionState::Running; ++i)
+            run.game.Frame();
+        ASSERT_EQ(run.missions->GetState(), MissionState::Running);
+        if (nextMission) {
+            // As after a won province: the mission cancelled before the war map, the next one started there.
+            run.missions->CancelMission();
+            run.missions->StartMission(1, 0, 0);
+            run.game.Frame();
+            ASSERT_NE(run.missions->GetState(), MissionState::Running);
+        }
+        bool ready = false, inFlight = false;
+        float reloadLeft = 0;
+        game.GetPlayerManager()->GetSpecialAttackState(0, ready, inFlight, reloadLeft);
+        ASSERT_TRUE(ready) << "the slot would fly";
+
+        run.game.TypeChar(kEscape);
+        run.game.Frame();
+        ASSERT_EQ(ActiveDialog(game), "IngameMenu");
+        LogLines().clear();
+        run.game.TypeChar('a');
+        run.game.TapKey(kKeyA);
+        run.game.RunFor(0.5);
+        EXPECT_EQ(run.missions->GetState(), MissionState::Aborting);
+        EXPECT_EQ(LinesContaining("SpecialAttack"), 0) << Joined(LogLines());
+        for (const Airplane* airplane : game.GetAirplaneManager()->GetAirplanes())
+            EXPECT_FALSE(airplane->GetType()->goodGuy) << airplane->GetType()->GetName();
+        // The fade ends in the level list.
+        for (int i = 0; i < 180 && ActiveDialog(game) != "LevelSelect"; ++i)
+            run.game.Frame();
+        EXPECT_EQ(ActiveDialog(game), "LevelSelect");
+        EXPECT_EQ(run.missions->GetState(), MissionState::Idle);
     }
 }
 
