@@ -113,7 +113,12 @@ Census Count(const Picture& frame, const Picture& reference) {
             if (difference < 60)
                 continue;
             ++census.changed;
-            if (p[0] >= p[1] && p[1] > p[2] + 50 && p[0] > p[2] + 70)
+            // Orange by daylight's margins, or by its hue where a night sky lights the ramp too darkly
+            // for them: blue well under green, green well under red.
+            const int r = p[0], g = p[1], b = p[2];
+            const bool daylit = r >= g && g > b + 50 && r > b + 70;
+            const bool dim = r >= g && r > 40 && (g - b) * 20 > r * 7 && (r - b) * 2 > r;
+            if (daylit || dim)
                 ++census.ramp;
         }
     }
