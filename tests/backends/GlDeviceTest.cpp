@@ -627,6 +627,18 @@ TEST_F(GlDeviceTest, DrawsInTurnUnderTwoStatesThatShareNoPixelAreDrawnAsTwo) {
     device->SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
+TEST_F(GlDeviceTest, ADrawWaitingUnderEarlierStatesIsDrawnBeforeAClear) {
+    // Red made, the states changed (the red waits in its gathering), then a clear of the target to blue:
+    // the red was drawn before the clear, which covers it.
+    UseBlend(false);
+    DrawScreen(Rect(0, 0, 16, 16, 0x80FF0000));
+    UseBlend(true);
+    device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0);
+    FrameImage frame = Frame();
+    EXPECT_EQ(frame.Pixel(8, 8) & 0xFFFFFF, 0x0000FFu);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
 TEST_F(GlDeviceTest, EachDrawShowsTheBytesAndTransformItWasMadeWith) {
     // One buffer rewritten between draws, as the sprite batcher does with its queue: every draw keeps
     // what the buffer held when it was made, in this frame and in the next ones.
