@@ -566,7 +566,6 @@ void GlDevice::DrawPanelInside() {
         glDisable(GL_SCISSOR_TEST);
     }
     RestoreStates(now);
-    ++m_stateSerial;
 }
 
 void GlDevice::ResolvePanel() {
@@ -660,10 +659,10 @@ void GlDevice::RestoreStates(const DrawStates& s) {
     m_stageStates = s.stageStates;
     m_textures = s.textures;
     m_transforms = s.transforms;
-    m_reachKnown = false;
     m_material = s.material;
     m_light = s.light;
     m_format = s.format;
+    ++m_stateSerial;
 }
 
 Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t stride) const {
@@ -673,12 +672,11 @@ Rect GlDevice::ScreenReach(const uint8_t* vertices, uint32_t count, uint32_t str
         return Rect{};
     const bool screen = m_format.position == VertexPosition::XyzRhw;
     // The transforms change only with the state serial.
-    if (m_reachSerial != m_stateSerial || !m_reachKnown) {
+    if (m_reachSerial != m_stateSerial) {
         m_reachMatrix = m_transforms[static_cast<int>(TransformKind::World)] *
                         m_transforms[static_cast<int>(TransformKind::View)] *
                         m_transforms[static_cast<int>(TransformKind::Projection)];
         m_reachSerial = m_stateSerial;
-        m_reachKnown = true;
     }
     const Matrix& m = m_reachMatrix;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -1310,10 +1308,11 @@ GlDevice::Gathering& GlDevice::GatheringFor(const Rect& reach, uint32_t vertexCo
     if (m_open >= 0 && m_openSerial == m_stateSerial) {
         if (fits(m_gathering[m_open]) && !ReachedAfter(m_open, reach))
             return m_gathering[m_open];
-    } else if (!m_frame.recording) {
-        // The states changed since the last draw, perhaps back to those of a waiting gathering that no
-        // later one overlaps here.
-        const DrawStates now = CaptureStates();
+    }
+    // The states as they are: those of a new gathering, and perhaps, once they changed since the last draw,
+    // back to those of a waiting gathering that no later one overlaps here.
+    const DrawStates now = CaptureStates();
+    if (m_openSerial != m_stateSerial && !m_frame.recording) {
         for (int i = m_gatherings - 1; i >= 0; --i) {
             if (fits(m_gathering[i]) && m_gathering[i].draw.states == now) {
                 m_open = i;
@@ -1331,7 +1330,7 @@ GlDevice::Gathering& GlDevice::GatheringFor(const Rect& reach, uint32_t vertexCo
     Gathering& g = m_gathering[m_gatherings];
     m_open = m_gatherings++;
     m_openSerial = m_stateSerial;
-    g.draw.states = CaptureStates();
+    g.draw.states = now;
     g.draw.stride = m_streamStride;
     g.draw.vertexCount = 0;
     g.draw.alphaOne = true;
@@ -1339,6 +1338,7 @@ GlDevice::Gathering& GlDevice::GatheringFor(const Rect& reach, uint32_t vertexCo
     g.draw.indices.clear();
     g.bounds = Rect{};
     g.reaches.clear();
+    g.unplaced = false;
     return g;
 }
 
@@ -1351,10 +1351,11 @@ bool GlDevice::Gather(const uint8_t* vertices, uint32_t vertexCount, const uint1
             if (indices[i] < minIndex || indices[i] - minIndex >= vertexCount)
                 return false;
     const Rect whole{0, 0, m_params.backBufferWidth, m_params.backBufferHeight};
-    const Rect reach =
-        vertexCount <= kPlacedVertices ? ScreenReach(vertices, vertexCount, m_streamStride) : whole;
+    const bool placed = vertexCount <= kPlacedVertices;
+    const Rect reach = placed ? ScreenReach(vertices, vertexCount, m_streamStride) : whole;
     const bool alphaOne = AlphaIsOne(vertices, vertexCount, m_streamStride);
     Gathering& g = GatheringFor(reach, vertexCount);
+    g.unplaced = g.unplaced || !placed;
     GatheredDraw& d = g.draw;
     d.alphaOne = d.alphaOne && alphaOne;
     const uint32_t base = d.vertexCount;
@@ -1411,12 +1412,14 @@ void GlDevice::FlushGathered() {
         const Gathering& g = m_gathering[i];
         if (!current)
             RestoreStates(g.draw.states);
-        DrawGathered(g.draw, g.bounds);
+        // A gathering with a draw too large to have noted its reach finds it now, for the exclusion.
+        const Rect reach = g.unplaced && !(Excluded() == Rect{})
+                               ? ScreenReach(g.draw.vertices.data(), g.draw.vertexCount, g.draw.stride)
+                               : g.bounds;
+        DrawGathered(g.draw, reach);
     }
-    if (!current) {
+    if (!current)
         RestoreStates(now);
-        ++m_stateSerial;
-    }
 }
 
 DeviceResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {

@@ -202,8 +202,7 @@ private:
     uint64_t m_stateSerial = 0;
     // World, view and projection together, as of m_reachSerial (for ScreenReach).
     mutable Matrix m_reachMatrix;
-    mutable uint64_t m_reachSerial = 0;
-    mutable bool m_reachKnown = false;
+    mutable uint64_t m_reachSerial = ~uint64_t{0};
     static constexpr unsigned kUnknownBuffer = ~0u;
     // What the GL context holds of the states the draws set, so that a draw sends only what changed.
     // Nothing is known (everything is sent) until the first draw after the states were all applied.
@@ -279,6 +278,8 @@ private:
         GatheredDraw draw;
         Rect bounds;
         std::vector<Rect> reaches;
+        // A draw too large to note its reach was gathered (bounds is then the whole target).
+        bool unplaced = false;
         // Whether one of its draws may reach a pixel of `pixels`.
         bool Reaches(const Rect& pixels) const;
     };

@@ -928,6 +928,34 @@ TEST_F(GlDeviceTest, DrawExclusionDrawsEachDrawWhereItReaches) {
     }
 }
 
+TEST_F(GlDeviceTest, AGatheredDrawWithinOneRectangleAroundTheExclusionIsMadeOnce) {
+    // Above the panel, as one quad and as a strip of 22 quads (more vertices than a draw notes its reach
+    // for): either is one GL draw, not one for each rectangle around the panel.
+    const platform::Rect excluded{10, 8, 50, 40};
+    for (const int quads : {1, 22}) {
+        SCOPED_TRACE(quads);
+        std::vector<ScreenVertex> strip;
+        for (int i = 0; i < quads; ++i) {
+            const float l = 10 + 40.0f * static_cast<float>(i) / static_cast<float>(quads);
+            const float r = l + 40.0f / static_cast<float>(quads);
+            const Argb c = 0xFF00FF00;
+            strip.insert(strip.end(), {{l, 1, 0.5f, 1, c, 0, 0},
+                                       {r, 1, 0.5f, 1, c, 0, 0},
+                                       {l, 5, 0.5f, 1, c, 0, 0},
+                                       {r, 1, 0.5f, 1, c, 0, 0},
+                                       {r, 5, 0.5f, 1, c, 0, 0},
+                                       {l, 5, 0.5f, 1, c, 0, 0}});
+        }
+        device->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+        device->SetDrawExclusion(excluded);
+        const uint64_t before = sdl::DrawsSent(*device);
+        DrawScreen(strip);
+        device->SetDrawExclusion(platform::Rect{});
+        EXPECT_EQ(sdl::DrawsSent(*device) - before, 1u);
+        EXPECT_EQ(Frame().Pixel(30, 3), 0xFF00FF00u);
+    }
+}
+
 // A small rectangle (a HUD gauge) is not kept out of: drawing around it would cost more than its fill.
 TEST_F(GlDeviceTest, DrawExclusionOfASmallRectangleIsNotMade) {
     device->SetDrawExclusion(platform::Rect{10, 8, 26, 20});
