@@ -1,6 +1,6 @@
 // What the timed programs share: the dialog runner that accepts every dialog at once, the fatal-error end
-// of a measuring child, the shell's run in that child, the median of a run's rounds and the machine's load
-// average for the report.
+// of a measuring child, the shell's run in that child, a presented picture kept in a file and compared with
+// another, the median of a run's rounds and the machine's load average for the report.
 #pragma once
 
 #include "engine/core/FatalError.h"
@@ -16,6 +16,7 @@
 #include "platform/system/ShellOpen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +79,50 @@ inline int RunChildShell(const GameFactory& factory, const std::vector<std::stri
     ShellMain(static_cast<int>(args.size()), argv.data(), factory);
     std::fprintf(stderr, "the frame loop ended before %s\n", waitedFor);
     return 1;
+}
+
+// A presented picture in a file: its width and height, then its rows of BGRA pixels.
+inline bool SavePicture(const platform::FrameImage& picture, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    uint32_t size[2] = {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height)};
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    for (int y = 0; y < picture.height; ++y)
+        out.write(reinterpret_cast<const char*>(picture.bytes.data()) +
+                      static_cast<size_t>(y) * picture.pitch,
+                  static_cast<std::streamsize>(picture.width) * 4);
+    return static_cast<bool>(out);
+}
+
+inline bool LoadPicture(const std::string& path, platform::FrameImage& picture) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t size[2] = {};
+    if (!in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] == 0 || size[1] == 0 ||
+        size[0] > 16384 || size[1] > 16384)
+        return false;
+    picture.width = static_cast<int>(size[0]);
+    picture.height = static_cast<int>(size[1]);
+    picture.pitch = picture.width * 4;
+    picture.bytes.resize(static_cast<size_t>(picture.pitch) * picture.height);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(picture.bytes.data()),
+                                     static_cast<std::streamsize>(picture.bytes.size())));
+}
+
+// The share of pixels in which a colour channel differs by more than 8; -1 when the sizes differ.
+inline double DifferingShare(const platform::FrameImage& a, const platform::FrameImage& b) {
+    if (a.width != b.width || a.height != b.height || a.width <= 0 || a.height <= 0)
+        return -1;
+    long differing = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            platform::Argb p = a.Pixel(x, y), q = b.Pixel(x, y);
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) >
+                    8) {
+                    ++differing;
+                    break;
+                }
+        }
+    return static_cast<double>(differing) / (static_cast<double>(a.width) * a.height);
 }
 
 inline double Median(std::vector<double> values) {

@@ -65,33 +65,8 @@ bool g_recordMode = false;
 std::string g_recordPath;
 platform::FrameRecorder* g_recorder = nullptr;
 
-bool SavePicture(const platform::FrameImage& picture, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    uint32_t size[2] = {static_cast<uint32_t>(picture.width), static_cast<uint32_t>(picture.height)};
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
-    for (int y = 0; y < picture.height; ++y)
-        out.write(reinterpret_cast<const char*>(picture.bytes.data()) +
-                      static_cast<size_t>(y) * picture.pitch,
-                  static_cast<std::streamsize>(picture.width) * 4);
-    return static_cast<bool>(out);
-}
-
-bool LoadPicture(const std::string& path, platform::FrameImage& picture) {
-    std::ifstream in(path, std::ios::binary);
-    uint32_t size[2] = {};
-    if (!in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] == 0 || size[1] == 0 ||
-        size[0] > 16384 || size[1] > 16384)
-        return false;
-    picture.width = static_cast<int>(size[0]);
-    picture.height = static_cast<int>(size[1]);
-    picture.pitch = picture.width * 4;
-    picture.bytes.resize(static_cast<size_t>(picture.pitch) * picture.height);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(picture.bytes.data()),
-                                     static_cast<std::streamsize>(picture.bytes.size())));
-}
-
 void FrameRecorded(const platform::RecordedFrame& frame, const platform::FrameImage& picture) {
-    bool saved = frame.Save(g_recordPath) && SavePicture(picture, g_recordPath + ".picture");
+    bool saved = frame.Save(g_recordPath) && timed::SavePicture(picture, g_recordPath + ".picture");
     std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
                 static_cast<int>(frame.textures.size()));
     std::fflush(stdout);
@@ -191,7 +166,7 @@ int RunReplayChild(const std::string& path, int width, int height) {
         }
     }
     platform::FrameImage game, replayed;
-    bool compare = !path.empty() && LoadPicture(path + ".picture", game);
+    bool compare = !path.empty() && timed::LoadPicture(path + ".picture", game);
     platform::sdl::FrameReplayResult result =
         platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, compare ? &replayed : nullptr);
     if (!result.ok) {
@@ -199,21 +174,8 @@ int RunReplayChild(const std::string& path, int width, int height) {
         return 1;
     }
     std::printf("fps %.3f\ncalls %d\n", result.framesPerSecond, result.drawCalls);
-    if (compare && game.width == replayed.width && game.height == replayed.height) {
-        long differing = 0;
-        for (int y = 0; y < game.height; ++y)
-            for (int x = 0; x < game.width; ++x) {
-                platform::Argb a = game.Pixel(x, y), b = replayed.Pixel(x, y);
-                for (int shift = 0; shift < 24; shift += 8)
-                    if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                 static_cast<int>((b >> shift) & 0xFF)) > 8) {
-                        ++differing;
-                        break;
-                    }
-            }
-        std::printf("differing %.4f\n",
-                    static_cast<double>(differing) / (static_cast<double>(game.width) * game.height));
-    }
+    if (const double differing = compare ? timed::DifferingShare(game, replayed) : -1; differing >= 0)
+        std::printf("differing %.4f\n", differing);
     std::fflush(stdout);
     return 0;
 }

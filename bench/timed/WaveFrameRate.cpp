@@ -8,6 +8,9 @@
 // "--paced [frames]" runs every screen once with WaitForVSync 1 (the main menu, a mission's briefing, the
 // war map's province view, Recruit mission 1 running with nothing added, the full wave) and prints each
 // one's frames a second and cores: none may present faster than the display's refresh.
+// Beside the bare frame, a second reference: a minimal OpenGL program drawing one recorded frame of the full
+// wave over and over (textures uploaded once, consecutive draws of the same states merged, no engine): what
+// the same picture costs this renderer without the game's update or its device layer.
 // For each run it prints the frame rate, the processor time a frame (every thread of the process, the
 // renderer's included), the main thread's time a frame and its parts (update: from the end of a present to
 // the start of the next scene; draw submission: the scene; present), and the frame time against the bare
@@ -15,9 +18,9 @@
 // child process of this program with its own copy of the game folder and settings store (windowed, the
 // logo skipped). Run it pinned and under a display, e.g.
 //   taskset -c 2,3 xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" build/bin/timed_WaveFrameRate
-// "--only <kind> [frames]" runs one kind once (wave, tanks, landing, menu-vsync, menu, bare, and the paced
-// screens briefing-vsync, warmap-vsync, mission-vsync, wave-vsync), for a look at one screen: tanks and
-// landing are the tanks' and the landing party's waves alone, shelling the seat.
+// "--only <kind> [frames]" runs one kind once (wave, wave-minimal, tanks, landing, menu-vsync, menu, bare,
+// and the paced screens briefing-vsync, warmap-vsync, mission-vsync, wave-vsync), for a look at one screen:
+// tanks and landing are the tanks' and the landing party's waves alone, shelling the seat.
 #include "battlefield/airplanes/AirplaneManager.h"
 #include "battlefield/airplanes/AirplaneType.h"
 #include "battlefield/boats/BoatManager.h"
@@ -43,6 +46,7 @@
 #include "game/player/PlayerManager.h"
 #include "platform/display/ModalDialog.h"
 #include "platform/enet/EnetPeerSession.h"
+#include "platform/graphics/FrameRecorder.h"
 #include "platform/graphics/GraphicsFactory.h"
 #include "platform/math/VectorMath.h"
 #include "platform/sdl/GlFrameReplay.h"
@@ -51,6 +55,7 @@
 #include "platform/sdl/SdlSoundDevice.h"
 #include "platform/system/Random.h"
 #include "platform/system/ShellOpen.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/program/GameRun.h"
 
 #include <algorithm>
@@ -88,6 +93,7 @@ constexpr int kBullets = 500;
 enum class Kind {
     Bare,
     Wave,
+    WaveMinimal,
     MenuVsync,
     Menu,
     Tanks,
@@ -99,11 +105,12 @@ enum class Kind {
     Count
 };
 constexpr int kKindCount = static_cast<int>(Kind::Count);
-const char* const kKindArgs[kKindCount] = {"bare",          "wave",      "menu-vsync",     "menu",
-                                           "tanks",         "landing",   "briefing-vsync", "warmap-vsync",
-                                           "mission-vsync", "wave-vsync"};
+const char* const kKindArgs[kKindCount] = {"bare",         "wave",          "wave-minimal", "menu-vsync",
+                                           "menu",         "tanks",         "landing",      "briefing-vsync",
+                                           "warmap-vsync", "mission-vsync", "wave-vsync"};
 const char* const kKindNames[kKindCount] = {"bare SDL2 + OpenGL clear loop",
                                             "full wave, WaitForVSync 0",
+                                            "minimal GL drawing the full wave's frame",
                                             "main menu, WaitForVSync 1",
                                             "main menu, WaitForVSync 0",
                                             "tanks' wave alone",
@@ -113,7 +120,7 @@ const char* const kKindNames[kKindCount] = {"bare SDL2 + OpenGL clear loop",
                                             "mission running, nothing added, WaitForVSync 1",
                                             "full wave, WaitForVSync 1"};
 // The kinds the full run measures, in the order each round runs them.
-constexpr Kind kMeasured[] = {Kind::Bare, Kind::Wave, Kind::MenuVsync, Kind::Menu};
+constexpr Kind kMeasured[] = {Kind::Bare, Kind::Wave, Kind::WaveMinimal, Kind::MenuVsync, Kind::Menu};
 // The screens the paced run measures, each with WaitForVSync 1.
 constexpr Kind kPaced[] = {Kind::MenuVsync, Kind::BriefingVsync, Kind::WarMapVsync, Kind::MissionVsync,
                            Kind::WaveVsync};
@@ -130,6 +137,11 @@ bool FullWave(Kind kind) {
 
 Kind g_kind = Kind::Wave;
 int g_timedFrames = 300;
+// Recording (the child "record <frames> <path>"): the full wave's frame half-way through where the timed
+// frames would be is written to the path, and the child ends.
+bool g_record = false;
+std::string g_recordPath;
+platform::FrameRecorder* g_recorder = nullptr;
 
 double ThreadSeconds() {
     timespec t{};
@@ -260,8 +272,21 @@ struct FrameClock {
 };
 FrameClock g_clock;
 
+void FrameRecorded(const platform::RecordedFrame& frame, const platform::FrameImage& picture) {
+    const bool saved = frame.Save(g_recordPath) && timed::SavePicture(picture, g_recordPath + ".picture");
+    std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
+                static_cast<int>(frame.textures.size()));
+    std::fflush(stdout);
+    std::_Exit(saved ? 0 : 1);
+}
+
 void CountFrame() {
     ++g_clock.frames;
+    if (g_record) {
+        if (g_clock.frames == kWarmUpFrames + g_timedFrames / 2 && g_recorder)
+            g_recorder->RecordNextFrame(FrameRecorded);
+        return;
+    }
     if (g_clock.frames == kWarmUpFrames) {
         g_clock.wallStart = std::chrono::steady_clock::now();
         g_clock.processStart = ProcessSeconds();
@@ -425,6 +450,9 @@ int RunGameChild() {
         auto system = std::make_unique<TimingSystem>();
         if (!system->Valid())
             return nullptr;
+        if (g_record)
+            return std::make_unique<platform::FrameRecordingSystem>(
+                std::move(system), [](platform::FrameRecorder* recorder) { g_recorder = recorder; });
         return system;
     });
     static const GameFactory factory{CreateTimed, PreInitTimed, DestroyedTimed};
@@ -432,46 +460,59 @@ int RunGameChild() {
                                 std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
-// The bare frame: a window of the same size cleared and swapped.
-int RunBareChild() {
+// The bare frame: a window of the same size cleared and swapped; or, given a recorded frame, the minimal
+// program drawing it.
+int RunReplayChild(const std::string& path) {
     platform::RecordedFrame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    frame.cleared = true;
-    frame.clearColour = 0xFF000000;
-    const double process = ProcessSeconds();
-    const auto wall = std::chrono::steady_clock::now();
+    if (path.empty()) {
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.cleared = true;
+        frame.clearColour = 0xFF000000;
+    } else if (std::string error; !frame.Load(path, &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    platform::FrameImage game, replayed;
+    const bool compare = !path.empty() && timed::LoadPicture(path + ".picture", game);
     platform::sdl::FrameReplayResult result =
-        platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, nullptr);
+        platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, compare ? &replayed : nullptr);
     if (!result.ok) {
         std::fprintf(stderr, "replay failed: %s\n", result.error.c_str());
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    const double frames = kWarmUpFrames + g_timedFrames;
     std::printf("fps %.3f\n", result.framesPerSecond);
-    std::printf("cpu %.3f\n", 1000 * (ProcessSeconds() - process) / frames);
-    std::printf("cores %.3f\n", (ProcessSeconds() - process) / seconds);
+    std::printf("cpu %.3f\n", 1000 * result.processorSeconds / g_timedFrames);
+    std::printf("cores %.3f\n", result.processorSeconds * result.framesPerSecond / g_timedFrames);
+    if (const double differing = compare ? timed::DifferingShare(game, replayed) : -1; differing >= 0)
+        std::printf("differing %.4f\n", differing);
     std::fflush(stdout);
     return 0;
 }
 
 struct Figures {
     double fps = 0, cpu = 0, main = -1, cores = 0, update = -1, submit = -1, present = -1;
+    int recordedDraws = 0;
+    double differing = -1; // per cent of the minimal program's pixels apart from the game's picture
 };
 
-Figures RunChild(const std::string& self, Kind kind, int frames) {
+// Where the parent keeps the full wave's recorded frame for the minimal program's runs.
+std::string g_framePath;
+
+// Runs one child: mode and frames, then the recorded frame's path where the mode takes one.
+Figures RunChild(const std::string& self, const std::string& mode, bool vsync, int frames,
+                 const std::string& framePath) {
     e2e::GameRun run;
     run.Set("FullScreen", 0);
     run.Set("SkipLogo", 1);
-    run.Set("WaitForVSync", WaitsForVSync(kind) ? 1 : 0);
+    run.Set("WaitForVSync", vsync ? 1 : 0);
     run.Set("ScreenWidth", kWidth);
     run.Set("ScreenHeight", kHeight);
     // The cursor stays free, so that no run pays for holding it at the window's centre.
     run.Set("ShowCursor", 1);
     std::string command = "cd '" + run.work.Path() + "' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy '" +
-                          self + "' --child " + kKindArgs[static_cast<int>(kind)] + " " +
-                          std::to_string(frames) + " 2>/dev/null";
+                          self + "' --child " + mode + " " + std::to_string(frames) +
+                          (framePath.empty() ? "" : " '" + framePath + "'") + " 2>/dev/null";
     std::string text;
     e2e::RunCommand(command, &text);
     Figures f;
@@ -482,8 +523,28 @@ Figures RunChild(const std::string& self, Kind kind, int frames) {
         std::sscanf(line.c_str(), "main %lf", &f.main);
         std::sscanf(line.c_str(), "cores %lf", &f.cores);
         std::sscanf(line.c_str(), "parts %lf %lf %lf", &f.update, &f.submit, &f.present);
+        std::sscanf(line.c_str(), "recorded %d", &f.recordedDraws);
+        if (std::sscanf(line.c_str(), "differing %lf", &f.differing) == 1)
+            f.differing *= 100;
     }
     return f;
+}
+
+Figures RunChild(const std::string& self, Kind kind, int frames) {
+    return RunChild(self, kKindArgs[static_cast<int>(kind)], WaitsForVSync(kind), frames,
+                    kind == Kind::WaveMinimal ? g_framePath : "");
+}
+
+// Records one frame of the full wave into the folder for the minimal program's runs; false when it fails.
+bool RecordWaveFrame(const std::string& self, const TempFolder& folder, int frames) {
+    g_framePath = folder / "wave.frame";
+    Figures f = RunChild(self, "record", false, frames, g_framePath);
+    if (f.recordedDraws <= 0) {
+        std::printf("  recording the full wave's frame failed\n");
+        return false;
+    }
+    std::printf("  the full wave's frame recorded for the minimal program: %d draws\n", f.recordedDraws);
+    return true;
 }
 
 // "median (min-max)" of one figure over the rounds.
@@ -511,6 +572,9 @@ void PrintFigures(Kind kind, const std::vector<Figures>& rounds, const std::vect
         std::printf("      draw submission          %s\n", Spread(rounds, &Figures::submit, "%.2f").c_str());
         std::printf("      present                  %s\n", Spread(rounds, &Figures::present, "%.2f").c_str());
     }
+    if (rounds.front().differing >= 0)
+        std::printf("    pixels apart from the game's picture of that frame   %s %%\n",
+                    Spread(rounds, &Figures::differing, "%.2f").c_str());
     if (!ratios.empty())
         std::printf("    frame time / bare frame    %.2f (%.2f-%.2f)\n", Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()),
@@ -522,12 +586,17 @@ int RunParent(const std::string& self) {
     std::printf("korvane at %d x %d against a bare SDL2 + OpenGL frame; %d frames per run (%d for the bare "
                 "frame), %d rounds, median (min-max); load average %s\n",
                 kWidth, kHeight, g_timedFrames, 4 * g_timedFrames, kRounds, LoadAverage().c_str());
+    TempFolder folder;
+    if (!RecordWaveFrame(self, folder, g_timedFrames))
+        return 1;
     std::vector<Figures> figures[kKindCount];
     std::vector<double> ratios[kKindCount];
+    std::vector<double> againstMinimal;
     for (int round = 0; round < kRounds; ++round) {
         double bare = 0;
         for (Kind kind : kMeasured) {
-            Figures f = RunChild(self, kind, kind == Kind::Bare ? 4 * g_timedFrames : g_timedFrames);
+            const bool replay = kind == Kind::Bare || kind == Kind::WaveMinimal;
+            Figures f = RunChild(self, kind, replay ? 4 * g_timedFrames : g_timedFrames);
             if (f.fps <= 0) {
                 std::printf("  %s: measurement failed\n", kKindNames[static_cast<int>(kind)]);
                 return 1;
@@ -536,11 +605,19 @@ int RunParent(const std::string& self) {
                 bare = f.fps;
             else
                 ratios[static_cast<int>(kind)].push_back(bare / f.fps);
+            if (kind == Kind::WaveMinimal)
+                againstMinimal.push_back(f.fps / figures[static_cast<int>(Kind::Wave)].back().fps);
             figures[static_cast<int>(kind)].push_back(f);
         }
     }
-    for (Kind kind : kMeasured)
+    for (Kind kind : kMeasured) {
         PrintFigures(kind, figures[static_cast<int>(kind)], ratios[static_cast<int>(kind)]);
+        if (kind == Kind::WaveMinimal)
+            std::printf("    full wave's frame time / minimal GL drawing it   %.2f (%.2f-%.2f)\n",
+                        Median(againstMinimal),
+                        *std::min_element(againstMinimal.begin(), againstMinimal.end()),
+                        *std::max_element(againstMinimal.begin(), againstMinimal.end()));
+    }
     std::printf("load average at the end %s\n", LoadAverage().c_str());
     return 0;
 }
@@ -564,8 +641,11 @@ int RunPaced(const std::string& self, int frames) {
 }
 
 int RunOnly(const std::string& self, const std::string& name, int frames) {
+    TempFolder folder;
     for (int k = 0; k < kKindCount; ++k)
         if (name == kKindArgs[k]) {
+            if (static_cast<Kind>(k) == Kind::WaveMinimal && !RecordWaveFrame(self, folder, frames))
+                return 1;
             Figures f = RunChild(self, static_cast<Kind>(k), frames);
             if (f.fps <= 0) {
                 std::printf("  %s: measurement failed\n", kKindNames[k]);
@@ -585,10 +665,23 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
         g_timedFrames = std::max(10, std::atoi(argv[3]));
+        const std::string framePath = argc >= 5 ? argv[4] : "";
+        if (std::strcmp(argv[2], "record") == 0) {
+            if (framePath.empty())
+                return 1;
+            g_record = true;
+            g_recordPath = framePath;
+            g_kind = Kind::Wave;
+            return RunGameChild();
+        }
         for (int k = 0; k < kKindCount; ++k)
             if (std::strcmp(argv[2], kKindArgs[k]) == 0)
                 g_kind = static_cast<Kind>(k);
-        return g_kind == Kind::Bare ? RunBareChild() : RunGameChild();
+        if (g_kind == Kind::Bare)
+            return RunReplayChild("");
+        if (g_kind == Kind::WaveMinimal)
+            return framePath.empty() ? 1 : RunReplayChild(framePath);
+        return RunGameChild();
     }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "timed_WaveFrameRate needs a display (run it under xvfb-run)\n");

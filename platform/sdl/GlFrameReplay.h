@@ -15,6 +15,8 @@ struct FrameReplayResult {
     bool ok = false;
     std::string error;
     double framesPerSecond = 0;
+    // The process's processor time over the timed frames, every thread's (the renderer's included).
+    double processorSeconds = 0;
     int drawCalls = 0; // per frame, after merging
 };
 
