@@ -4,6 +4,7 @@
 // sea, and Q calls the own fighters, whose kills the score screen lists. The gun stands still, so the view
 // does: what changes between screenshots taken seconds apart is what moves on the battlefield.
 #include "tests/support/program/AudioCapture.h"
+#include "tests/support/program/BeachRun.h"
 #include "tests/support/program/GameHand.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,12 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
         "[Mission Wave]\r\ntime = 40\r\nairplaneType = 3, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n"
         "[Mission Wave]\r\ntime = 45\r\nairplaneType = 2, 0, Fighter\r\nairplaneType = 2, 0, Bomber\r\n");
     run.OverrideDataFile(missions, waves);
+    // The two own fighters the air strike sends must outlive the enemy fighters long enough to shoot one
+    // down: in this copy they take 25 times the damage, so that the kill does not hang on a dogfight they
+    // can lose (which under a loaded machine they sometimes did before scoring).
+    run.OverrideDataFile("Airplanes.ini",
+                         e2e::EditedRecord(ReadText(run.work / "Airplanes.ini"), "Allied Fighter",
+                                           {{"health = 80\r\n", "health = 2000\r\n"}}));
     e2e::ChildProcess game = run.Start();
     ASSERT_TRUE(game.Started());
     std::string window = e2e::ReachMainMenu(run);
