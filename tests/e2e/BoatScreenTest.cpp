@@ -35,7 +35,8 @@ TEST(BoatScreen, ALandingBoatSailsInWithItsEngineHeardThenDropsItsRampOnTheBeach
     beach.PrepareCoastWatch();
     // The first Recruit mission, the first with boats.
     e2e::ChildProcess game = beach.run.Start();
-    ASSERT_TRUE(beach.StartLevel(game, 0)) << beach.run.Log();
+    // By day: the ramp's census tells the raised ramp by its orange, which a night sky darkens to the hull's.
+    ASSERT_TRUE(beach.StartLevelByDay(game, 0)) << beach.run.Log();
     const e2e::HandRun& run = beach.run;
     KeepTheSeatManned(beach.window);
 

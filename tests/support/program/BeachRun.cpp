@@ -188,6 +188,10 @@ bool BeachRun::StartLevel(const ChildProcess& game, int row) {
     window = ReachMainMenu(run);
     if (window.empty() || !ToTheLevelList(run, window, "Coast1"))
         return false;
+    return StartListedLevel(row);
+}
+
+bool BeachRun::StartListedLevel(int row) {
     // The first row is selected as the list opens; a click on another row (their text from y = 104 on,
     // 18 apart: the list's font less 2), moved by the rows it missed.
     int y = 113 + row * 18;
@@ -207,6 +211,40 @@ bool BeachRun::StartLevel(const ChildProcess& game, int row) {
         return false;
     missionStart = std::max(before, ReadText(run.Audio()).size());
     return true;
+}
+
+namespace {
+
+// Whether the mission started last drew one of the night skies.
+bool NightSky(const std::string& log) {
+    const std::string key = "StartSinglePlayerMission(mission=";
+    const size_t at = log.rfind(key);
+    const size_t sky = at == std::string::npos ? at : log.find("sky=", at);
+    return sky != std::string::npos && std::atoi(log.c_str() + sky + 4) >= 8;
+}
+
+} // namespace
+
+bool BeachRun::StartLevelByDay(const ChildProcess& game, int row) {
+    if (!StartLevel(game, row))
+        return false;
+    for (int restart = 0; restart < 5 && NightSky(run.Log()); ++restart) {
+        std::printf("a night sky: the mission is aborted and started again\n");
+        const std::string menu = "|UI: Activating dialog IngameMenu\n",
+                          list = "|UI: Activating dialog LevelSelect\n";
+        const int menus = run.LoggedCount(menu), lists = run.LoggedCount(list);
+        // Esc is pressed again while the menu does not open (the mission may still be coming in).
+        if (!WaitUntil(12000, [&] {
+                Key(window, "Escape", 0);
+                return WaitUntil(3000, [&] { return run.LoggedCount(menu) > menus; });
+            }))
+            return false;
+        // AbortMission (A) goes back to the level list.
+        Key(window, "a");
+        if (!WaitUntil(10000, [&] { return run.LoggedCount(list) > lists; }) || !StartListedLevel(row))
+            return false;
+    }
+    return !NightSky(run.Log());
 }
 
 void BeachRun::EditMission(const std::string& mission,

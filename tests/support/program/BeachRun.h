@@ -78,6 +78,12 @@ struct BeachRun {
     // From the game's start to the level list, the level of that row, and into the mission: true once it
     // runs.
     bool StartLevel(const ChildProcess& game, int row);
+    // StartLevel under a daytime sky: a mission that drew a night sky (presets 8 and 9, whose light leaves a
+    // landing craft's raised ramp as dark as its hull) is aborted from the in-game menu and started again
+    // from the level list, up to five times. True once the mission runs by day.
+    bool StartLevelByDay(const ChildProcess& game, int row);
+    // From the level list: the level of that row, into the mission; true once it runs.
+    bool StartListedLevel(int row);
 
     // The run's copy of the Recruit missions with lines of the named mission replaced as given.
     void EditMission(const std::string& mission,

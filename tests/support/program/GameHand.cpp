@@ -231,11 +231,12 @@ bool SkipTheIntroduction(const GameRun& run, const std::string& window) {
 }
 
 bool StartSelectedMission(const GameRun& run, const std::string& window, int mission) {
+    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
+    const int before = run.LoggedCount(started);
     // OK (80, 412, 240 x 40).
     ClickAt(window, 200, 432);
-    const std::string started = "StartMission(mission=" + std::to_string(mission) + ",";
     return WaitUntil(60000, [&] {
-        if (run.Log().find(started) != std::string::npos)
+        if (run.LoggedCount(started) > before)
             return true;
         Key(window, "Return");
         return false;

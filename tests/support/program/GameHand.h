@@ -65,8 +65,8 @@ bool AddProfile(const GameRun& run, const std::string& window, const std::string
 bool SkipTheIntroduction(const GameRun& run, const std::string& window);
 // From the main menu: AddProfile, then SkipTheIntroduction. True once the level list opens.
 bool ToTheLevelList(const GameRun& run, const std::string& window, const std::string& name);
-// The level list's OK, then Enter on the briefing until the mission (its index) starts; false after a
-// minute.
+// The level list's OK, then Enter on the briefing until the mission (its index) starts once more than the
+// log said before; false after a minute.
 bool StartSelectedMission(const GameRun& run, const std::string& window, int mission);
 // The typing line (Enter), the phrase that finishes a running mission ("hop wagon"), Enter; tried again
 // until the score screen opens (the mission runs once its units are loaded). Each try comes after a pause
