@@ -26,6 +26,7 @@ using e2e::Difference;
 using e2e::EditedRecord;
 using e2e::HealthLostAtTheEnd;
 using e2e::KeepTheSeatManned;
+using e2e::MissionSky;
 using e2e::MostRamp;
 using e2e::Pause;
 using e2e::RampDownFrame;
@@ -227,16 +228,6 @@ double WholeSkyChange(const e2e::Picture& a, const e2e::Picture& b, int horizon)
         for (int x = 0; x < 560; ++x, ++count)
             sum += Difference(a.At(x, y), b.At(x, y));
     return count > 0 ? sum / count : 0;
-}
-
-// The sky preset the mission started with, as the log gives it; -1 when not found.
-int MissionSky(const std::string& log) {
-    const size_t at = log.rfind("StartMission(mission=");
-    int mission = 0, sky = -1;
-    return at != std::string::npos &&
-                   std::sscanf(log.c_str() + at, "StartMission(mission=%d, sky=%d", &mission, &sky) == 2
-               ? sky
-               : -1;
 }
 
 // A boat gun's first round as the log gives it.

@@ -213,22 +213,21 @@ bool BeachRun::StartListedLevel(int row) {
     return true;
 }
 
-namespace {
-
-// Whether the mission started last drew one of the night skies.
-bool NightSky(const std::string& log) {
-    const std::string key = "StartSinglePlayerMission(mission=";
-    const size_t at = log.rfind(key);
-    const size_t sky = at == std::string::npos ? at : log.find("sky=", at);
-    return sky != std::string::npos && std::atoi(log.c_str() + sky + 4) >= 8;
+int MissionSky(const std::string& log) {
+    const size_t at = log.rfind("StartMission(mission=");
+    int mission = 0, sky = -1;
+    return at != std::string::npos &&
+                   std::sscanf(log.c_str() + at, "StartMission(mission=%d, sky=%d", &mission, &sky) == 2
+               ? sky
+               : -1;
 }
-
-} // namespace
 
 bool BeachRun::StartLevelByDay(const ChildProcess& game, int row) {
     if (!StartLevel(game, row))
         return false;
-    for (int restart = 0; restart < 5 && NightSky(run.Log()); ++restart) {
+    // The night skies are the last two presets.
+    auto night = [this] { return MissionSky(run.Log()) >= 8; };
+    for (int restart = 0; restart < 5 && night(); ++restart) {
         std::printf("a night sky: the mission is aborted and started again\n");
         const std::string menu = "|UI: Activating dialog IngameMenu\n",
                           list = "|UI: Activating dialog LevelSelect\n";
@@ -244,7 +243,7 @@ bool BeachRun::StartLevelByDay(const ChildProcess& game, int row) {
         if (!WaitUntil(10000, [&] { return run.LoggedCount(list) > lists; }) || !StartListedLevel(row))
             return false;
     }
-    return !NightSky(run.Log());
+    return !night();
 }
 
 void BeachRun::EditMission(const std::string& mission,

@@ -59,6 +59,9 @@ int MostRamp(const std::vector<Census>& frames);
 // landed troops and tanks hit it with while the test watches the beach.
 void KeepTheSeatManned(const std::string& window);
 
+// The sky preset the mission started last drew, as the log gives it; -1 when not found.
+int MissionSky(const std::string& log);
+
 // One run from the main menu into a sample mission with its landing craft's approach shortened.
 struct BeachRun {
     HandRun run;
