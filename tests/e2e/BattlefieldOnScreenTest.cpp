@@ -213,8 +213,10 @@ TEST(AirplanesOnScreen, WavesComeInFromTheSeaAreHeardBombTheSeaAndQCallsTheOwnFi
             seconds.push_back(at);
         }
         const int white = WhiteOnSea(frame, sea);
-        if (at < 25)
-            firstWhite = std::max(firstWhite, white);
+        if (at < 25 && white > firstWhite) {
+            firstWhite = white;
+            e2e::KeepFrame(frame, "airplanes-first-white");
+        }
         if (white > mostWhite) {
             mostWhite = white;
             e2e::KeepFrame(frame, "airplanes-splash");
