@@ -38,7 +38,9 @@ int ChannelDifference(const uint8_t* a, const uint8_t* b) {
 }
 
 // Where the sea lies in the still view: from the horizon down to the beach. Read down the columns at
-// either side of the centre, the median of each edge taken (an airplane or a splash may cover a column).
+// either side of the centre: the horizon is the median of their tops (an airplane may cover a column), the
+// shore the second highest of their bottoms, so that the surf's crests along a shore that runs a few rows
+// lower elsewhere stay out of the band (under the bright skies they are as white as a splash).
 struct SeaBand {
     int horizon = -1;
     int shore = -1;
@@ -66,7 +68,7 @@ SeaBand FindSea(const e2e::Picture& p) {
     std::sort(tops.begin(), tops.end());
     std::sort(bottoms.begin(), bottoms.end());
     band.horizon = tops[tops.size() / 2];
-    band.shore = bottoms[bottoms.size() / 2];
+    band.shore = bottoms[1];
     return band;
 }
 
