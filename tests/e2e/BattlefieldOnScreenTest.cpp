@@ -38,12 +38,14 @@ int ChannelDifference(const uint8_t* a, const uint8_t* b) {
 }
 
 // Where the sea lies in the still view: from the horizon down to the beach. Read down the columns at
-// either side of the centre: the horizon is the median of their tops (an airplane may cover a column), the
-// shore the second highest of their bottoms, so that the surf's crests along a shore that runs a few rows
-// lower elsewhere stay out of the band (under the bright skies they are as white as a splash).
+// either side of the centre, the median of each edge taken (an airplane or a splash may cover a column).
+// The surf starts at the second highest of the columns' bottoms where that lies well below the horizon:
+// along a shore that runs a few rows lower in some columns, the median would take in the surf's crests in
+// the others, and under the bright skies they are as white as a splash.
 struct SeaBand {
     int horizon = -1;
     int shore = -1;
+    int surf = -1;
     bool Found() const { return horizon > 0 && shore > horizon + 10; }
 };
 SeaBand FindSea(const e2e::Picture& p) {
@@ -68,7 +70,8 @@ SeaBand FindSea(const e2e::Picture& p) {
     std::sort(tops.begin(), tops.end());
     std::sort(bottoms.begin(), bottoms.end());
     band.horizon = tops[tops.size() / 2];
-    band.shore = bottoms[1];
+    band.shore = bottoms[bottoms.size() / 2];
+    band.surf = bottoms[1] > band.horizon + 10 ? bottoms[1] : band.shore;
     return band;
 }
 
@@ -86,10 +89,10 @@ int MovedInSky(const e2e::Picture& before, const e2e::Picture& after, const SeaB
     return moved;
 }
 
-// White pixels on the sea (the foam's odd crest, or a bomb's splash).
+// White pixels on the sea above the surf (the foam's odd crest, or a bomb's splash).
 int WhiteOnSea(const e2e::Picture& p, const SeaBand& sea) {
     int white = 0;
-    for (int y = sea.horizon + 2; y < sea.shore - 2; ++y)
+    for (int y = sea.horizon + 2; y < sea.surf - 2; ++y)
         for (int x = 0; x < kWidth; ++x)
             white += IsWhite(p.At(x, y));
     return white;
