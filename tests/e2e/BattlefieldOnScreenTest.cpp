@@ -39,9 +39,9 @@ int ChannelDifference(const uint8_t* a, const uint8_t* b) {
 
 // Where the sea lies in the still view: from the horizon down to the beach. Read down the columns at
 // either side of the centre, the median of each edge taken (an airplane or a splash may cover a column).
-// The surf starts at the second highest of the columns' bottoms where that lies well below the horizon:
-// along a shore that runs a few rows lower in some columns, the median would take in the surf's crests in
-// the others, and under the bright skies they are as white as a splash.
+// The surf is taken to fill the band's lowest third: its crests wash up and down the beach and the shore's
+// edge runs some rows higher or lower from column to column, and under the bright skies the crests are as
+// white as a splash (a splash's column rises well above them).
 struct SeaBand {
     int horizon = -1;
     int shore = -1;
@@ -71,7 +71,7 @@ SeaBand FindSea(const e2e::Picture& p) {
     std::sort(bottoms.begin(), bottoms.end());
     band.horizon = tops[tops.size() / 2];
     band.shore = bottoms[bottoms.size() / 2];
-    band.surf = bottoms[1] > band.horizon + 10 ? bottoms[1] : band.shore;
+    band.surf = band.horizon + (band.shore - band.horizon) * 2 / 3;
     return band;
 }
 
