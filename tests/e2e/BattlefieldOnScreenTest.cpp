@@ -39,13 +39,9 @@ int ChannelDifference(const uint8_t* a, const uint8_t* b) {
 
 // Where the sea lies in the still view: from the horizon down to the beach. Read down the columns at
 // either side of the centre, the median of each edge taken (an airplane or a splash may cover a column).
-// The surf is taken to fill the band's lowest third: its crests wash up and down the beach and the shore's
-// edge runs some rows higher or lower from column to column, and under the bright skies the crests are as
-// white as a splash (a splash's column rises well above them).
 struct SeaBand {
     int horizon = -1;
     int shore = -1;
-    int surf = -1;
     bool Found() const { return horizon > 0 && shore > horizon + 10; }
 };
 SeaBand FindSea(const e2e::Picture& p) {
@@ -71,7 +67,6 @@ SeaBand FindSea(const e2e::Picture& p) {
     std::sort(bottoms.begin(), bottoms.end());
     band.horizon = tops[tops.size() / 2];
     band.shore = bottoms[bottoms.size() / 2];
-    band.surf = band.horizon + (band.shore - band.horizon) * 2 / 3;
     return band;
 }
 
@@ -89,10 +84,10 @@ int MovedInSky(const e2e::Picture& before, const e2e::Picture& after, const SeaB
     return moved;
 }
 
-// White pixels on the sea above the surf (the foam's odd crest, or a bomb's splash).
+// White pixels on the sea (the foam's odd crest, or a bomb's splash).
 int WhiteOnSea(const e2e::Picture& p, const SeaBand& sea) {
     int white = 0;
-    for (int y = sea.horizon + 2; y < sea.surf - 2; ++y)
+    for (int y = sea.horizon + 2; y < sea.shore - 2; ++y)
         for (int x = 0; x < kWidth; ++x)
             white += IsWhite(p.At(x, y));
     return white;
