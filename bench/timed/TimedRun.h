@@ -1,6 +1,7 @@
 // What the timed programs share: the dialog runner that accepts every dialog at once, the fatal-error end
 // of a measuring child, the shell's run in that child, a presented picture kept in a file and compared with
-// another, the median of a run's rounds and the machine's load average for the report.
+// another, the end of a child that recorded a frame, the median of a run's rounds and the machine's load
+// average for the report.
 #pragma once
 
 #include "engine/core/FatalError.h"
@@ -9,6 +10,7 @@
 #include "platform/display/ModalDialog.h"
 #include "platform/enet/EnetPeerSession.h"
 #include "platform/graphics/GraphicsFactory.h"
+#include "platform/graphics/RecordedFrame.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
@@ -123,6 +125,18 @@ inline double DifferingShare(const platform::FrameImage& a, const platform::Fram
                 }
         }
     return static_cast<double>(differing) / (static_cast<double>(a.width) * a.height);
+}
+
+// Ends a child that recorded a frame: the frame written to path and its presented picture beside it (path
+// with ".picture"), and a line for the parent with the frame's draws and textures. Exits with 0 when both
+// files were written, else 1.
+[[noreturn]] inline void EndWithRecordedFrame(const platform::RecordedFrame& frame,
+                                              const platform::FrameImage& picture, const std::string& path) {
+    const bool saved = frame.Save(path) && SavePicture(picture, path + ".picture");
+    std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
+                static_cast<int>(frame.textures.size()));
+    std::fflush(stdout);
+    std::_Exit(saved ? 0 : 1);
 }
 
 inline double Median(std::vector<double> values) {

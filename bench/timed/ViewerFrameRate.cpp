@@ -66,11 +66,7 @@ std::string g_recordPath;
 platform::FrameRecorder* g_recorder = nullptr;
 
 void FrameRecorded(const platform::RecordedFrame& frame, const platform::FrameImage& picture) {
-    bool saved = frame.Save(g_recordPath) && timed::SavePicture(picture, g_recordPath + ".picture");
-    std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
-                static_cast<int>(frame.textures.size()));
-    std::fflush(stdout);
-    std::_Exit(saved ? 0 : 1);
+    timed::EndWithRecordedFrame(frame, picture, g_recordPath);
 }
 
 // Counts a frame; after the warm-up starts the clock, after the timed frames prints the rate and ends the

@@ -53,6 +53,7 @@
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
+#include "platform/system/Process.h"
 #include "platform/system/Random.h"
 #include "platform/system/ShellOpen.h"
 #include "tests/support/files/TempFolder.h"
@@ -146,12 +147,6 @@ platform::FrameRecorder* g_recorder = nullptr;
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -273,11 +268,7 @@ struct FrameClock {
 FrameClock g_clock;
 
 void FrameRecorded(const platform::RecordedFrame& frame, const platform::FrameImage& picture) {
-    const bool saved = frame.Save(g_recordPath) && timed::SavePicture(picture, g_recordPath + ".picture");
-    std::printf("recorded %d draws, %d textures\n", static_cast<int>(frame.draws.size()),
-                static_cast<int>(frame.textures.size()));
-    std::fflush(stdout);
-    std::_Exit(saved ? 0 : 1);
+    timed::EndWithRecordedFrame(frame, picture, g_recordPath);
 }
 
 void CountFrame() {
@@ -289,7 +280,7 @@ void CountFrame() {
     }
     if (g_clock.frames == kWarmUpFrames) {
         g_clock.wallStart = std::chrono::steady_clock::now();
-        g_clock.processStart = ProcessSeconds();
+        g_clock.processStart = platform::ProcessorSeconds();
         g_clock.threadStart = ThreadSeconds();
         g_parts = FrameParts{};
         g_parts.timing = true;
@@ -300,9 +291,9 @@ void CountFrame() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - g_clock.wallStart).count();
         const double n = g_timedFrames;
         std::printf("fps %.3f\n", n / wall);
-        std::printf("cpu %.3f\n", 1000 * (ProcessSeconds() - g_clock.processStart) / n);
+        std::printf("cpu %.3f\n", 1000 * (platform::ProcessorSeconds() - g_clock.processStart) / n);
         std::printf("main %.3f\n", 1000 * (ThreadSeconds() - g_clock.threadStart) / n);
-        std::printf("cores %.3f\n", (ProcessSeconds() - g_clock.processStart) / wall);
+        std::printf("cores %.3f\n", (platform::ProcessorSeconds() - g_clock.processStart) / wall);
         std::printf("parts %.3f %.3f %.3f\n", 1000 * g_parts.update / n, 1000 * g_parts.submit / n,
                     1000 * g_parts.present / n);
         std::fflush(stdout);

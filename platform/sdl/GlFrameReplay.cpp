@@ -4,6 +4,7 @@
 #include "platform/math/VectorMath.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/GlTranslate.h"
+#include "platform/system/Process.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <vector>
 
@@ -486,17 +486,12 @@ FrameReplayResult RunFrameReplay(const RecordedFrame& frame, int warmUpFrames, i
         }
         for (int i = 0; i < warmUpFrames; ++i)
             frameOnce(true);
-        auto processor = [] {
-            timespec t{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-        };
         auto start = std::chrono::steady_clock::now();
-        const double processorStart = processor();
+        const double processorStart = ProcessorSeconds();
         for (int i = 0; i < timedFrames; ++i)
             frameOnce(true);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.processorSeconds = processor() - processorStart;
+        result.processorSeconds = ProcessorSeconds() - processorStart;
         result.framesPerSecond = seconds > 0 ? timedFrames / seconds : 0;
         result.ok = glGetError() == GL_NO_ERROR;
         if (!result.ok)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -19,6 +20,12 @@ std::string GetProgramPath() {
         return std::string();
     buffer[n] = 0;
     return buffer;
+}
+
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 bool StartProgramDetached(const std::string& path, std::string& error) {

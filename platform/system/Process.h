@@ -1,4 +1,5 @@
-// Starting other programs, finding the running program's own file, and how the C heap gives memory back.
+// Starting other programs, finding the running program's own file, the processor time it has used, and how
+// the C heap gives memory back.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@ std::string GetProgramPath();
 // Starts a program with no arguments, the caller's environment and current directory, and no descriptor
 // but the standard three; does not wait for it. False, with the reason in error, when it cannot start.
 bool StartProgramDetached(const std::string& path, std::string& error);
+
+// The processor time, in seconds, every thread of this process has used so far (the GL driver's included).
+double ProcessorSeconds();
 
 // Keeps the C heap's freed memory for its next blocks instead of giving it back to the system at once, and
 // takes blocks of up to 8 MB from the heap rather than from mappings of their own. Start-up makes and lets
