@@ -137,16 +137,9 @@ TEST(CampaignFlow, AWonProvinceShowsItsFrontPageThenTheWarMapThenTheNextMission)
         ASSERT_TRUE(run.Logged("StartMission(mission=1,", 20000)) << run.Log();
         EXPECT_EQ(run.LoggedCount("|UI: Activating dialog Objectives\n"), 1) << run.Log();
 
-        // Esc and AbortMission (A): the level list now lists the two levels played. Esc is pressed again
-        // while the menu does not open (the mission may still be coming in), for up to 12 s.
-        ASSERT_TRUE(e2e::WaitUntil(12000, [&] {
-            e2e::Key(window, "Escape", 0);
-            return run.Logged("|UI: Activating dialog IngameMenu\n", 3000);
-        })) << run.Log();
-        e2e::Key(window, "a");
-        ASSERT_TRUE(e2e::WaitUntil(10000, [&] {
-            return run.LoggedCount("|UI: Activating dialog LevelSelect\n") == 2;
-        })) << run.Log();
+        // Esc and AbortMission (A): the level list now lists the two levels played.
+        ASSERT_TRUE(e2e::AbortToTheLevelList(run, window)) << run.Log();
+        ASSERT_EQ(run.LoggedCount("|UI: Activating dialog LevelSelect\n"), 2) << run.Log();
         Pause(500);
         EXPECT_EQ(LastLevelRows(run.Log()), (std::vector<std::string>{"0: Coast Watch", "1: Morning Raid"}));
         EXPECT_EQ(fs::file_size(run.work / "Saved/Coast1.sps"), 20u) << "the first level's score is kept";

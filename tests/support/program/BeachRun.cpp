@@ -229,18 +229,7 @@ bool BeachRun::StartLevelByDay(const ChildProcess& game, int row) {
     auto night = [this] { return MissionSky(run.Log()) >= 8; };
     for (int restart = 0; restart < 5 && night(); ++restart) {
         std::printf("a night sky: the mission is aborted and started again\n");
-        const std::string menu = "|UI: Activating dialog IngameMenu\n",
-                          list = "|UI: Activating dialog LevelSelect\n";
-        const int menus = run.LoggedCount(menu), lists = run.LoggedCount(list);
-        // Esc is pressed again while the menu does not open (the mission may still be coming in).
-        if (!WaitUntil(12000, [&] {
-                Key(window, "Escape", 0);
-                return WaitUntil(3000, [&] { return run.LoggedCount(menu) > menus; });
-            }))
-            return false;
-        // AbortMission (A) goes back to the level list.
-        Key(window, "a");
-        if (!WaitUntil(10000, [&] { return run.LoggedCount(list) > lists; }) || !StartListedLevel(row))
+        if (!AbortToTheLevelList(run, window) || !StartListedLevel(row))
             return false;
     }
     return !night();

@@ -243,6 +243,19 @@ bool StartSelectedMission(const GameRun& run, const std::string& window, int mis
     });
 }
 
+bool AbortToTheLevelList(const GameRun& run, const std::string& window) {
+    const std::string menu = "|UI: Activating dialog IngameMenu\n",
+                      list = "|UI: Activating dialog LevelSelect\n";
+    const int menus = run.LoggedCount(menu), lists = run.LoggedCount(list);
+    if (!WaitUntil(12000, [&] {
+            Key(window, "Escape", 0);
+            return WaitUntil(3000, [&] { return run.LoggedCount(menu) > menus; });
+        }))
+        return false;
+    Key(window, "a");
+    return WaitUntil(10000, [&] { return run.LoggedCount(list) > lists; });
+}
+
 bool FinishMissionByPhrase(const GameRun& run, const std::string& window, bool running) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt > 0 || !running)

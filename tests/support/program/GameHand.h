@@ -68,6 +68,9 @@ bool ToTheLevelList(const GameRun& run, const std::string& window, const std::st
 // The level list's OK, then Enter on the briefing until the mission (its index) starts once more than the
 // log said before; false after a minute.
 bool StartSelectedMission(const GameRun& run, const std::string& window, int mission);
+// Esc in a single-player mission, pressed again while the in-game menu does not open (the mission may still
+// be coming in) for up to 12 s, then AbortMission (A): true once the level list opens again.
+bool AbortToTheLevelList(const GameRun& run, const std::string& window);
 // The typing line (Enter), the phrase that finishes a running mission ("hop wagon"), Enter; tried again
 // until the score screen opens (the mission runs once its units are loaded). Each try comes after a pause
 // for the loading, but for the first when the mission is known to run (running).
