@@ -24,24 +24,30 @@ SwapCount ReadSwapCount(const std::string& path) {
     return count;
 }
 
-// Frames a second and processors used over a stretch of the run.
+// Frames a second and processors used over a stretch of the run that starts with a frame presented after
+// the call, and how long that first frame took to come.
 struct Rate {
     double framesPerSecond = 0;
     double processors = 0;
+    double firstFrameAfter = -1;
 };
 
 Rate Measure(pid_t pid, const std::string& countFile, int milliseconds) {
-    // The first frames may take a while on a loaded machine.
+    Rate rate;
+    auto asked = std::chrono::steady_clock::now();
+    SwapCount before = ReadSwapCount(countFile);
     SwapCount first;
-    e2e::WaitUntil(20000, [&] { return (first = ReadSwapCount(countFile)).frames > 0; });
+    // The first frames of a screen may take a while on a loaded machine.
+    if (!e2e::WaitUntil(20000, [&] { return (first = ReadSwapCount(countFile)).frames > before.frames; }))
+        return rate;
     double cpuFirst = e2e::ProcessCpuSeconds(pid);
     auto start = std::chrono::steady_clock::now();
+    rate.firstFrameAfter = std::chrono::duration<double>(start - asked).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     SwapCount last = ReadSwapCount(countFile);
     double cpuLast = e2e::ProcessCpuSeconds(pid);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Rate rate;
-    if (first.frames >= 0 && last.seconds > first.seconds)
+    if (last.seconds > first.seconds)
         rate.framesPerSecond =
             static_cast<double>(last.frames - first.frames) / (last.seconds - first.seconds);
     rate.processors = (cpuLast - cpuFirst) / wall;
@@ -73,8 +79,10 @@ TEST(FramePacing, WaitForVSyncPacesTheDialogAndTheMenuToTheRefreshRate) {
         })) << run.Log();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         Rate menu = Measure(game.Pid(), countFile, 3000);
-        std::printf("WaitForVSync %d: dialog %.1f frames/s, main menu %.1f frames/s on %.2f processors\n",
-                    vsync, dialog.framesPerSecond, menu.framesPerSecond, menu.processors);
+        std::printf("WaitForVSync %d: dialog %.1f frames/s, main menu %.1f frames/s on %.2f processors "
+                    "(first frames after %.2f s and %.2f s)\n",
+                    vsync, dialog.framesPerSecond, menu.framesPerSecond, menu.processors,
+                    dialog.firstFrameAfter, menu.firstFrameAfter);
         // The dialog is always paced; it has no setting.
         EXPECT_GT(dialog.framesPerSecond, 5);
         EXPECT_LE(dialog.framesPerSecond, 61.0);

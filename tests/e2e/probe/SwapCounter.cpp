@@ -1,6 +1,7 @@
 // Preloaded into korvane (LD_PRELOAD) by the pacing tests: counts the frames the program presents through
 // SDL_GL_SwapWindow and keeps the count, with the time of the last frame, in the file that
-// KORVANE_SWAP_COUNT_FILE names ("frames seconds"), rewritten at most every 50 ms.
+// KORVANE_SWAP_COUNT_FILE names ("frames seconds"), rewritten at most every 50 ms. Each rewrite goes to a
+// file beside it that then takes its name, so a reader never finds it empty or half written.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -26,12 +27,16 @@ void Write(double now) {
         return;
     char line[64];
     int length = std::snprintf(line, sizeof line, "%ld %.6f\n", g_frames, now);
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char next[4096];
+    if (std::snprintf(next, sizeof next, "%s.next", path) >= static_cast<int>(sizeof next))
+        return;
+    int fd = ::open(next, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return;
-    if (::write(fd, line, static_cast<size_t>(length)) != length)
-        g_lastWrite = 0;
+    bool written = ::write(fd, line, static_cast<size_t>(length)) == length;
     ::close(fd);
+    if (!written || std::rename(next, path) != 0)
+        g_lastWrite = 0;
 }
 
 } // namespace
