@@ -1,7 +1,7 @@
 // What the timed programs share: the dialog runner that accepts every dialog at once, the fatal-error end
 // of a measuring child, the shell's run in that child, a presented picture kept in a file and compared with
-// another, the end of a child that recorded a frame, the median of a run's rounds and the machine's load
-// average for the report.
+// another, the end of a child that recorded a frame, the child that replays one, the median of a run's rounds
+// and the machine's load average for the report.
 #pragma once
 
 #include "engine/core/FatalError.h"
@@ -11,6 +11,7 @@
 #include "platform/enet/EnetPeerSession.h"
 #include "platform/graphics/GraphicsFactory.h"
 #include "platform/graphics/RecordedFrame.h"
+#include "platform/sdl/GlFrameReplay.h"
 #include "platform/sdl/GlGraphicsSystem.h"
 #include "platform/sdl/SdlBackends.h"
 #include "platform/sdl/SdlSoundDevice.h"
@@ -137,6 +138,38 @@ inline double DifferingShare(const platform::FrameImage& a, const platform::Fram
                 static_cast<int>(frame.textures.size()));
     std::fflush(stdout);
     std::_Exit(saved ? 0 : 1);
+}
+
+// The child that replays a recorded frame in a minimal OpenGL program (or, with no path, the bare
+// clear-and-swap frame of the size given). Prints for the parent its frames a second, draw calls a frame,
+// processor milliseconds a frame and cores over the timed frames, and, with the game's picture beside the
+// recording, the share of pixels apart from it.
+inline int RunReplayChild(const std::string& path, int width, int height, int warmUpFrames, int timedFrames) {
+    platform::RecordedFrame frame;
+    if (path.empty()) {
+        frame.width = width;
+        frame.height = height;
+        frame.cleared = true;
+        frame.clearColour = 0xFF000000;
+    } else if (std::string error; !frame.Load(path, &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    platform::FrameImage game, replayed;
+    const bool compare = !path.empty() && LoadPicture(path + ".picture", game);
+    platform::sdl::FrameReplayResult result =
+        platform::sdl::RunFrameReplay(frame, warmUpFrames, timedFrames, compare ? &replayed : nullptr);
+    if (!result.ok) {
+        std::fprintf(stderr, "replay failed: %s\n", result.error.c_str());
+        return 1;
+    }
+    std::printf("fps %.3f\ncalls %d\n", result.framesPerSecond, result.drawCalls);
+    std::printf("cpu %.3f\n", 1000 * result.processorSeconds / timedFrames);
+    std::printf("cores %.3f\n", result.processorSeconds * result.framesPerSecond / timedFrames);
+    if (const double differing = compare ? DifferingShare(game, replayed) : -1; differing >= 0)
+        std::printf("differing %.4f\n", differing);
+    std::fflush(stdout);
+    return 0;
 }
 
 inline double Median(std::vector<double> values) {

@@ -145,37 +145,6 @@ int RunGameChild(bool empty, const std::vector<std::string>& gameArgs) {
                                 std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
-// Replays a recorded frame (or, without one, the bare clear-and-swap frame of that size). With the game's
-// picture beside the recording, prints how many pixels differ from it.
-int RunReplayChild(const std::string& path, int width, int height) {
-    platform::RecordedFrame frame;
-    if (path.empty()) {
-        frame.width = width;
-        frame.height = height;
-        frame.cleared = true;
-        frame.clearColour = 0xFF000000;
-    } else {
-        std::string error;
-        if (!frame.Load(path, &error)) {
-            std::fprintf(stderr, "%s %s\n", path.c_str(), error.c_str());
-            return 1;
-        }
-    }
-    platform::FrameImage game, replayed;
-    bool compare = !path.empty() && timed::LoadPicture(path + ".picture", game);
-    platform::sdl::FrameReplayResult result =
-        platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, compare ? &replayed : nullptr);
-    if (!result.ok) {
-        std::fprintf(stderr, "replay failed: %s\n", result.error.c_str());
-        return 1;
-    }
-    std::printf("fps %.3f\ncalls %d\n", result.framesPerSecond, result.drawCalls);
-    if (const double differing = compare ? timed::DifferingShare(game, replayed) : -1; differing >= 0)
-        std::printf("differing %.4f\n", differing);
-    std::fflush(stdout);
-    return 0;
-}
-
 enum class Case { Bare, Empty, Viewer, ViewerMinimal, Menu, MenuMinimal, Count };
 constexpr int kCaseCount = static_cast<int>(Case::Count);
 const char* const kCaseNames[kCaseCount] = {
@@ -357,8 +326,8 @@ int main(int argc, char** argv) {
             return RunGameChild(false, mode == "record-viewer" ? viewer : std::vector<std::string>{});
         }
         if (mode == "replay" && argc >= 7)
-            return RunReplayChild(std::string(argv[6]) == "-" ? "" : argv[6], std::atoi(argv[4]),
-                                  std::atoi(argv[5]));
+            return timed::RunReplayChild(std::string(argv[6]) == "-" ? "" : argv[6], std::atoi(argv[4]),
+                                         std::atoi(argv[5]), kWarmUpFrames, g_timedFrames);
         std::fprintf(stderr, "unknown child mode %s\n", mode.c_str());
         return 1;
     }

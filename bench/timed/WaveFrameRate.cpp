@@ -451,36 +451,6 @@ int RunGameChild() {
                                 std::to_string(kWarmUpFrames + g_timedFrames).append(" frames").c_str());
 }
 
-// The bare frame: a window of the same size cleared and swapped; or, given a recorded frame, the minimal
-// program drawing it.
-int RunReplayChild(const std::string& path) {
-    platform::RecordedFrame frame;
-    if (path.empty()) {
-        frame.width = kWidth;
-        frame.height = kHeight;
-        frame.cleared = true;
-        frame.clearColour = 0xFF000000;
-    } else if (std::string error; !frame.Load(path, &error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        return 1;
-    }
-    platform::FrameImage game, replayed;
-    const bool compare = !path.empty() && timed::LoadPicture(path + ".picture", game);
-    platform::sdl::FrameReplayResult result =
-        platform::sdl::RunFrameReplay(frame, kWarmUpFrames, g_timedFrames, compare ? &replayed : nullptr);
-    if (!result.ok) {
-        std::fprintf(stderr, "replay failed: %s\n", result.error.c_str());
-        return 1;
-    }
-    std::printf("fps %.3f\n", result.framesPerSecond);
-    std::printf("cpu %.3f\n", 1000 * result.processorSeconds / g_timedFrames);
-    std::printf("cores %.3f\n", result.processorSeconds * result.framesPerSecond / g_timedFrames);
-    if (const double differing = compare ? timed::DifferingShare(game, replayed) : -1; differing >= 0)
-        std::printf("differing %.4f\n", differing);
-    std::fflush(stdout);
-    return 0;
-}
-
 struct Figures {
     double fps = 0, cpu = 0, main = -1, cores = 0, update = -1, submit = -1, present = -1;
     int recordedDraws = 0;
@@ -669,9 +639,11 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[2], kKindArgs[k]) == 0)
                 g_kind = static_cast<Kind>(k);
         if (g_kind == Kind::Bare)
-            return RunReplayChild("");
+            return timed::RunReplayChild("", kWidth, kHeight, kWarmUpFrames, g_timedFrames);
         if (g_kind == Kind::WaveMinimal)
-            return framePath.empty() ? 1 : RunReplayChild(framePath);
+            return framePath.empty()
+                       ? 1
+                       : timed::RunReplayChild(framePath, kWidth, kHeight, kWarmUpFrames, g_timedFrames);
         return RunGameChild();
     }
     if (!std::getenv("DISPLAY")) {
