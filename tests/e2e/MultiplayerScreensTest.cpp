@@ -585,9 +585,8 @@ TEST(LocalNetworkGames, AfterASinglePlayerMissionTheLobbyFightsAndAnAbortingClie
     ASSERT_TRUE(e2e::ToTheLevelList(a.run, a.window, "Ada")) << a.Log();
     ASSERT_TRUE(e2e::StartSelectedMission(a.run, a.window, 0)) << a.Log();
     Pause(4000);
-    a.Key("Escape");
-    ASSERT_TRUE(a.Logged("|UI: Activating dialog IngameMenu\n")) << a.Log();
-    a.Key("a");
+    a.Use();
+    ASSERT_TRUE(e2e::AbortToTheLevelList(a.run, a.window)) << a.Log();
     ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog LevelSelect\n", 2)) << a.Log();
     a.Key("Escape");
     ASSERT_TRUE(a.LoggedTimes("|UI: Activating dialog NameEntry\n", 2)) << a.Log();
